@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts the tool. With --demo, starts a
+# few simulated readers and the tool together in a private network namespace,
+# so every button can be tried without hardware.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target quillmere readersim
+if [[ "${1:-}" == "--demo" ]]; then
+  exec scripts/demo.sh build
+fi
+exec build/src/quillmere

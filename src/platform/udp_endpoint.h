@@ -1,0 +1,25 @@
+// The UDP socket of an exchange over POSIX sockets. Error numbers are errno.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+class UdpEndpoint {
+ public:
+  // Each returns 0 on success or the errno of the failure.
+  static int Open(int& fd);  // AF_INET, SOCK_DGRAM, UDP, close-on-exec
+  static void SetOptions(int fd);  // SO_BROADCAST, SO_REUSEADDR, a large SO_RCVBUF
+  // Binds to address:port; an address that does not convert binds 0.0.0.0.
+  static int Bind(int fd, std::string_view address, std::uint16_t port);
+  // Sends to address:port (dotted text); the result is the errno or 0.
+  static int SendTo(int fd, std::span<const std::uint8_t> bytes, std::string_view address,
+                    std::uint16_t port);
+  static void Close(int fd);
+};
+
+}  // namespace qm

@@ -1,0 +1,73 @@
+// The readers found by discovery: one DeviceEntry per sender address, and the
+// decoders that fill entries from replies.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "protocol/codec.h"
+
+namespace qm {
+
+struct DeviceEntry {
+  std::string IdText;
+  std::string VersionText;
+  std::string ExtendedVersionText;
+  std::array<std::uint8_t, 6> MacBytes{};
+  std::string MacText;
+  std::array<std::uint8_t, kConfigRecordLength> ConfigRecord{};
+  Octets SenderBytes{};
+  std::string SenderIpText;
+  Octets ConfigIpBytes{};
+  std::string ConfigIpText;
+  bool ConfigAutoIp = false;
+  bool ConfigDhcp = false;
+  bool ConfigBootP = false;
+  std::int32_t ConfigSubnetBits = -1;
+  Octets ConfigGatewayBytes{};
+  std::string ConfigGatewayText;
+};
+
+// From a FirmwareResponse (only the first 30 bytes are read; missing bytes
+// read as 0) and its sender's dotted address.
+DeviceEntry DecodeFirmwareResponse(Bytes datagram, std::string_view sourceAddress);
+// From a ConfigurationResponse of any length: bytes beyond its end read as 0.
+void DecodeConfigurationResponse(DeviceEntry& entry, Bytes datagram);
+// ExtendedVersionText from bytes 16 onward, up to the first zero byte or the
+// end; bytes outside 0x20-0x7E become '.'.
+void DecodeExtendedVersion(DeviceEntry& entry, Bytes datagram);
+
+// strtol-style decimal: -1 longer than 1,024 characters, 1 something follows
+// the number (or no digits), 0 success. Empty text gives 0 with value 0.
+int ParseDecimal(std::string_view text, long& value);
+
+// The table, guarded by its own lock; readers take copies.
+class DeviceTable {
+ public:
+  void Clear();
+  std::size_t Count() const;
+  // Appends the entry when no entry has its SenderIpText (exact); returns the
+  // new row index, or nullopt when the sender is already listed.
+  std::optional<int> AppendIfNew(const DeviceEntry& entry);
+  bool Contains(std::string_view senderIpText) const;
+  // Applies fn to the first entry whose SenderIpText equals sender ignoring
+  // case; returns its position, or nullopt when none matches.
+  std::optional<int> UpdateFirstMatch(std::string_view sender,
+                                      const std::function<void(DeviceEntry&)>& fn);
+  std::optional<DeviceEntry> At(int position) const;
+  std::vector<DeviceEntry> Snapshot() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<DeviceEntry> entries_;
+  std::unordered_set<std::string> senders_;  // SenderIpText of every entry, for AppendIfNew
+};
+
+}  // namespace qm
