@@ -10,7 +10,4 @@ class AppContext;
 // group and disables them.
 void OnClickDeviceList(AppContext& ctx);
 
-// Click on "Set Network Configuration" (window's thread).
-void OnSetConfig(AppContext& ctx);
-
 }  // namespace qm

@@ -23,4 +23,7 @@ void ApplyNetworkConfiguration(AppContext& ctx, const NewNetworkParameters& para
 // Click on "Find Reader Devices" (window's thread).
 void OnFindDevices(AppContext& ctx);
 
+// Click on "Set Network Configuration" (window's thread).
+void OnSetConfig(AppContext& ctx);
+
 }  // namespace qm
