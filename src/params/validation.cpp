@@ -1,7 +1,158 @@
-// placeholder: replaced by the real implementation
 #include "params/validation.h"
+
+#include <utility>
+
+#include "adapters/adapter_search.h"
+#include "logging/activity.h"
+#include "params/parsers.h"
+#include "shell/app_context.h"
+#include "shell/resource_ids.h"
+
 namespace qm {
-ValidationMessage ValidationFailureMessage(int) { return {"", ""}; }
-int ValidateNewNetworkParameters(const ValidationInputs&, NewNetworkParameters&) { return 1; }
-std::optional<NewNetworkParameters> ReadNewNetworkParameters(AppContext&) { return std::nullopt; }
+namespace {
+
+constexpr std::size_t kMaxLocalAddressBytes = 19;
+
+// The adapter's address cut to 19 bytes, never inside a UTF-8 sequence.
+std::string LocalAddressFrom(const std::string& address) {
+  if (address.size() <= kMaxLocalAddressBytes) return address;
+  std::size_t cut = kMaxLocalAddressBytes;
+  while (cut > 0 && (static_cast<std::uint8_t>(address[cut]) & 0xC0) == 0x80) --cut;
+  return address.substr(0, cut);
+}
+
+bool ParseQuad(const std::string& text, Octets& octets) {
+  Octets parsed{};
+  if (ParseDottedQuad(text, &parsed[0], &parsed[1], &parsed[2], &parsed[3]) != 0) return false;
+  octets = parsed;
+  return true;
+}
+
+}  // namespace
+
+ValidationMessage ValidationFailureMessage(int failure) {
+  static constexpr const char* kParameters = "Network Parameters";
+  static constexpr const char* kInvalidAddress = "The IP Address is not valid";
+  switch (failure) {
+    case 1:
+      return {"Selected network adapter not found", "Error"};
+    case 2:
+      return {"A discovered reader device must be selected", "No Devce Selected"};
+    case 3:
+      return {"The selected reader device was not found in the list.  How did this happen?",
+              "Selected Device Not Found"};
+    case 4:
+      return {"An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is selected",
+              kParameters};
+    case 5:
+      return {"An IP Address must be specified if 'DHCP', 'BootP', or 'AutoIP' are not selected",
+              kParameters};
+    case 6:
+      return {kInvalidAddress, kParameters};
+    case 7:
+      return {"'Clear Gateway' and a Gateway address can not be specified at the same time",
+              kParameters};
+    case 8:
+      return {kInvalidAddress, kParameters};
+    case 9:
+      return {"The number of Subnet Bits is not valid", kParameters};
+    case 10:
+      return {"Select network not found", "Error"};
+    default:
+      return {"", ""};
+  }
+}
+
+int ValidateNewNetworkParameters(const ValidationInputs& in, NewNetworkParameters& out) {
+  out = NewNetworkParameters{};
+
+  if (!in.adapterAddress) return 1;
+  out.LocalAddressText = LocalAddressFrom(*in.adapterAddress);
+
+  if (!in.selectedRow || *in.selectedRow < 0) return 2;
+
+  if (!in.device) return 3;
+  out.TargetDevice = *in.device;
+
+  if (in.autoIp || in.dhcp || in.bootP) {
+    if (!in.ip.empty()) return 4;
+    out.AddressBytes = EncodeModeAddress({in.autoIp, in.dhcp, in.bootP});
+    for (const auto& [ticked, name] : {std::pair{in.autoIp, "AutoIP"}, std::pair{in.dhcp, "DHCP"},
+                                       std::pair{in.bootP, "BootP"}}) {
+      if (!ticked) continue;
+      if (!out.Summary.empty()) out.Summary += '/';
+      out.Summary += name;
+    }
+  } else {
+    if (in.ip.empty()) return 5;
+    if (!ParseQuad(in.ip, out.AddressBytes)) return 6;
+    out.Summary = in.ip;  // as typed, not normalised
+  }
+
+  if (in.clearGateway) {
+    if (!in.gateway.empty()) return 7;
+    out.GatewayBytes = {0, 0, 0, 0};
+    out.GatewayGiven = true;
+  } else if (in.gateway.empty()) {
+    out.GatewayBytes = {0, 0, 0, 0};
+    out.GatewayGiven = false;
+  } else {
+    if (!ParseQuad(in.gateway, out.GatewayBytes)) return 8;
+    out.GatewayGiven = true;
+  }
+
+  if (in.subnetBits.empty()) {
+    out.SubnetBits = 0;
+    out.SubnetGiven = false;
+  } else {
+    std::uint8_t bits = 0;
+    if (ParseOctet(in.subnetBits, &bits) != 0) return 9;
+    // 0 asks for the standard mask of the address class.
+    if ((bits >= 1 && bits <= 7) || bits > 32) return 9;
+    out.SubnetBits = bits;
+    out.SubnetGiven = true;
+  }
+
+  if (!in.adapterAddressAgain) return 10;
+  out.LocalAddressText = LocalAddressFrom(*in.adapterAddressAgain);
+  return 0;
+}
+
+std::optional<NewNetworkParameters> ReadNewNetworkParameters(AppContext& ctx) {
+  // Read in the order of the checks, so that nothing past the first failing
+  // one is asked of the window.
+  ValidationInputs in;
+  in.adapterAddress = SelectedAdapterAddress(ctx);
+  if (in.adapterAddress) {
+    const int row = ctx.Port.ListFirstSelected(IDC_DEVICE_LIST);
+    if (row >= 0) {
+      in.selectedRow = row;
+      TraceDebug("Row Selected in Reader Device List: %d\n", row);
+      ctx.SelectedDeviceIndex = row;
+      in.device = ctx.DeviceList.At(row);
+      if (in.device) {
+        in.autoIp = ctx.Port.GetCheck(IDC_NEW_AUTOIP);
+        in.dhcp = ctx.Port.GetCheck(IDC_NEW_DHCP);
+        in.bootP = ctx.Port.GetCheck(IDC_NEW_BOOTP);
+        in.clearGateway = ctx.Port.GetCheck(IDC_CLEAR_GATEWAY);
+        in.ip = ctx.Port.GetText(IDC_NEW_IP);
+        in.gateway = ctx.Port.GetText(IDC_NEW_GATEWAY);
+        in.subnetBits = ctx.Port.GetText(IDC_NEW_SUBNET_BITS);
+        in.adapterAddressAgain = SelectedAdapterAddress(ctx);
+      }
+    }
+  }
+
+  NewNetworkParameters params;
+  const int failure = ValidateNewNetworkParameters(in, params);
+  if (failure != 0) {
+    const ValidationMessage message = ValidationFailureMessage(failure);
+    ctx.Port.MessageBox(message.text, message.caption, MessageIcon::Error);
+    FinishOperation(ctx, ctx.SetConfigurationTask, IDC_SET_CONFIG);
+    return std::nullopt;
+  }
+  PostActivity(ctx, "Setting Network Configuration for %s", params.LocalAddressText.c_str());
+  return params;
+}
+
 }  // namespace qm

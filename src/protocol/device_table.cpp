@@ -1,15 +1,235 @@
-// placeholder: replaced by the real implementation
 #include "protocol/device_table.h"
+
+#include <climits>
+
 namespace qm {
-DeviceEntry DecodeFirmwareResponse(Bytes, std::string_view) { return {}; }
-void DecodeConfigurationResponse(DeviceEntry&, Bytes) {}
-void DecodeExtendedVersion(DeviceEntry&, Bytes) {}
-int ParseDecimal(std::string_view, long& value) { value = 0; return 0; }
-void DeviceTable::Clear() {}
-std::size_t DeviceTable::Count() const { return 0; }
-std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry&) { return std::nullopt; }
-bool DeviceTable::Contains(std::string_view) const { return false; }
-std::optional<int> DeviceTable::UpdateFirstMatch(std::string_view, const std::function<void(DeviceEntry&)>&) { return std::nullopt; }
-std::optional<DeviceEntry> DeviceTable::At(int) const { return std::nullopt; }
-std::vector<DeviceEntry> DeviceTable::Snapshot() const { return {}; }
+namespace {
+
+// Byte i of the datagram; bytes past its end read as 0, as in a cleared
+// receive buffer.
+std::uint8_t ByteAt(Bytes datagram, std::size_t i) { return i < datagram.size() ? datagram[i] : 0; }
+
+// One identification byte as UTF-8 text: printable ASCII as itself, 0x80-0xFF
+// as the Latin-1 character of that code, controls (a zero byte included) as
+// '.', so the text is always valid UTF-8.
+void AppendIdByte(std::string& text, std::uint8_t b) {
+  if (b >= 0x20 && b <= 0x7E) {
+    text.push_back(static_cast<char>(b));
+  } else if (b >= 0x80) {
+    text.push_back(static_cast<char>(0xC0 | (b >> 6)));
+    text.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+  } else {
+    text.push_back('.');
+  }
+}
+
+void AppendHexUpper(std::string& text, std::uint8_t b) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  text.push_back(kDigits[b >> 4]);
+  text.push_back(kDigits[b & 0x0F]);
+}
+
+void AppendDottedQuad(std::string& text, const Octets& octets) {
+  for (std::size_t k = 0; k < octets.size(); ++k) {
+    if (k > 0) text.push_back('.');
+    text.append(std::to_string(octets[k]));
+  }
+}
+
+// Number of characters of a UTF-8 text, stopping early once it exceeds
+// limit. A byte that does not start a well-formed sequence counts as one
+// character, as a text converter would show it as one replacement character.
+std::size_t CountCharacters(std::string_view text, std::size_t limit) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  while (i < text.size() && count <= limit) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    std::size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+    }
+    std::size_t used = 1;
+    while (used < length && i + used < text.size() &&
+           (static_cast<std::uint8_t>(text[i + used]) & 0xC0) == 0x80) {
+      ++used;
+    }
+    i += used;
+    ++count;
+  }
+  return count;
+}
+
+bool IsCSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string FoldAsciiCase(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+}  // namespace
+
+DeviceEntry DecodeFirmwareResponse(Bytes datagram, std::string_view sourceAddress) {
+  if (datagram.size() > kFirmwareResponseLength) datagram = datagram.first(kFirmwareResponseLength);
+  DeviceEntry entry;
+  AppendIdByte(entry.IdText, ByteAt(datagram, 8));
+  AppendIdByte(entry.IdText, ByteAt(datagram, 9));
+  entry.VersionText = std::to_string(ByteAt(datagram, 7));
+  for (std::size_t i = 0; i < entry.MacBytes.size(); ++i) {
+    entry.MacBytes[i] = ByteAt(datagram, 24 + i);
+    if (i > 0) entry.MacText.push_back('-');
+    AppendHexUpper(entry.MacText, entry.MacBytes[i]);
+  }
+  entry.SenderIpText = std::string(sourceAddress);
+
+  // SenderBytes: up to four '.'-separated tokens, stopping at the first that
+  // is not a whole decimal number.
+  std::size_t stored = 0;
+  std::size_t pos = 0;
+  const std::string_view text = entry.SenderIpText;
+  while (stored < entry.SenderBytes.size()) {
+    pos = text.find_first_not_of('.', pos);
+    if (pos == std::string_view::npos) break;
+    std::size_t end = text.find('.', pos);
+    if (end == std::string_view::npos) end = text.size();
+    long value = 0;
+    if (ParseDecimal(text.substr(pos, end - pos), value) != 0) break;
+    entry.SenderBytes[stored++] = static_cast<std::uint8_t>(value & 0xFF);
+    pos = end;
+  }
+  return entry;
+}
+
+void DecodeConfigurationResponse(DeviceEntry& entry, Bytes datagram) {
+  for (std::size_t k = 0; k < 4; ++k) {
+    entry.ConfigIpBytes[k] = ByteAt(datagram, 4 + k);
+    entry.ConfigGatewayBytes[k] = ByteAt(datagram, 16 + k);
+  }
+  entry.ConfigIpText.clear();
+  entry.ConfigGatewayText.clear();
+  AppendDottedQuad(entry.ConfigIpText, entry.ConfigIpBytes);
+  AppendDottedQuad(entry.ConfigGatewayText, entry.ConfigGatewayBytes);
+  entry.ConfigSubnetBits = ByteAt(datagram, 10);
+  // A non-mode address leaves the flags as they were.
+  if (const auto modes = DecodeModeAddress(entry.ConfigIpBytes)) {
+    entry.ConfigAutoIp = modes->autoIp;
+    entry.ConfigDhcp = modes->dhcp;
+    entry.ConfigBootP = modes->bootP;
+  }
+  for (std::size_t i = 0; i < entry.ConfigRecord.size(); ++i) {
+    entry.ConfigRecord[i] = ByteAt(datagram, 4 + i);
+  }
+}
+
+void DecodeExtendedVersion(DeviceEntry& entry, Bytes datagram) {
+  constexpr std::size_t kFirst = 16;
+  constexpr std::size_t kMaxChars = kExtendedVersionResponseLength - kFirst;  // 17
+  entry.ExtendedVersionText.clear();
+  for (std::size_t i = kFirst; i < datagram.size() && i < kFirst + kMaxChars; ++i) {
+    const std::uint8_t b = datagram[i];
+    if (b == 0) break;
+    entry.ExtendedVersionText.push_back(b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.');
+  }
+}
+
+int ParseDecimal(std::string_view text, long& value) {
+  constexpr std::size_t kMaxCharacters = 1024;
+  value = 0;
+  if (CountCharacters(text, kMaxCharacters) > kMaxCharacters) return -1;
+
+  // strtol: blanks, one sign, digits; the value saturates at the long range.
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const std::size_t firstDigit = i;
+  constexpr unsigned long kMaxMagnitude = static_cast<unsigned long>(LONG_MAX) + 1;
+  unsigned long magnitude = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    const auto digit = static_cast<unsigned long>(text[i] - '0');
+    if (magnitude > (kMaxMagnitude - digit) / 10) {
+      magnitude = kMaxMagnitude + 1;  // beyond every long: stays pinned
+    } else {
+      magnitude = magnitude * 10 + digit;
+    }
+    ++i;
+  }
+  if (i == firstDigit) {
+    // No digits: strtol consumes nothing, so all of a non-empty text is left over.
+    return text.empty() ? 0 : 1;
+  }
+  if (negative) {
+    value = magnitude >= kMaxMagnitude ? LONG_MIN : -static_cast<long>(magnitude);
+  } else {
+    value = magnitude > static_cast<unsigned long>(LONG_MAX) ? LONG_MAX
+                                                             : static_cast<long>(magnitude);
+  }
+  return i == text.size() ? 0 : 1;
+}
+
+void DeviceTable::Clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+  senders_.clear();
+  firstByFoldedSender_.clear();
+}
+
+std::size_t DeviceTable::Count() const {
+  std::lock_guard lock(mutex_);
+  return entries_.size();
+}
+
+std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry& entry) {
+  std::lock_guard lock(mutex_);
+  if (entries_.size() >= static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+  if (!senders_.insert(entry.SenderIpText).second) return std::nullopt;
+  const int row = static_cast<int>(entries_.size());
+  entries_.push_back(entry);
+  // Only the first entry of a folded text is ever found by UpdateFirstMatch.
+  firstByFoldedSender_.try_emplace(FoldAsciiCase(entry.SenderIpText), row);
+  return row;
+}
+
+bool DeviceTable::Contains(std::string_view senderIpText) const {
+  std::lock_guard lock(mutex_);
+  return senders_.contains(std::string(senderIpText));
+}
+
+std::optional<int> DeviceTable::UpdateFirstMatch(std::string_view sender,
+                                                 const std::function<void(DeviceEntry&)>& fn) {
+  std::lock_guard lock(mutex_);
+  const auto found = firstByFoldedSender_.find(FoldAsciiCase(sender));
+  if (found == firstByFoldedSender_.end()) return std::nullopt;
+  DeviceEntry& entry = entries_[static_cast<std::size_t>(found->second)];
+  if (fn) {
+    // The sender address is the entry's key: an update may not change it.
+    std::string key = entry.SenderIpText;
+    fn(entry);
+    entry.SenderIpText = std::move(key);
+  }
+  return found->second;
+}
+
+std::optional<DeviceEntry> DeviceTable::At(int position) const {
+  std::lock_guard lock(mutex_);
+  if (position < 0 || static_cast<std::size_t>(position) >= entries_.size()) return std::nullopt;
+  return entries_[static_cast<std::size_t>(position)];
+}
+
+std::vector<DeviceEntry> DeviceTable::Snapshot() const {
+  std::lock_guard lock(mutex_);
+  return entries_;
+}
+
 }  // namespace qm

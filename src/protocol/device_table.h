@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -68,6 +69,8 @@ class DeviceTable {
   mutable std::mutex mutex_;
   std::vector<DeviceEntry> entries_;
   std::unordered_set<std::string> senders_;  // SenderIpText of every entry, for AppendIfNew
+  // ASCII-lower-cased SenderIpText -> first position with it, for UpdateFirstMatch
+  std::unordered_map<std::string, int> firstByFoldedSender_;
 };
 
 }  // namespace qm
