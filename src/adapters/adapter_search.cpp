@@ -1,9 +1,73 @@
-// placeholder: replaced by the real implementation
 #include "adapters/adapter_search.h"
+
+#include "logging/activity.h"
 #include "shell/app_context.h"
+#include "shell/resource_ids.h"
+
 namespace qm {
-std::optional<std::string> SelectedAdapterAddress(AppContext&) { return std::nullopt; }
-void OnClickAdapterList(AppContext&) {}
-void OnFindAdapters(AppContext&) {}
-std::uint32_t FindNetworkAdaptersRoutine(void*) { return 0; }
+
+namespace {
+
+constexpr std::size_t kAddressBytes = 19;  // what a 20-byte buffer keeps
+
+}  // namespace
+
+std::optional<std::string> SelectedAdapterAddress(AppContext& ctx) {
+  std::lock_guard lock(ctx.AdapterMutex);
+  const int index = ctx.SelectedAdapterIndex;
+  if (index < 0 || static_cast<std::size_t>(index) >= ctx.AdapterList.size()) return std::nullopt;
+  return std::string(CutUtf8(ctx.AdapterList[static_cast<std::size_t>(index)], kAddressBytes));
+}
+
+void OnClickAdapterList(AppContext& ctx) {
+  const int row = ctx.Port.ListFirstSelected(IDC_ADAPTER_LIST);
+  if (row < 0) {
+    TraceDebug("Nothing Selected in List\n");
+    return;
+  }
+  TraceDebug("Row Selected in Network Adapter List: %d\n", row);
+  ctx.SelectedAdapterIndex = row;
+}
+
+void OnFindAdapters(AppContext& ctx) { StartOperation(ctx, ctx.FindAdaptersTask); }
+
+std::uint32_t FindNetworkAdaptersRoutine(void* context) {
+  auto& ctx = *static_cast<AppContext*>(context);
+  if (!BeginOperation(ctx, ctx.FindAdaptersTask)) return 0;
+
+  ctx.Port.ListDeleteAll(IDC_ADAPTER_LIST);
+  {
+    std::lock_guard lock(ctx.AdapterMutex);
+    ctx.AdapterList.clear();
+  }
+  ctx.SelectedAdapterIndex = -1;
+
+  const std::optional<std::vector<AdapterInfo>> adapters =
+      ctx.QueryAdapters ? ctx.QueryAdapters() : std::nullopt;
+  if (!adapters) {
+    ctx.Port.MessageBox("Could not get adapters information", "Error", MessageIcon::Error);
+    FinishOperation(ctx, ctx.FindAdaptersTask, IDC_FIND_ADAPTERS, /*plainFocus=*/true);
+    return 0;
+  }
+
+  // An empty list is an answer, not a failure: the search simply lists none.
+  PostActivity(ctx, "Finding Network Adapters...");
+  int row = 0;
+  for (const AdapterInfo& adapter : *adapters) {
+    ctx.Port.ListInsertRow(IDC_ADAPTER_LIST, row, adapter.Description);
+    ctx.Port.ListSetCell(IDC_ADAPTER_LIST, row, 1, adapter.Address);
+    {
+      std::lock_guard lock(ctx.AdapterMutex);
+      ctx.AdapterList.push_back(adapter.Address);
+    }
+    PostActivity(ctx, "Found %s (%s %s)", adapter.Description.c_str(), adapter.Address.c_str(),
+                 adapter.DhcpEnabled ? "DHCP" : "");
+    ++row;
+  }
+  PostActivity(ctx, "...Finished");
+
+  FinishOperation(ctx, ctx.FindAdaptersTask, IDC_FIND_ADAPTERS);
+  return 0;
+}
+
 }  // namespace qm

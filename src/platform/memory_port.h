@@ -2,6 +2,7 @@
 // message boxes at once, so the tool's logic runs headless in tests.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -26,7 +27,7 @@ class MemoryPort final : public WindowPort {
     bool enabled = true;
     std::vector<std::vector<std::string>> rows;  // list view rows, cells by column
     std::set<int> selectedRows;
-    std::vector<std::string> lines;  // list box lines
+    std::vector<std::string> lines;  // list box lines (filled by Snapshot)
     std::set<int> selectedLines;
     int topIndex = 0;
     int horizontalExtent = 0;
@@ -77,6 +78,9 @@ class MemoryPort final : public WindowPort {
   Control& At(int control);
   std::recursive_mutex mutex_;
   std::map<int, Control> controls_;
+  // List box lines apart from the controls: dropping the oldest of 65,535
+  // lines must stay cheap.
+  std::map<int, std::deque<std::string>> lines_;
   std::vector<Box> boxes_;
   std::function<void(const Box&)> boxHook_;
   int waitCursorDepth_ = 0;

@@ -172,8 +172,8 @@ int ParseDecimal(std::string_view text, long& value) {
   if (negative) {
     value = magnitude >= kMaxMagnitude ? LONG_MIN : -static_cast<long>(magnitude);
   } else {
-    value = magnitude > static_cast<unsigned long>(LONG_MAX) ? LONG_MAX
-                                                             : static_cast<long>(magnitude);
+    value =
+        magnitude > static_cast<unsigned long>(LONG_MAX) ? LONG_MAX : static_cast<long>(magnitude);
   }
   return i == text.size() ? 0 : 1;
 }

@@ -1,0 +1,217 @@
+#include "logging/activity.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/memory_port.h"
+#include "shell/app_context.h"
+#include "shell/resource_ids.h"
+
+namespace qm {
+namespace {
+
+std::optional<std::vector<AdapterInfo>> NoAdapters() { return std::vector<AdapterInfo>{}; }
+
+class Activity : public ::testing::Test {
+ protected:
+  Activity() : ctx(port, NoAdapters) {}
+  MemoryPort::Control List() { return port.Snapshot(IDC_ACTIVITY_LIST); }
+
+  MemoryPort port;
+  AppContext ctx;
+};
+
+TEST_F(Activity, FullListDropsTheOldestLine) {
+  for (int i = 1; i <= kMaxActivityLines + 1; ++i) PostActivity(ctx, "line %d", i);
+  const auto list = List();
+  ASSERT_EQ(list.lines.size(), 65535u);
+  EXPECT_EQ(list.lines.front(), "line 2");
+  EXPECT_EQ(list.lines.back(), "line 65536");
+  EXPECT_EQ(list.topIndex, 65534);
+}
+
+TEST_F(Activity, LongTextKeepsItsFirst1023Bytes) {
+  const std::string text(2000, 'x');
+  PostActivity(ctx, "%s", text.c_str());
+  PostActivityText(ctx, text);
+  const auto list = List();
+  ASSERT_EQ(list.lines.size(), 2u);
+  EXPECT_EQ(list.lines[0], text.substr(0, 1023));
+  EXPECT_EQ(list.lines[1], text.substr(0, 1023));
+}
+
+TEST_F(Activity, CutAtTheBufferEndNeverSplitsACharacter) {
+  // 1,022 bytes, then a character of 2, 3 or 4 bytes that does not fit whole.
+  for (const std::string ch : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+    const std::string text = std::string(1022, 'a') + ch + "tail";
+    PostActivity(ctx, "%s", text.c_str());
+    EXPECT_EQ(List().lines.back(), std::string(1022, 'a')) << ch.size();
+  }
+  // A character that ends exactly at byte 1,023 stays.
+  const std::string fits = std::string(1021, 'a') + "\xC3\xA9" + "tail";
+  PostActivity(ctx, "%s", fits.c_str());
+  EXPECT_EQ(List().lines.back(), std::string(1021, 'a') + "\xC3\xA9");
+}
+
+TEST(CutUtf8, NeverSplitsASequence) {
+  struct Case {
+    std::string text;
+    std::size_t max;
+    std::string kept;
+  };
+  const std::string e2 = "\xC3\xA9";          // é
+  const std::string e3 = "\xE2\x82\xAC";      // €
+  const std::string e4 = "\xF0\x9F\x98\x80";  // emoji
+  const std::vector<Case> cases = {
+      {"abc", 5, "abc"},
+      {"abc", 3, "abc"},
+      {"abcd", 3, "abc"},
+      {"abc", 0, ""},
+      {"a" + e2, 2, "a"},
+      {"a" + e2, 3, "a" + e2},
+      {e3 + "x", 1, ""},
+      {e3 + "x", 2, ""},
+      {e3 + "x", 3, e3},
+      {"ab" + e4, 3, "ab"},
+      {"ab" + e4, 5, "ab"},
+      {"ab" + e4, 6, "ab" + e4},
+      {e2 + e3 + e4, 4, e2},
+      {e2 + e3 + e4, 5, e2 + e3},
+      // Stray continuation bytes are no sequence: cut where asked.
+      {"a\x80\x80\x80\x80\x80", 4, "a\x80\x80\x80"},
+      // A lone lead byte with no continuation goes.
+      {std::string("ab\xE2") + "c", 3, "ab"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(CutUtf8(c.text, c.max)), c.kept) << c.text << " / " << c.max;
+  }
+}
+
+TEST_F(Activity, InvalidUtf8BecomesReplacementCharacters) {
+  const std::string r = "\xEF\xBF\xBD";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain \xC3\xA9 text", "plain \xC3\xA9 text"},
+      {std::string("a\xFF") + "b", "a" + r + "b"},
+      {std::string("a\x80") + "b", "a" + r + "b"},
+      {std::string("a\xC3") + "b", "a" + r + "b"},      // lead without its continuation
+      {std::string("a\xE2\x82") + "b", "a" + r + "b"},  // truncated 3-byte sequence: one mark
+      {"\xC0\xAF", r + r},                              // overlong
+      {"\xED\xA0\x80", r + r + r},                      // surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},              // above U+10FFFF
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+  };
+  for (const auto& [in, out] : cases) {
+    PostActivityText(ctx, in);
+    EXPECT_EQ(List().lines.back(), out) << in;
+  }
+}
+
+TEST_F(Activity, LineFeedStaysInTheOneLine) {
+  PostActivity(ctx, "Found %s\n", "eth0");
+  const auto list = List();
+  ASSERT_EQ(list.lines.size(), 1u);
+  EXPECT_EQ(list.lines[0], "Found eth0\n");
+}
+
+TEST_F(Activity, NewestLineIsScrolledIntoView) {
+  for (int i = 0; i < 5; ++i) PostActivity(ctx, "line %d", i);
+  port.SetTopIndex(IDC_ACTIVITY_LIST, 0);  // the user scrolled back
+  PostActivity(ctx, "newest");
+  EXPECT_EQ(List().topIndex, 5);
+}
+
+TEST_F(Activity, HorizontalExtentOnlyGrows) {
+  port.SetPixelsPerChar(6);
+  struct Step {
+    const char* line;  // nullptr: clear the list
+    int extent;
+    int widest;
+  };
+  const Step steps[] = {
+      {"abcd", 24, 24},      // the first line sets it
+      {"ab", 24, 24},        // narrower: unchanged
+      {nullptr, 24, 0},      // clearing keeps the extent
+      {"abc", 24, 18},       // narrower than the extent: unchanged
+      {"abcdefgh", 48, 48},  // wider: grows
+  };
+  for (const Step& s : steps) {
+    if (s.line == nullptr) {
+      ClearActivity(ctx);
+      EXPECT_TRUE(List().lines.empty());
+    } else {
+      PostActivity(ctx, "%s", s.line);
+    }
+    EXPECT_EQ(List().horizontalExtent, s.extent) << (s.line ? s.line : "clear");
+    EXPECT_EQ(ctx.widestLineWidth, s.widest) << (s.line ? s.line : "clear");
+  }
+
+  port.SetPixelsPerChar(-1);  // measuring fails: the line is added all the same
+  PostActivity(ctx, "%s", std::string(100, 'w').c_str());
+  EXPECT_EQ(List().lines.size(), 3u);
+  EXPECT_EQ(List().horizontalExtent, 48);
+}
+
+TEST_F(Activity, TwoThreadsPostingLoseNoLine) {
+  auto post = [this](char who) {
+    for (int i = 0; i < 2000; ++i) PostActivity(ctx, "%c %d", who, i);
+  };
+  std::thread a(post, 'A');
+  std::thread b(post, 'B');
+  a.join();
+  b.join();
+  const auto list = List();
+  EXPECT_EQ(list.lines.size(), 4000u);
+  EXPECT_EQ(list.topIndex, 3999);
+}
+
+class Trace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClockForTesting([] { return LocalTime{7, 14, 14, 5, 9, 7}; });
+    SetTraceSinkForTesting([this](std::string_view line) {
+      std::lock_guard lock(mutex);
+      lines.emplace_back(line);
+    });
+  }
+  void TearDown() override {
+    SetTraceSinkForTesting({});
+    SetClockForTesting({});
+  }
+  std::mutex mutex;
+  std::vector<std::string> lines;
+};
+
+TEST_F(Trace, StampThenMessageInOneOutput) {
+  TraceDebug("Worker: Running\n");
+  TraceDebug("Row Selected in Network Adapter List: %d\n", 3);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "14:05:09.007: Worker: Running\n");
+  EXPECT_EQ(lines[1], "14:05:09.007: Row Selected in Network Adapter List: 3\n");
+}
+
+TEST_F(Trace, MessageIsCutAt1023Bytes) {
+  TraceDebug("%s", std::string(2000, 'm').c_str());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "14:05:09.007: " + std::string(1023, 'm'));
+}
+
+TEST(Clock, SystemClockGivesFieldsInRange) {
+  const LocalTime t = LocalTimeNow();
+  EXPECT_GE(t.month, 1);
+  EXPECT_LE(t.month, 12);
+  EXPECT_GE(t.day, 1);
+  EXPECT_LE(t.day, 31);
+  EXPECT_LE(t.hour, 23);
+  EXPECT_LE(t.minute, 59);
+  EXPECT_LE(t.second, 60);
+  EXPECT_GE(t.millisecond, 0);
+  EXPECT_LE(t.millisecond, 999);
+}
+
+}  // namespace
+}  // namespace qm

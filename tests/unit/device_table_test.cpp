@@ -1,0 +1,256 @@
+#include "protocol/device_table.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace qm {
+namespace {
+
+std::vector<std::uint8_t> Datagram(std::size_t length, std::uint8_t type,
+                                   std::initializer_list<std::pair<std::size_t, std::uint8_t>> at) {
+  std::vector<std::uint8_t> d(length, 0);
+  if (length > 3) d[3] = type;
+  for (const auto& [i, b] : at) d.at(i) = b;
+  return d;
+}
+
+std::vector<std::uint8_t> Firmware(std::uint8_t version, std::uint8_t id0, std::uint8_t id1) {
+  return Datagram(30, 0xF7,
+                  {{7, version},
+                   {8, id0},
+                   {9, id1},
+                   {24, 0x00},
+                   {25, 0x1a},
+                   {26, 0x2b},
+                   {27, 0x3c},
+                   {28, 0x4d},
+                   {29, 0x5e}});
+}
+
+TEST(DeviceTableDecode, FirmwareResponse) {
+  const DeviceEntry e = DecodeFirmwareResponse(Firmware(5, 'A', 'B'), "192.168.1.20");
+  EXPECT_EQ(e.IdText, "AB");
+  EXPECT_EQ(e.VersionText, "5");
+  EXPECT_EQ(e.MacText, "00-1A-2B-3C-4D-5E");
+  EXPECT_EQ(e.MacBytes, (std::array<std::uint8_t, 6>{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}));
+  EXPECT_EQ(e.SenderIpText, "192.168.1.20");
+  EXPECT_EQ(e.SenderBytes, (Octets{192, 168, 1, 20}));
+  // Everything else keeps the values of a new entry.
+  EXPECT_EQ(e.ConfigIpText, "");
+  EXPECT_EQ(e.ConfigSubnetBits, -1);
+  EXPECT_EQ(e.ExtendedVersionText, "");
+  EXPECT_FALSE(e.ConfigAutoIp || e.ConfigDhcp || e.ConfigBootP);
+}
+
+TEST(DeviceTableDecode, IdBytesAlwaysGiveValidUtf8) {
+  struct Case {
+    std::uint8_t id0, id1;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0x00, 'Z', ".Z"},             // a zero byte
+      {0x07, 0x7F, ".."},            // controls
+      {0xE9, 0xFF, "\u00e9\u00ff"},  // Latin-1
+      {0x80, ' ', "\u0080 "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeFirmwareResponse(Firmware(255, c.id0, c.id1), "1.2.3.4").IdText, c.text);
+  }
+  EXPECT_EQ(DecodeFirmwareResponse(Firmware(255, 'A', 'A'), "1.2.3.4").VersionText, "255");
+}
+
+TEST(DeviceTableDecode, SenderBytesStopAtTheFirstTokenThatIsNoNumber) {
+  struct Case {
+    const char* sender;
+    Octets bytes;
+  };
+  const Case cases[] = {
+      {"10.0.0.7", {10, 0, 0, 7}}, {"10..0.7", {10, 0, 7, 0}},
+      {"10.x.0.7", {10, 0, 0, 0}}, {"300.1.2.3", {300 & 0xFF, 1, 2, 3}},
+      {"1.2.3.4.5", {1, 2, 3, 4}}, {"", {0, 0, 0, 0}},
+      {"::1", {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeFirmwareResponse(Firmware(1, 'A', 'B'), c.sender).SenderBytes, c.bytes)
+        << c.sender;
+  }
+}
+
+TEST(DeviceTableDecode, ShortFirmwareDatagramReadsMissingBytesAsZero) {
+  const DeviceEntry e = DecodeFirmwareResponse(Datagram(8, 0xF7, {{7, 9}}), "1.2.3.4");
+  EXPECT_EQ(e.VersionText, "9");
+  EXPECT_EQ(e.IdText, "..");
+  EXPECT_EQ(e.MacText, "00-00-00-00-00-00");
+}
+
+TEST(DeviceTableDecode, ConfigurationResponse) {
+  DeviceEntry e;
+  e.ConfigAutoIp = e.ConfigBootP = true;
+  DecodeConfigurationResponse(
+      e, Datagram(124, 0xF9,
+                  {{4, 10}, {5, 0}, {6, 0}, {7, 5}, {10, 24}, {16, 10}, {19, 1}, {123, 0x77}}));
+  EXPECT_EQ(e.ConfigIpText, "10.0.0.5");
+  EXPECT_EQ(e.ConfigIpBytes, (Octets{10, 0, 0, 5}));
+  EXPECT_EQ(e.ConfigSubnetBits, 24);
+  EXPECT_EQ(e.ConfigGatewayText, "10.0.0.1");
+  EXPECT_EQ(e.ConfigGatewayBytes, (Octets{10, 0, 0, 1}));
+  EXPECT_TRUE(e.ConfigAutoIp);  // not a mode address: flags unchanged
+  EXPECT_FALSE(e.ConfigDhcp);
+  EXPECT_TRUE(e.ConfigBootP);
+  EXPECT_EQ(e.ConfigRecord[0], 10);
+  EXPECT_EQ(e.ConfigRecord[119], 0x77);
+
+  DecodeConfigurationResponse(e, Datagram(124, 0xF9, {{6, 6}}));
+  EXPECT_EQ(e.ConfigIpText, "0.0.6.0");
+  EXPECT_TRUE(e.ConfigAutoIp);
+  EXPECT_FALSE(e.ConfigDhcp);
+  EXPECT_FALSE(e.ConfigBootP);
+}
+
+TEST(DeviceTableDecode, ShortConfigurationResponseReadsZeros) {
+  DeviceEntry e;
+  e.ConfigRecord.fill(0xAA);
+  DecodeConfigurationResponse(e, Datagram(4, 0xF9, {}));
+  EXPECT_EQ(e.ConfigIpText, "0.0.0.0");
+  EXPECT_EQ(e.ConfigSubnetBits, 0);
+  EXPECT_EQ(e.ConfigGatewayText, "0.0.0.0");
+  EXPECT_TRUE(e.ConfigAutoIp && e.ConfigDhcp && e.ConfigBootP);
+  EXPECT_EQ(e.ConfigRecord, (std::array<std::uint8_t, kConfigRecordLength>{}));
+}
+
+TEST(DeviceTableDecode, ExtendedVersion) {
+  struct Case {
+    std::vector<std::uint8_t> tail;  // bytes from 16 on
+    std::size_t length;
+    std::string text;
+  };
+  const std::vector<std::uint8_t> full(17, 'x');
+  const Case cases[] = {
+      {{0x56, 0x31, 0x2e, 0x30, 0x07, 0x41, 0x00, 0x42}, 33, "V1.0.A"},
+      {full, 33, std::string(17, 'x')},
+      {full, 40, std::string(17, 'x')},  // at most 17 characters
+      {full, 20, "xxxx"},                // ends with the datagram
+      {{0x00, 0x41}, 33, ""},
+      {{0x80, 0xFF, 0x7F, 0x1F}, 33, "...."},
+      {{}, 10, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> d(c.length, 0);
+    for (std::size_t i = 0; i < c.tail.size() && 16 + i < d.size(); ++i) d[16 + i] = c.tail[i];
+    DeviceEntry e;
+    e.ExtendedVersionText = "old";
+    DecodeExtendedVersion(e, d);
+    EXPECT_EQ(e.ExtendedVersionText, c.text);
+  }
+}
+
+TEST(ParseDecimal, StrtolRules) {
+  struct Case {
+    std::string text;
+    int result;
+    long value;
+  };
+  const Case cases[] = {
+      {"12", 0, 12},
+      {"", 0, 0},
+      {"1x", 1, 1},
+      {" 7", 0, 7},
+      {"\t\n\v\f\r-7", 0, -7},
+      {"+0", 0, 0},
+      {"-0", 0, 0},
+      {"007", 0, 7},
+      {"7 ", 1, 7},
+      {" ", 1, 0},
+      {"+", 1, 0},
+      {"--1", 1, 0},
+      {"0x10", 1, 0},
+      {"\u00e912", 1, 0},
+      {"9223372036854775807", 0, LONG_MAX},
+      {"9223372036854775808", 0, LONG_MAX},
+      {"-9223372036854775808", 0, LONG_MIN},
+      {"-99999999999999999999999", 0, LONG_MIN},
+      {std::string(1024, '1').replace(0, 1, "-"), 0, LONG_MIN},
+      {std::string(1023, '0') + "5", 0, 5},
+      {std::string(1025, '0'), -1, 0},
+      {std::string(1025, 'a'), -1, 0},
+      {[] {  // 1,024 two-byte characters: 2,048 bytes but not too long
+         std::string s;
+         for (int i = 0; i < 1024; ++i) s += "\u00e9";
+         return s;
+       }(),
+       1, 0},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 1025; ++i) s += "\u00e9";
+         return s;
+       }(),
+       -1, 0},
+  };
+  for (const Case& c : cases) {
+    long value = 42;
+    EXPECT_EQ(ParseDecimal(c.text, value), c.result) << c.text.substr(0, 30);
+    EXPECT_EQ(value, c.value) << c.text.substr(0, 30);
+  }
+}
+
+DeviceEntry Reader(std::string sender) {
+  DeviceEntry e;
+  e.SenderIpText = std::move(sender);
+  return e;
+}
+
+TEST(DeviceTable, AppendsNewSendersInArrivalOrder) {
+  DeviceTable table;
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.1")), 0);
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.2")), 1);
+  DeviceEntry again = Reader("10.0.0.1");
+  again.IdText = "ZZ";
+  EXPECT_EQ(table.AppendIfNew(again), std::nullopt);  // a listed sender changes nothing
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.3")), 2);
+  EXPECT_EQ(table.Count(), 3u);
+  EXPECT_EQ(table.At(0)->IdText, "");
+  EXPECT_TRUE(table.Contains("10.0.0.2"));
+  EXPECT_FALSE(table.Contains("10.0.0.4"));
+  EXPECT_EQ(table.At(3), std::nullopt);
+  EXPECT_EQ(table.At(-1), std::nullopt);
+  const auto rows = table.Snapshot();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].SenderIpText, "10.0.0.3");
+
+  table.Clear();
+  EXPECT_EQ(table.Count(), 0u);
+  EXPECT_FALSE(table.Contains("10.0.0.1"));
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.2")), 0);
+}
+
+TEST(DeviceTable, UpdateFirstMatchChangesOnlyThatEntry) {
+  DeviceTable table;
+  for (const char* s : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) table.AppendIfNew(Reader(s));
+  const auto config = Datagram(124, 0xF9, {{4, 10}, {7, 9}, {10, 16}});
+  EXPECT_EQ(table.UpdateFirstMatch("10.0.0.2",
+                                   [&](DeviceEntry& e) { DecodeConfigurationResponse(e, config); }),
+            1);
+  EXPECT_EQ(table.At(1)->ConfigIpText, "10.0.0.9");
+  EXPECT_EQ(table.At(0)->ConfigIpText, "");
+  EXPECT_EQ(table.At(2)->ConfigIpText, "");
+  EXPECT_EQ(table.UpdateFirstMatch("10.0.0.4", [](DeviceEntry&) { FAIL(); }), std::nullopt);
+}
+
+TEST(DeviceTable, UpdateMatchIgnoresAsciiCaseAndTakesTheFirstEntry) {
+  DeviceTable table;
+  table.AppendIfNew(Reader("reader.Local"));
+  table.AppendIfNew(Reader("READER.LOCAL"));  // exact-text key: a second entry
+  EXPECT_EQ(table.Count(), 2u);
+  EXPECT_EQ(table.UpdateFirstMatch("Reader.local", [](DeviceEntry& e) { e.IdText = "hit"; }), 0);
+  EXPECT_EQ(table.At(0)->IdText, "hit");
+  EXPECT_EQ(table.At(1)->IdText, "");
+  // The key survives an update that tries to change it.
+  table.UpdateFirstMatch("READER.LOCAL", [](DeviceEntry& e) { e.SenderIpText = "x"; });
+  EXPECT_EQ(table.At(0)->SenderIpText, "reader.Local");
+}
+
+}  // namespace
+}  // namespace qm

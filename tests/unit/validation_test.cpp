@@ -1,0 +1,386 @@
+#include "params/validation.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "logging/activity.h"
+#include "platform/memory_port.h"
+#include "shell/app_context.h"
+#include "shell/resource_ids.h"
+
+namespace qm {
+namespace {
+
+// A complete, valid set of inputs: static address, nothing else given.
+ValidationInputs Valid() {
+  ValidationInputs in;
+  in.adapterAddress = "192.168.1.10";
+  in.selectedRow = 0;
+  DeviceEntry device;
+  device.SenderIpText = "192.168.1.20";
+  device.MacBytes = {0, 0x1a, 0x2b, 0x3c, 0x12, 0x34};
+  in.device = device;
+  in.adapterAddressAgain = "192.168.1.10";
+  in.ip = "192.168.1.50";
+  return in;
+}
+
+int Validate(const std::function<void(ValidationInputs&)>& change,
+             NewNetworkParameters* record = nullptr) {
+  ValidationInputs in = Valid();
+  change(in);
+  NewNetworkParameters out;
+  const int result = ValidateNewNetworkParameters(in, out);
+  if (record) *record = out;
+  return result;
+}
+
+TEST(Validation, FailureMessagesAndCaptions) {
+  struct Case {
+    int failure;
+    const char* text;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {1, "Selected network adapter not found", "Error"},
+      {2, "A discovered reader device must be selected", "No Devce Selected"},
+      {3, "The selected reader device was not found in the list.  How did this happen?",
+       "Selected Device Not Found"},
+      {4, "An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is selected",
+       "Network Parameters"},
+      {5, "An IP Address must be specified if 'DHCP', 'BootP', or 'AutoIP' are not selected",
+       "Network Parameters"},
+      {6, "The IP Address is not valid", "Network Parameters"},
+      {7, "'Clear Gateway' and a Gateway address can not be specified at the same time",
+       "Network Parameters"},
+      {8, "The IP Address is not valid", "Network Parameters"},
+      {9, "The number of Subnet Bits is not valid", "Network Parameters"},
+      {10, "Select network not found", "Error"},
+  };
+  for (const Case& c : cases) {
+    const ValidationMessage m = ValidationFailureMessage(c.failure);
+    EXPECT_STREQ(m.text, c.text) << c.failure;
+    EXPECT_STREQ(m.caption, c.caption) << c.failure;
+  }
+  EXPECT_STREQ(ValidationFailureMessage(0).text, "");
+  EXPECT_STREQ(ValidationFailureMessage(11).caption, "");
+}
+
+// Which failure each set of inputs reports; the order of the checks decides.
+TEST(Validation, FailureNumbers) {
+  using In = ValidationInputs;
+  struct Case {
+    const char* what;
+    std::function<void(In&)> change;
+    int failure;
+  };
+  auto allWrong = [](In& in) {
+    in.device.reset();
+    in.adapterAddressAgain.reset();
+    in.autoIp = true;
+    in.ip = "x";
+    in.clearGateway = true;
+    in.gateway = "y";
+    in.subnetBits = "z";
+  };
+  const Case cases[] = {
+      {"valid", [](In&) {}, 0},
+      {"no adapter", [](In& in) { in.adapterAddress.reset(); }, 1},
+      {"no adapter, no row",
+       [](In& in) {
+         in.adapterAddress.reset();
+         in.selectedRow.reset();
+       },
+       1},
+      {"no row", [](In& in) { in.selectedRow.reset(); }, 2},
+      {"negative row", [](In& in) { in.selectedRow = -1; }, 2},
+      {"no row, everything wrong",
+       [&](In& in) {
+         allWrong(in);
+         in.selectedRow.reset();
+       },
+       2},
+      {"no entry at the row", [](In& in) { in.device.reset(); }, 3},
+      {"no entry, everything wrong", allWrong, 3},
+      {"mode and address",
+       [](In& in) {
+         in.dhcp = true;
+         in.ip = "10.0.0.1";
+       },
+       4},
+      {"mode and blank address",
+       [](In& in) {
+         in.bootP = true;
+         in.ip = " ";
+       },
+       4},
+      {"no mode, empty address", [](In& in) { in.ip = ""; }, 5},
+      {"blank address", [](In& in) { in.ip = "   "; }, 6},
+      {"short address", [](In& in) { in.ip = "192.168.1"; }, 6},
+      {"long address", [](In& in) { in.ip = "192.168.1.1.1"; }, 6},
+      {"octet above 255", [](In& in) { in.ip = "192.168.1.256"; }, 6},
+      {"trailing blank", [](In& in) { in.ip = "10.0.0.1 "; }, 6},
+      {"non-ASCII address", [](In& in) { in.ip = "192.168.1.\u0661"; }, 6},
+      {"clear gateway and gateway",
+       [](In& in) {
+         in.clearGateway = true;
+         in.gateway = "10.0.0.1";
+       },
+       7},
+      {"clear gateway and blank gateway",
+       [](In& in) {
+         in.clearGateway = true;
+         in.gateway = " ";
+       },
+       7},
+      {"bad gateway", [](In& in) { in.gateway = "10.0.0"; }, 8},
+      {"blank gateway", [](In& in) { in.gateway = " "; }, 8},
+      {"bad gateway and bad subnet bits",
+       [](In& in) {
+         in.gateway = "10.0.0.x";
+         in.subnetBits = "7";
+       },
+       8},
+      {"blank subnet bits", [](In& in) { in.subnetBits = " "; }, 9},
+      {"adapter gone on the second lookup", [](In& in) { in.adapterAddressAgain.reset(); }, 10},
+      {"bad subnet bits before the second lookup",
+       [](In& in) {
+         in.subnetBits = "33";
+         in.adapterAddressAgain.reset();
+       },
+       9},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Validate(c.change), c.failure) << c.what;
+}
+
+TEST(Validation, ModeBoxesGiveAddressAndSummary) {
+  struct Case {
+    bool autoIp, dhcp, bootP;
+    Octets address;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {true, true, true, {0, 0, 0, 0}, "AutoIP/DHCP/BootP"},
+      {true, true, false, {0, 0, 4, 0}, "AutoIP/DHCP"},
+      {true, false, true, {0, 0, 2, 0}, "AutoIP/BootP"},
+      {false, true, true, {0, 0, 1, 0}, "DHCP/BootP"},
+      {true, false, false, {0, 0, 6, 0}, "AutoIP"},
+      {false, true, false, {0, 0, 5, 0}, "DHCP"},
+      {false, false, true, {0, 0, 3, 0}, "BootP"},
+  };
+  for (const Case& c : cases) {
+    NewNetworkParameters out;
+    ASSERT_EQ(Validate(
+                  [&](ValidationInputs& in) {
+                    in.ip.clear();
+                    in.autoIp = c.autoIp;
+                    in.dhcp = c.dhcp;
+                    in.bootP = c.bootP;
+                  },
+                  &out),
+              0)
+        << c.summary;
+    EXPECT_EQ(out.AddressBytes, c.address) << c.summary;
+    EXPECT_EQ(out.Summary, c.summary);
+  }
+}
+
+// Which fields were given decides the request form (unicast when either flag is set).
+TEST(Validation, GatewayAndSubnetFlags) {
+  struct Case {
+    const char* gateway;
+    bool clearGateway;
+    const char* subnetBits;
+    Octets gatewayBytes;
+    bool gatewayGiven;
+    std::uint8_t bits;
+    bool subnetGiven;
+  };
+  const Case cases[] = {
+      {"", false, "", {0, 0, 0, 0}, false, 0, false},  // broadcast IpSetupRequest
+      {"", false, "24", {0, 0, 0, 0}, false, 24, true},
+      {"", true, "", {0, 0, 0, 0}, true, 0, false},
+      {"", false, "0", {0, 0, 0, 0}, false, 0, true},
+      {"10.1.0.1", false, "", {10, 1, 0, 1}, true, 0, false},
+      {"10.1.0.1", false, "16", {10, 1, 0, 1}, true, 16, true},
+  };
+  for (const Case& c : cases) {
+    NewNetworkParameters out;
+    ASSERT_EQ(Validate(
+                  [&](ValidationInputs& in) {
+                    in.gateway = c.gateway;
+                    in.clearGateway = c.clearGateway;
+                    in.subnetBits = c.subnetBits;
+                  },
+                  &out),
+              0);
+    EXPECT_EQ(out.GatewayBytes, c.gatewayBytes);
+    EXPECT_EQ(out.GatewayGiven, c.gatewayGiven);
+    EXPECT_EQ(out.SubnetBits, c.bits);
+    EXPECT_EQ(out.SubnetGiven, c.subnetGiven);
+  }
+}
+
+TEST(Validation, SubnetBitTexts) {
+  struct Case {
+    const char* text;
+    int failure;
+    std::uint8_t bits;
+  };
+  const Case cases[] = {
+      {"7", 9, 0},   {"33", 9, 0},   {"256", 9, 0},  {"-1", 9, 0},   {"x", 9, 0},
+      {"24 ", 9, 0}, {"1", 9, 0},    {"", 0, 0},     {"0", 0, 0},    {"8", 0, 8},
+      {"32", 0, 32}, {"+24", 0, 24}, {"024", 0, 24}, {" 24", 0, 24}, {"-0", 0, 0},
+  };
+  for (const Case& c : cases) {
+    NewNetworkParameters out;
+    EXPECT_EQ(Validate([&](ValidationInputs& in) { in.subnetBits = c.text; }, &out), c.failure)
+        << '"' << c.text << '"';
+    if (c.failure == 0) {
+      EXPECT_EQ(out.SubnetBits, c.bits) << c.text;
+    }
+  }
+}
+
+TEST(Validation, AcceptedAddressTextsKeepTheirSpellingInTheSummary) {
+  struct Case {
+    const char* text;
+    Octets address;
+  };
+  const Case cases[] = {
+      {"192..168.1.1", {192, 168, 1, 1}},
+      {".192.168.1.1", {192, 168, 1, 1}},
+      {"192.168.1.1.", {192, 168, 1, 1}},
+      {"0.0.5.0", {0, 0, 5, 0}},  // typed, not ticked: passed on unchanged
+      {"010.000.000.001", {10, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    NewNetworkParameters out;
+    ASSERT_EQ(Validate([&](ValidationInputs& in) { in.ip = c.text; }, &out), 0) << c.text;
+    EXPECT_EQ(out.AddressBytes, c.address) << c.text;
+    EXPECT_EQ(out.Summary, c.text);
+  }
+}
+
+TEST(Validation, RecordCarriesTheDeviceAndTheSecondAdapterLookup) {
+  NewNetworkParameters out;
+  ASSERT_EQ(Validate(
+                [](ValidationInputs& in) {
+                  in.adapterAddress = "10.0.0.1";
+                  in.adapterAddressAgain = "192.168.100.200/extra-long-text";
+                },
+                &out),
+            0);
+  EXPECT_EQ(out.LocalAddressText, "192.168.100.200/ext");  // cut at 19 bytes
+  EXPECT_EQ(out.TargetDevice.SenderIpText, "192.168.1.20");
+  EXPECT_EQ(out.TargetDevice.MacBytes[4], 0x12);
+  EXPECT_EQ(out.TargetDevice.MacBytes[5], 0x34);
+  EXPECT_EQ(out.AddressBytes, (Octets{192, 168, 1, 50}));
+  EXPECT_EQ(out.Summary, "192.168.1.50");
+
+  // A cut never splits a UTF-8 sequence.
+  ASSERT_EQ(
+      Validate(
+          [](ValidationInputs& in) { in.adapterAddressAgain = std::string(18, 'a') + "\u00e9"; },
+          &out),
+      0);
+  EXPECT_EQ(out.LocalAddressText, std::string(18, 'a'));
+}
+
+// The window side: inputs come from the controls, failures end the operation.
+struct Window {
+  Window() : ctx(port, AdapterQuery{}) {
+    ctx.AdapterList = {"127.0.0.1"};
+    ctx.SelectedAdapterIndex = 0;
+    DeviceEntry reader;
+    reader.SenderIpText = "127.0.0.2";
+    ctx.DeviceList.AppendIfNew(reader);
+    port.SelectRows(IDC_DEVICE_LIST, {0});
+    port.SetText(IDC_NEW_IP, "127.0.0.9");
+  }
+  MemoryPort port;
+  AppContext ctx;
+};
+
+class ReadNewParameters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetTraceSinkForTesting([this](std::string_view line) {
+      std::lock_guard lock(traceMutex);
+      traces.emplace_back(line.substr(line.find(": ") + 2));
+    });
+  }
+  void TearDown() override { SetTraceSinkForTesting({}); }
+  std::vector<std::string> TakeTraces() {
+    std::lock_guard lock(traceMutex);
+    return std::exchange(traces, {});
+  }
+
+  std::mutex traceMutex;
+  std::vector<std::string> traces;
+};
+
+TEST_F(ReadNewParameters, SuccessPostsTheActivityLineAndStoresTheRow) {
+  Window w;
+  w.port.SetText(IDC_NEW_IP, "");
+  w.port.SetText(IDC_NEW_GATEWAY, "127.0.0.254");
+  w.port.SetCheck(IDC_NEW_DHCP, true);
+  ASSERT_TRUE(BeginOperation(w.ctx, w.ctx.SetConfigurationTask));
+  const auto record = ReadNewNetworkParameters(w.ctx);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->AddressBytes, (Octets{0, 0, 5, 0}));
+  EXPECT_EQ(record->Summary, "DHCP");
+  EXPECT_EQ(record->GatewayBytes, (Octets{127, 0, 0, 254}));
+  EXPECT_TRUE(record->GatewayGiven);
+  EXPECT_EQ(record->TargetDevice.SenderIpText, "127.0.0.2");
+  EXPECT_EQ(record->LocalAddressText, "127.0.0.1");
+  EXPECT_EQ(w.ctx.SelectedDeviceIndex, 0);
+  EXPECT_EQ(TakeTraces(), std::vector<std::string>{"Row Selected in Reader Device List: 0\n"});
+  EXPECT_EQ(w.port.Snapshot(IDC_ACTIVITY_LIST).lines,
+            std::vector<std::string>{"Setting Network Configuration for 127.0.0.1"});
+  EXPECT_TRUE(w.port.Boxes().empty());
+  FinishOperation(w.ctx, w.ctx.SetConfigurationTask, IDC_SET_CONFIG);
+}
+
+TEST_F(ReadNewParameters, FailureShowsTheBoxAndEndsTheOperation) {
+  struct Case {
+    std::function<void(Window&)> change;
+    int failure;
+    int storedRow;  // SelectedDeviceIndex afterwards; the row is stored only past check 2
+  };
+  const Case cases[] = {
+      {[](Window& w) { w.ctx.SelectedAdapterIndex = -1; }, 1, -1},
+      {[](Window& w) { w.port.SelectRows(IDC_DEVICE_LIST, {}); }, 2, -1},
+      {[](Window& w) { w.port.SelectRows(IDC_DEVICE_LIST, {1}); }, 3, 1},
+      {[](Window& w) { w.port.SetText(IDC_NEW_IP, "   "); }, 6, 0},
+      {[](Window& w) { w.port.SetText(IDC_NEW_SUBNET_BITS, "7"); }, 9, 0},
+  };
+  for (const Case& c : cases) {
+    Window w;
+    c.change(w);
+    ASSERT_TRUE(BeginOperation(w.ctx, w.ctx.SetConfigurationTask));
+    EXPECT_EQ(ReadNewNetworkParameters(w.ctx), std::nullopt);
+    const auto boxes = w.port.Boxes();
+    ASSERT_EQ(boxes.size(), 1u) << c.failure;
+    const ValidationMessage m = ValidationFailureMessage(c.failure);
+    EXPECT_EQ(boxes[0].text, m.text);
+    EXPECT_EQ(boxes[0].caption, m.caption);
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
+    EXPECT_EQ(w.ctx.SelectedDeviceIndex, c.storedRow) << c.failure;
+    EXPECT_EQ(TakeTraces().size(), c.storedRow < 0 ? 0u : 1u) << c.failure;
+    for (int id : OperationControls) EXPECT_TRUE(w.port.IsEnabled(id)) << id;
+    EXPECT_FALSE(w.ctx.OperationInProgress);
+    EXPECT_FALSE(w.ctx.SetConfigurationTask.Running);
+    EXPECT_EQ(w.port.WaitCursorDepth(), 0);
+    EXPECT_EQ(w.port.Focus(), IDC_SET_CONFIG);
+    EXPECT_TRUE(w.port.Snapshot(IDC_ACTIVITY_LIST).lines.empty());
+  }
+}
+
+}  // namespace
+}  // namespace qm
