@@ -1,1 +1,273 @@
-int main() { return 0; }
+// readersim: a population of simulated readers on UDP port 30718, for trying
+// the tool without hardware. Run it inside scripts/in-netns.sh so that
+// nothing reaches a real network.
+#include <arpa/inet.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "simulator.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kMaxReaders = 65535;  // the MACs' last two bytes stay distinct
+constexpr int kMaxDelayMs = 600000;
+
+constexpr const char* kUsage = R"(Usage: readersim [OPTION]...
+Simulated Ethernet RFID readers that answer the reader datagrams on UDP port
+30718: firmware, extended version and configuration queries, and the two set
+requests. Each reader answers from its own address. Runs until SIGINT or
+SIGTERM. Run it inside a private network namespace (scripts/in-netns.sh).
+
+  --readers N           number of readers (1-65535; default 3)
+  --first-ip A.B.C.D    address of the first reader; the others follow it
+                        (default 127.0.0.2)
+  --id XY               two-character identification (default QM)
+  --version N           firmware version number, 0-255 (default 5)
+  --ext-version TEXT    extended version text, at most 17 characters
+                        (default V1.0.4)
+  --config-ip A.B.C.D   configured address every reader reports; 0.0.M.0 for
+                        automatic modes (default 0.0.0.0: AutoIP, DHCP, BootP)
+  --subnet-bits N       configured number of subnet bits, 0-255 (default 0)
+  --gateway A.B.C.D     configured gateway (default 0.0.0.0)
+  --delay-ms N          wait N ms before each reply, 0-600000 (default 0)
+  --silent              receive but never answer
+  --no-config           do not answer configuration queries
+  --no-set-reply        apply set requests without answering them
+  --misbehave LIST      the first reader also sends, before each firmware
+                        reply, odd datagrams: comma-separated list of
+                        short, long, zero, garbage, wrong-length, unknown
+  --listen A.B.C.D      address to listen on (default 0.0.0.0)
+  --port N              port to listen on, 1-65535 (default 30718)
+  --verbose             print every received datagram and applied set request
+  --help                print this help and exit
+
+Example:
+  scripts/in-netns.sh readersim --readers 5 --verbose
+)";
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "readersim: %s\nTry 'readersim --help' for more information.\n",
+               message.c_str());
+  return kUsageError;
+}
+
+std::optional<long long> ParseNumber(std::string_view text, long long low, long long high) {
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::array<std::uint8_t, 4>> ParseIpv4(const std::string& text) {
+  in_addr address{};
+  if (::inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
+  std::array<std::uint8_t, 4> octets;
+  std::memcpy(octets.data(), &address, 4);
+  return octets;
+}
+
+std::optional<qm::sim::Misbehaviour> ParseMisbehaviour(std::string_view name) {
+  using qm::sim::Misbehaviour;
+  if (name == "short") return Misbehaviour::Short;
+  if (name == "long") return Misbehaviour::Long;
+  if (name == "zero") return Misbehaviour::Zero;
+  if (name == "garbage") return Misbehaviour::Garbage;
+  if (name == "wrong-length") return Misbehaviour::WrongLength;
+  if (name == "unknown") return Misbehaviour::Unknown;
+  return std::nullopt;
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (std::uint8_t byte : bytes) {
+    text.push_back(kDigits[byte >> 4]);
+    text.push_back(kDigits[byte & 0x0F]);
+  }
+  return text;
+}
+
+std::mutex outputMutex;
+
+void PrintLine(const std::string& line) {
+  std::lock_guard lock(outputMutex);
+  std::fprintf(stdout, "%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int readerCount = 3;
+  std::string firstIp = "127.0.0.2";
+  std::string id = "QM";
+  int version = 5;
+  std::string extendedVersion = "V1.0.4";
+  std::array<std::uint8_t, 4> configIp{};
+  int subnetBits = 0;
+  std::array<std::uint8_t, 4> gateway{};
+  qm::sim::Options options;
+  bool verbose = false;
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    auto needs = [&](std::optional<std::string>& text) {
+      text = value();
+      return text.has_value();
+    };
+    std::optional<std::string> text;
+    if (option == "--help" || option == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (option == "--silent") {
+      options.silent = true;
+    } else if (option == "--no-config") {
+      options.answerConfiguration = false;
+    } else if (option == "--no-set-reply") {
+      options.answerSet = false;
+    } else if (option == "--verbose") {
+      verbose = true;
+    } else if (option == "--readers" || option == "--version" || option == "--subnet-bits" ||
+               option == "--delay-ms" || option == "--port") {
+      if (!needs(text)) return UsageError("option " + option + " needs a number");
+      long long low = 0;
+      long long high = 255;
+      if (option == "--readers") {
+        low = 1;
+        high = kMaxReaders;
+      } else if (option == "--delay-ms") {
+        high = kMaxDelayMs;
+      } else if (option == "--port") {
+        low = 1;
+        high = std::numeric_limits<std::uint16_t>::max();
+      }
+      auto number = ParseNumber(*text, low, high);
+      if (!number) {
+        return UsageError("invalid value '" + *text + "' for " + option + ": expected a number " +
+                          std::to_string(low) + "-" + std::to_string(high));
+      }
+      int n = static_cast<int>(*number);
+      if (option == "--readers") readerCount = n;
+      if (option == "--version") version = n;
+      if (option == "--subnet-bits") subnetBits = n;
+      if (option == "--delay-ms") options.replyDelayMs = n;
+      if (option == "--port") options.port = static_cast<std::uint16_t>(n);
+    } else if (option == "--first-ip" || option == "--config-ip" || option == "--gateway" ||
+               option == "--listen") {
+      if (!needs(text)) return UsageError("option " + option + " needs an address A.B.C.D");
+      auto octets = ParseIpv4(*text);
+      if (!octets) {
+        return UsageError("invalid address '" + *text + "' for " + option + ": expected A.B.C.D");
+      }
+      if (option == "--first-ip") firstIp = *text;
+      if (option == "--config-ip") configIp = *octets;
+      if (option == "--gateway") gateway = *octets;
+      if (option == "--listen") options.listenAddress = *text;
+    } else if (option == "--id") {
+      if (!needs(text)) return UsageError("option --id needs two characters");
+      if (text->size() != 2) {
+        return UsageError("invalid value '" + *text + "' for --id: expected two characters");
+      }
+      id = *text;
+    } else if (option == "--ext-version") {
+      if (!needs(text)) return UsageError("option --ext-version needs a text");
+      if (text->size() > 17) {
+        return UsageError("invalid value '" + *text + "' for --ext-version: at most 17 characters");
+      }
+      extendedVersion = *text;
+    } else if (option == "--misbehave") {
+      if (!needs(text)) return UsageError("option --misbehave needs a list of modes");
+      std::string_view list = *text;
+      for (;;) {
+        std::size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        auto mode = ParseMisbehaviour(name);
+        if (!mode) {
+          return UsageError("invalid mode '" + std::string(name) +
+                            "' for --misbehave: expected short, long, zero, garbage, "
+                            "wrong-length or unknown");
+        }
+        options.misbehave.push_back(*mode);
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+      }
+    } else {
+      return UsageError("unknown option '" + option + "'");
+    }
+  }
+
+  // The readers' addresses must not run past 255.255.255.255.
+  auto first = ParseIpv4(firstIp);
+  std::uint64_t firstHost =
+      (std::uint64_t{(*first)[0]} << 24) | ((*first)[1] << 16) | ((*first)[2] << 8) | (*first)[3];
+  if (firstHost + static_cast<std::uint64_t>(readerCount) - 1 > 0xFFFFFFFFull) {
+    return UsageError("--readers " + std::to_string(readerCount) + " from " + firstIp +
+                      " runs past 255.255.255.255");
+  }
+
+  options.readers = qm::sim::MakeReaders(readerCount, firstIp);
+  for (qm::sim::ReaderConfig& reader : options.readers) {
+    reader.id = id;
+    reader.version = static_cast<std::uint8_t>(version);
+    reader.extendedVersion = extendedVersion;
+    std::copy(configIp.begin(), configIp.end(), reader.record.begin());
+    reader.record[6] = static_cast<std::uint8_t>(subnetBits);
+    std::copy(gateway.begin(), gateway.end(), reader.record.begin() + 12);
+  }
+  options.record = false;  // a long run must not keep every datagram
+  if (verbose) {
+    options.onReceive = [](const qm::sim::Received& datagram) {
+      PrintLine("RX from " + datagram.from + ":" + std::to_string(datagram.fromPort) + " to " +
+                (datagram.to.empty() ? "?" : datagram.to) + " " + Hex(datagram.bytes));
+    };
+    options.onNote = [](const std::string& note) { PrintLine("SET " + note); };
+  }
+
+  // Block the stop signals before the simulator's thread starts, so that it
+  // inherits the mask and only sigwait below sees them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  const std::string lastIp = options.readers.back().address;
+  const std::string listen = options.listenAddress + ":" + std::to_string(options.port);
+  qm::sim::Simulator simulator(std::move(options));
+  if (int error = simulator.Start(); error != 0) {
+    std::fprintf(stderr, "readersim: cannot listen on %s: %s\n", listen.c_str(),
+                 std::strerror(error));
+    return 1;
+  }
+  PrintLine("readersim: " + std::to_string(readerCount) + " reader" +
+            (readerCount == 1 ? "" : "s") + " at " + firstIp +
+            (readerCount == 1 ? "" : " to " + lastIp) + ", listening on " + listen);
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  simulator.Stop();
+  PrintLine(std::string("readersim: stopped (") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + ")");
+  return 0;
+}

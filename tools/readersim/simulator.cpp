@@ -1,1 +1,500 @@
 #include "simulator.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+namespace qm::sim {
+namespace {
+
+constexpr std::uint8_t kExtendedVersionQuery = 0xF4;
+constexpr std::uint8_t kExtendedVersionResponse = 0xF5;
+constexpr std::uint8_t kFirmwareQuery = 0xF6;
+constexpr std::uint8_t kFirmwareResponse = 0xF7;
+constexpr std::uint8_t kConfigurationQuery = 0xF8;
+constexpr std::uint8_t kConfigurationResponse = 0xF9;
+constexpr std::uint8_t kSetConfigurationResponse = 0xFB;
+constexpr std::uint8_t kIpSetupRequest = 0xFC;
+constexpr std::uint8_t kSetConfigurationRequest = 0xFD;
+
+constexpr std::size_t kQueryLength = 4;
+constexpr std::size_t kFirmwareLength = 30;
+constexpr std::size_t kExtendedLength = 33;
+constexpr std::size_t kRecordLength = 120;
+constexpr std::size_t kConfigurationLength = 4 + kRecordLength;
+constexpr std::size_t kIpSetupLength = 20;
+constexpr std::size_t kExtendedTextOffset = 16;
+constexpr std::size_t kMaxExtendedText = kExtendedLength - kExtendedTextOffset;
+constexpr char kIpSetupTag[] = "IP-SETUP";
+
+constexpr std::size_t kMaxDatagram = 65536;
+constexpr std::size_t kMaxRecorded = 100000;  // a flood must not eat the memory
+constexpr int kMaxReceivesPerWake = 4096;     // then look at the stop event again
+constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+
+std::string AddressText(std::uint32_t networkOrder) {
+  in_addr address{};
+  address.s_addr = networkOrder;
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &address, text, sizeof text);
+  return text;
+}
+
+bool ParseAddress(const std::string& text, std::uint32_t& networkOrder) {
+  in_addr address{};
+  if (::inet_pton(AF_INET, text.c_str(), &address) != 1) return false;
+  networkOrder = address.s_addr;
+  return true;
+}
+
+std::string MacText(const std::array<std::uint8_t, 6>& mac) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3],
+                mac[4], mac[5]);
+  return text;
+}
+
+std::string OctetsText(const std::uint8_t* octets) {
+  return std::to_string(octets[0]) + "." + std::to_string(octets[1]) + "." +
+         std::to_string(octets[2]) + "." + std::to_string(octets[3]);
+}
+
+// A static loopback address a moved reader can answer from.
+bool UsableLoopback(const std::uint8_t* octets) {
+  std::uint32_t host = (std::uint32_t{octets[0]} << 24) | (std::uint32_t{octets[1]} << 16) |
+                       (std::uint32_t{octets[2]} << 8) | octets[3];
+  return octets[0] == 127 && host != 0x7F000000u && host != 0x7FFFFFFFu;
+}
+
+}  // namespace
+
+// A reader's record and its replies, built once so that answering a
+// broadcast is one sendmsg per reader.
+struct Simulator::Reader {
+  ReaderConfig config;
+  bool valid = false;
+  std::uint32_t source = 0;  // the address it answers from, network byte order
+  std::array<std::uint8_t, kFirmwareLength> firmware{};
+  std::array<std::uint8_t, kExtendedLength> extended{};
+  std::array<std::uint8_t, kConfigurationLength> configuration{};
+
+  explicit Reader(ReaderConfig c) : config(std::move(c)) {
+    valid = ParseAddress(config.address, source);
+    firmware[3] = kFirmwareResponse;
+    firmware[7] = config.version;
+    for (std::size_t i = 0; i < 2 && i < config.id.size(); ++i) {
+      firmware[8 + i] = static_cast<std::uint8_t>(config.id[i]);
+    }
+    std::copy(config.mac.begin(), config.mac.end(), firmware.begin() + 24);
+    extended[3] = kExtendedVersionResponse;
+    std::size_t textLength = std::min(config.extendedVersion.size(), kMaxExtendedText);
+    std::memcpy(extended.data() + kExtendedTextOffset, config.extendedVersion.data(), textLength);
+    RebuildConfiguration();
+  }
+
+  void RebuildConfiguration() {
+    configuration[3] = kConfigurationResponse;
+    std::copy(config.record.begin(), config.record.end(), configuration.begin() + 4);
+  }
+};
+
+std::vector<ReaderConfig> MakeReaders(int count, const std::string& firstAddress) {
+  std::vector<ReaderConfig> readers;
+  if (count <= 0) return readers;
+  std::uint32_t first = 0;
+  const bool valid = ParseAddress(firstAddress, first);
+  readers.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    ReaderConfig reader;
+    // An address that does not parse is kept as it is; Start() refuses it.
+    reader.address =
+        valid ? AddressText(htonl(ntohl(first) + static_cast<std::uint32_t>(i))) : firstAddress;
+    const std::uint32_t number = static_cast<std::uint32_t>(i) + 1;
+    reader.mac = {0x02,
+                  0x51,
+                  0x4D,
+                  static_cast<std::uint8_t>(number >> 16),
+                  static_cast<std::uint8_t>(number >> 8),
+                  static_cast<std::uint8_t>(number)};
+    readers.push_back(std::move(reader));  // record all zero: 0.0.0.0, every mode on
+  }
+  return readers;
+}
+
+Simulator::Simulator(Options options)
+    : options_(std::move(options)), buffer_(kMaxDatagram), random_(0x514D) {
+  readers_.reserve(options_.readers.size());
+  for (const ReaderConfig& config : options_.readers) readers_.emplace_back(config);
+}
+
+Simulator::~Simulator() { Stop(); }
+
+int Simulator::Start() {
+  if (thread_.joinable()) return EALREADY;
+  std::uint32_t listen = 0;
+  if (!ParseAddress(options_.listenAddress, listen)) return EINVAL;
+  for (const Reader& reader : readers_) {
+    if (!reader.valid) return EINVAL;
+  }
+
+  fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+  if (fd_ < 0) {
+    int error = errno;
+    fd_ = -1;
+    return error;
+  }
+  const int on = 1;
+  ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  // The destination tells a broadcast from a unicast to one reader.
+  ::setsockopt(fd_, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
+  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBufferBytes,
+                   sizeof kReceiveBufferBytes) != 0) {
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
+  }
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(options_.port);
+  local.sin_addr.s_addr = listen;
+  int error = 0;
+  if (::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    error = errno;
+  } else {
+    stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopFd_ < 0) error = errno;
+  }
+  if (error == 0) {
+    try {
+      thread_ = std::thread(&Simulator::Run, this);
+    } catch (const std::system_error& e) {
+      error = e.code().value() != 0 ? e.code().value() : EAGAIN;
+    }
+  }
+  if (error != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    if (stopFd_ >= 0) ::close(stopFd_);
+    stopFd_ = -1;
+  }
+  return error;
+}
+
+void Simulator::Stop() {
+  if (thread_.joinable()) {
+    const std::uint64_t one = 1;
+    while (::write(stopFd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    thread_.join();
+  }
+  if (fd_ >= 0) ::close(fd_);
+  if (stopFd_ >= 0) ::close(stopFd_);
+  fd_ = -1;
+  stopFd_ = -1;
+  pending_.clear();
+}
+
+std::vector<Received> Simulator::ReceivedDatagrams() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+void Simulator::ClearReceived() {
+  std::lock_guard lock(mutex_);
+  received_.clear();
+}
+
+std::vector<ReaderConfig> Simulator::Readers() const {
+  std::lock_guard lock(mutex_);
+  std::vector<ReaderConfig> readers;
+  readers.reserve(readers_.size());
+  for (const Reader& reader : readers_) readers.push_back(reader.config);
+  return readers;
+}
+
+int Simulator::SendFrom(const std::string& from, const std::string& to, std::uint16_t port,
+                        std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) return ENOTCONN;
+  std::uint32_t source = 0;
+  std::uint32_t destination = 0;
+  if (!ParseAddress(from, source) || !ParseAddress(to, destination)) return EINVAL;
+  return Send(source, bytes.data(), bytes.size(), destination, port);
+}
+
+int Simulator::Send(std::uint32_t source, const void* data, std::size_t length, std::uint32_t to,
+                    std::uint16_t toPort) {
+  static const std::uint8_t kNothing = 0;
+  sockaddr_in destination{};
+  destination.sin_family = AF_INET;
+  destination.sin_port = htons(toPort);
+  destination.sin_addr.s_addr = to;
+  iovec iov{const_cast<void*>(data != nullptr ? data : &kNothing), length};
+  // IP_PKTINFO's ipi_spec_dst picks the source address, so each reader
+  // answers from its own address through the one socket.
+  union {
+    cmsghdr align;
+    char bytes[CMSG_SPACE(sizeof(in_pktinfo))];
+  } control{};
+  msghdr message{};
+  message.msg_name = &destination;
+  message.msg_namelen = sizeof destination;
+  message.msg_iov = &iov;
+  message.msg_iovlen = 1;
+  message.msg_control = control.bytes;
+  message.msg_controllen = sizeof control.bytes;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = IPPROTO_IP;
+  header->cmsg_type = IP_PKTINFO;
+  header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+  in_pktinfo info{};
+  info.ipi_spec_dst.s_addr = source;
+  std::memcpy(CMSG_DATA(header), &info, sizeof info);
+  for (;;) {
+    if (::sendmsg(fd_, &message, MSG_NOSIGNAL) >= 0) return 0;
+    if (errno != EINTR) break;
+  }
+  int error = errno;
+  sendFailures_.fetch_add(1);
+  return error;
+}
+
+void Simulator::Run() {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+  for (;;) {
+    int timeout = -1;
+    if (!pending_.empty()) {
+      auto wait = std::chrono::ceil<std::chrono::milliseconds>(pending_.front().due -
+                                                               std::chrono::steady_clock::now());
+      timeout = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
+    }
+    int ready = ::poll(fds, 2, timeout);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && fds[1].revents != 0) return;
+    if (ready > 0 && (fds[0].revents & POLLERR) != 0) {
+      int pendingError = 0;
+      socklen_t size = sizeof pendingError;
+      ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &pendingError, &size);  // clears it
+    }
+    if (ready > 0 && (fds[0].revents & POLLIN) != 0) DrainSocket();
+    const auto now = std::chrono::steady_clock::now();
+    while (!pending_.empty() && pending_.front().due <= now) {
+      Pending job = std::move(pending_.front());
+      pending_.pop_front();
+      Handle(job.bytes, job.from, job.fromPort, job.toKnown, job.to);
+    }
+  }
+}
+
+void Simulator::DrainSocket() {
+  for (int count = 0; count < kMaxReceivesPerWake; ++count) {
+    sockaddr_in from{};
+    iovec iov{buffer_.data(), buffer_.size()};
+    union {
+      cmsghdr align;
+      char bytes[CMSG_SPACE(sizeof(in_pktinfo)) + 64];
+    } control{};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &iov;
+    message.msg_iovlen = 1;
+    message.msg_control = control.bytes;
+    message.msg_controllen = sizeof control.bytes;
+    ssize_t got = ::recvmsg(fd_, &message, MSG_DONTWAIT);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return;  // drained, or an error the next poll reports
+    }
+    const std::size_t length = std::min(static_cast<std::size_t>(got), buffer_.size());
+    std::span<const std::uint8_t> datagram(buffer_.data(), length);
+
+    bool toKnown = false;
+    std::uint32_t to = 0;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+      if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO &&
+          header->cmsg_len >= CMSG_LEN(sizeof(in_pktinfo))) {
+        in_pktinfo info;
+        std::memcpy(&info, CMSG_DATA(header), sizeof info);
+        to = info.ipi_addr.s_addr;
+        toKnown = true;
+      }
+    }
+    const std::uint32_t source = message.msg_namelen >= sizeof from ? from.sin_addr.s_addr : 0;
+    const std::uint16_t sourcePort = message.msg_namelen >= sizeof from ? ntohs(from.sin_port) : 0;
+
+    if (options_.record || options_.onReceive) {
+      Received received{AddressText(source), sourcePort, toKnown ? AddressText(to) : "",
+                        std::vector<std::uint8_t>(datagram.begin(), datagram.end())};
+      if (options_.onReceive) options_.onReceive(received);
+      if (options_.record) {
+        std::lock_guard lock(mutex_);
+        if (received_.size() < kMaxRecorded) received_.push_back(std::move(received));
+      }
+    }
+
+    if (options_.replyDelayMs > 0) {
+      pending_.push_back(Pending{
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.replyDelayMs),
+          source, sourcePort, toKnown, to,
+          std::vector<std::uint8_t>(datagram.begin(), datagram.end())});
+    } else {
+      Handle(datagram, source, sourcePort, toKnown, to);
+    }
+  }
+}
+
+void Simulator::Handle(std::span<const std::uint8_t> datagram, std::uint32_t from,
+                       std::uint16_t fromPort, bool toKnown, std::uint32_t to) {
+  if (options_.silent || datagram.size() < kQueryLength) return;
+  // Without the destination every reader takes it for a broadcast.
+  const bool broadcast = !toKnown || to == htonl(INADDR_BROADCAST);
+  auto addressed = [&](const Reader& reader) { return broadcast || reader.source == to; };
+
+  switch (datagram[3]) {
+    case kFirmwareQuery:
+      if (datagram.size() != kQueryLength) return;
+      for (std::size_t i = 0; i < readers_.size(); ++i) {
+        const Reader& reader = readers_[i];
+        if (!addressed(reader)) continue;
+        if (i == 0) Misbehave(reader, from, fromPort);
+        Send(reader.source, reader.firmware.data(), reader.firmware.size(), from, fromPort);
+      }
+      return;
+    case kExtendedVersionQuery:
+      if (datagram.size() != kQueryLength) return;
+      for (const Reader& reader : readers_) {
+        if (!addressed(reader)) continue;
+        Send(reader.source, reader.extended.data(), reader.extended.size(), from, fromPort);
+      }
+      return;
+    case kConfigurationQuery:
+      if (datagram.size() != kQueryLength || !options_.answerConfiguration) return;
+      for (const Reader& reader : readers_) {
+        if (!addressed(reader)) continue;
+        Send(reader.source, reader.configuration.data(), reader.configuration.size(), from,
+             fromPort);
+      }
+      return;
+    case kSetConfigurationRequest:
+      // Only a request sent to the reader's own address re-addresses it.
+      if (datagram.size() != kConfigurationLength || broadcast) return;
+      for (std::size_t i = 0; i < readers_.size(); ++i) {
+        if (readers_[i].source != to) continue;
+        {
+          std::lock_guard lock(mutex_);
+          std::copy(datagram.begin() + 4, datagram.end(), readers_[i].config.record.begin());
+          readers_[i].RebuildConfiguration();
+        }
+        AfterSet(i, "SetConfigurationRequest", from, fromPort);
+      }
+      return;
+    case kIpSetupRequest:
+      if (datagram.size() != kIpSetupLength ||
+          std::memcmp(datagram.data() + 4, kIpSetupTag, sizeof kIpSetupTag - 1) != 0) {
+        return;
+      }
+      for (std::size_t i = 0; i < readers_.size(); ++i) {
+        Reader& reader = readers_[i];
+        if (!addressed(reader) || datagram[14] != reader.config.mac[4] ||
+            datagram[15] != reader.config.mac[5]) {
+          continue;
+        }
+        {
+          std::lock_guard lock(mutex_);
+          std::copy(datagram.begin() + 16, datagram.begin() + 20, reader.config.record.begin());
+          reader.RebuildConfiguration();
+        }
+        AfterSet(i, "IpSetupRequest", from, fromPort);
+      }
+      return;
+    default:
+      return;  // replies, echoes and anything unknown
+  }
+}
+
+void Simulator::AfterSet(std::size_t index, const char* request, std::uint32_t to,
+                         std::uint16_t toPort) {
+  Reader& reader = readers_[index];
+  const std::uint32_t oldSource = reader.source;
+  // A reader given a new loopback address answers from it from now on, so a
+  // rediscovery lists it there; mode addresses and other networks keep the
+  // old source address.
+  const std::uint8_t* configured = reader.config.record.data();
+  if (UsableLoopback(configured)) {
+    std::uint32_t moved = 0;
+    std::memcpy(&moved, configured, sizeof moved);
+    std::lock_guard lock(mutex_);
+    reader.source = moved;
+    reader.config.address = AddressText(moved);
+  }
+  // The reply leaves after the change, so whoever sees it sees the new state.
+  if (options_.answerSet) {
+    static const std::uint8_t kReply[4] = {0, 0, 0, kSetConfigurationResponse};
+    Send(oldSource, kReply, sizeof kReply, to, toPort);
+  }
+  if (options_.onNote) {
+    const std::uint8_t* record = reader.config.record.data();
+    options_.onNote(AddressText(oldSource) + " (" + MacText(reader.config.mac) + ") applied " +
+                    request + ": address " + OctetsText(record) + ", " + std::to_string(record[6]) +
+                    " subnet bits, gateway " + OctetsText(record + 12) + "; answers from " +
+                    AddressText(reader.source));
+  }
+}
+
+void Simulator::Misbehave(const Reader& reader, std::uint32_t to, std::uint16_t toPort) {
+  for (Misbehaviour kind : options_.misbehave) {
+    switch (kind) {
+      case Misbehaviour::Short: {
+        static const std::uint8_t kShort[2] = {0x12, 0x34};
+        Send(reader.source, kShort, sizeof kShort, to, toPort);
+        break;
+      }
+      case Misbehaviour::Long: {
+        std::array<std::uint8_t, 300> bytes{};
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+        bytes[0] = bytes[1] = bytes[2] = 0;
+        bytes[3] = kFirmwareResponse;
+        Send(reader.source, bytes.data(), bytes.size(), to, toPort);
+        break;
+      }
+      case Misbehaviour::Zero:
+        Send(reader.source, nullptr, 0, to, toPort);
+        break;
+      case Misbehaviour::Garbage: {
+        std::array<std::uint8_t, 64> bytes{};
+        const std::size_t length = 4 + random_() % 61;
+        for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(random_());
+        if (bytes[3] >= kExtendedVersionQuery && bytes[3] <= kSetConfigurationRequest) {
+          bytes[3] = static_cast<std::uint8_t>(bytes[3] - 0x10);  // 0xE4..0xED
+        }
+        Send(reader.source, bytes.data(), length, to, toPort);
+        break;
+      }
+      case Misbehaviour::WrongLength: {
+        std::array<std::uint8_t, kFirmwareLength + 1> firmware{};
+        std::copy(reader.firmware.begin(), reader.firmware.end(), firmware.begin());
+        Send(reader.source, firmware.data(), kFirmwareLength - 1, to, toPort);
+        Send(reader.source, firmware.data(), kFirmwareLength + 1, to, toPort);
+        Send(reader.source, reader.extended.data(), kExtendedLength - 1, to, toPort);
+        break;
+      }
+      case Misbehaviour::Unknown: {
+        std::array<std::uint8_t, 10> bytes{};
+        bytes[3] = kSetConfigurationRequest;
+        Send(reader.source, bytes.data(), bytes.size(), to, toPort);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace qm::sim

@@ -6,8 +6,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <random>
 #include <span>
 #include <string>
 #include <thread>
@@ -16,7 +20,7 @@
 namespace qm::sim {
 
 struct ReaderConfig {
-  std::string address;  // the reader's own address, e.g. 127.0.0.2
+  std::string address;    // the reader's own address, e.g. 127.0.0.2
   std::string id = "QM";  // two characters
   std::uint8_t version = 5;
   std::string extendedVersion = "V1.0.4";  // at most 17 characters
@@ -36,23 +40,28 @@ enum class Misbehaviour {
   Unknown,      // a datagram of type 0xFD
 };
 
+struct Received {
+  std::string from;  // sender address
+  std::uint16_t fromPort = 0;
+  std::string to;  // destination address (255.255.255.255 for a broadcast)
+  std::vector<std::uint8_t> bytes;
+};
+
 struct Options {
   std::vector<ReaderConfig> readers;
   std::string listenAddress = "0.0.0.0";
   std::uint16_t port = 30718;
-  int replyDelayMs = 0;      // before each reader's reply
-  bool silent = false;       // receives but never answers
+  int replyDelayMs = 0;  // each reply leaves this long after its request arrived
+  bool silent = false;   // receives but never answers
   bool answerConfiguration = true;
-  bool answerSet = true;     // 0xFB after applying a set request
+  bool answerSet = true;  // 0xFB after applying a set request
   // Sent by the first reader, once per FirmwareQuery, before the real replies.
-  std::vector<Misbehaviour> misbehave;
-};
-
-struct Received {
-  std::string from;  // sender address
-  std::uint16_t fromPort = 0;
-  std::string to;    // destination address (255.255.255.255 for a broadcast)
-  std::vector<std::uint8_t> bytes;
+  std::vector<Misbehaviour> misbehave{};
+  bool record = true;  // keep received datagrams for ReceivedDatagrams()
+  // Called on the simulator's thread: each received datagram, and a line for
+  // each set request a reader applies.
+  std::function<void(const Received&)> onReceive{};
+  std::function<void(const std::string&)> onNote{};
 };
 
 // Readers at firstAddress and the addresses after it, with distinct MACs
@@ -75,14 +84,41 @@ class Simulator {
   std::vector<ReaderConfig> Readers() const;  // current state, set requests applied
 
   // Sends bytes from a reader-side address to to:port (tests of odd replies).
+  // Only while started; 0 or the errno.
   int SendFrom(const std::string& from, const std::string& to, std::uint16_t port,
                std::span<const std::uint8_t> bytes);
 
+  // Replies the kernel refused (a full send buffer, an address gone).
+  std::uint64_t SendFailures() const { return sendFailures_.load(); }
+
  private:
+  struct Reader;
+  struct Pending {
+    std::chrono::steady_clock::time_point due;
+    std::uint32_t from = 0;  // network byte order
+    std::uint16_t fromPort = 0;
+    bool toKnown = false;
+    std::uint32_t to = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+
   void Run();
+  void DrainSocket();
+  void Handle(std::span<const std::uint8_t> datagram, std::uint32_t from, std::uint16_t fromPort,
+              bool toKnown, std::uint32_t to);
+  void Misbehave(const Reader& reader, std::uint32_t to, std::uint16_t toPort);
+  void AfterSet(std::size_t index, const char* request, std::uint32_t to, std::uint16_t toPort);
+  int Send(std::uint32_t source, const void* data, std::size_t length, std::uint32_t to,
+           std::uint16_t toPort);
+
   Options options_;
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards received_ and the reader records
   std::vector<Received> received_;
+  std::vector<Reader> readers_;
+  std::deque<Pending> pending_;  // replies waiting out replyDelayMs
+  std::vector<std::uint8_t> buffer_;
+  std::minstd_rand random_;
+  std::atomic<std::uint64_t> sendFailures_{0};
   int fd_ = -1;
   int stopFd_ = -1;
   std::thread thread_;
