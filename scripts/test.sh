@@ -26,8 +26,10 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
 cmake --build build-tsan -j"$jobs" --target exchange_tests unit_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j1
 
-echo "== fuzz ${fuzz_seconds}s"
-mkdir -p build-asan/fuzz-corpus
+echo "== fuzz ${fuzz_seconds}s each: decoders and validation, then the RTF reader"
+mkdir -p build-asan/fuzz-corpus build-asan/fuzz-rtf-corpus
 build-asan/tests/fuzz_decoders -max_total_time="$fuzz_seconds" -max_len=512 \
   build-asan/fuzz-corpus tests/fuzz/seeds
+build-asan/tests/fuzz_rtf -max_total_time="$fuzz_seconds" -max_len=8192 \
+  build-asan/fuzz-rtf-corpus resources/help
 echo "== all tests passed"

@@ -1,6 +1,7 @@
 // The activity list's right-click menu: select all, copy, clear.
 #pragma once
 
+class QClipboard;
 class QPoint;
 class QWidget;
 
@@ -13,5 +14,13 @@ class AppContext;
 // otherwise, e.g. for a keyboard request at (-1, -1).
 bool ShowActivityContextMenu(AppContext& ctx, QWidget* dialog, QWidget* activityList,
                              const QPoint& screenPos);
+
+// Carries out ID_RESPONSES_SELECT_ALL, ID_RESPONSES_COPY or ID_RESPONSES_CLEAR;
+// other commands are ignored.
+void OnResponsesCommand(AppContext& ctx, int command);
+
+// Puts the selected lines on clipboard as plain text, each followed by CR LF;
+// warns through the window port when there is no clipboard.
+void CopySelectedResponses(AppContext& ctx, QClipboard* clipboard);
 
 }  // namespace qm

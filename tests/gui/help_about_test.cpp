@@ -1,0 +1,340 @@
+// The Help viewer, the About box, the website command and the subnet cheat
+// sheet, on the offscreen platform.
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextList>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "help/about_info.h"
+#include "help/ui/about_dialog.h"
+#include "help/ui/help_dialog.h"
+#include "logging/activity.h"
+#include "params/cheat_sheet.h"
+#include "params/ui/cheat_sheet_dialog.h"
+
+namespace {
+
+// Calls handle with each modal dialog that comes up while run() runs (once
+// per dialog), so modal code can be driven from the test.
+void WithModals(const std::function<void()>& run, const std::function<void(QWidget*)>& handle) {
+  QWidget* last = nullptr;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == last || !modal->isVisible()) return;
+    last = modal;
+    handle(modal);
+  });
+  poll.start();
+  run();
+  poll.stop();
+}
+
+QTextBlock FindBlock(QTextDocument* doc, const QString& text) {
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    if (b.text() == text) return b;
+  }
+  return {};
+}
+
+QTextCharFormat FirstFormat(const QTextBlock& block) {
+  return block.begin().fragment().charFormat();
+}
+
+}  // namespace
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public slots:
+  void open(const QUrl& url) { urls.push_back(url); }
+
+ public:
+  std::vector<QUrl> urls;
+};
+
+class HelpAboutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    qm::SetHelpDocumentPathForTesting({});
+    qm::SetTraceSinkForTesting({});
+  }
+
+  void helpViewerShowsTheGuide() {
+    qm::CHelpDlg dlg(nullptr);
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Quillmere - Help"));
+    auto* view = dlg.findChild<QTextBrowser*>(QStringLiteral("IDC_HELP_TEXT"));
+    auto* exit = dlg.findChild<QPushButton*>(QStringLiteral("IDC_HELP_EXIT"));
+    QVERIFY(view != nullptr);
+    QVERIFY(exit != nullptr);
+    QCOMPARE(exit->text(), QStringLiteral("Exit"));
+    QCOMPARE(dlg.focusWidget(), exit);
+    QVERIFY(view->isReadOnly());
+    QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    QTextDocument* doc = view->document();
+    const QTextBlock title = doc->firstBlock();
+    QCOMPARE(title.text(), QStringLiteral("Quillmere"));
+    QVERIFY(title.blockFormat().alignment() & Qt::AlignHCenter);
+    QCOMPARE(FirstFormat(title).fontWeight(), int(QFont::Bold));
+    QCOMPARE(FirstFormat(title).fontPointSize(), 16.0);
+
+    for (const char* heading :
+         {"FIND NETWORK ADAPTERS", "FIND READER DEVICES", "SETTING NETWORK CONFIGURATION"}) {
+      const QTextBlock block = FindBlock(doc, QString::fromUtf8(heading));
+      QVERIFY2(block.isValid(), heading);
+      QCOMPARE(FirstFormat(block).fontWeight(), int(QFont::Bold));
+      QCOMPARE(FirstFormat(block).fontPointSize(), 14.0);
+    }
+    for (const char* heading : {"DHCP/BootP/AutoIP", "Static IP Address",
+                                "Setting the Network Parameters", "Tips and Tricks"}) {
+      const QTextBlock block = FindBlock(doc, QString::fromUtf8(heading));
+      QVERIFY2(block.isValid(), heading);
+      QCOMPARE(FirstFormat(block).fontWeight(), int(QFont::Bold));
+    }
+
+    bool justified = false;
+    bool italicName = false;
+    int bullets = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+      if (b.blockFormat().alignment() & Qt::AlignJustify) justified = true;
+      if (b.textList() != nullptr) {
+        ++bullets;
+        QVERIFY2(!b.text().startsWith(QChar(0x2022)), qPrintable(b.text()));
+      }
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().text() == QStringLiteral("Find Network Adapters") &&
+            it.fragment().charFormat().fontItalic()) {
+          italicName = true;
+        }
+      }
+    }
+    QVERIFY(justified);
+    QVERIFY(italicName);
+    QVERIFY(bullets >= 3);
+    QVERIFY(view->toPlainText().contains(QStringLiteral("Copyright \u00A9")));
+  }
+
+  void helpViewerTextCannotBeChangedAndEachOpeningStartsAtTheTop() {
+    QString original;
+    {
+      qm::CHelpDlg dlg(nullptr);
+      auto* view = dlg.findChild<QTextBrowser*>(QStringLiteral("IDC_HELP_TEXT"));
+      dlg.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+      original = view->toPlainText();
+      view->setFocus();
+      QTest::keyClicks(view, QStringLiteral("typed"));
+      QTest::keyClick(view, Qt::Key_Delete);
+      QTest::keyClick(view, Qt::Key_Backspace);
+      QApplication::clipboard()->setText(QStringLiteral("pasted"));
+      QTest::keySequence(view, QKeySequence::Paste);
+      QCOMPARE(view->toPlainText(), original);
+      QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+      view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+      QVERIFY(view->verticalScrollBar()->value() > 0);
+      dlg.close();
+    }
+    qm::CHelpDlg again(nullptr);
+    auto* view = again.findChild<QTextBrowser*>(QStringLiteral("IDC_HELP_TEXT"));
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    QCOMPARE(view->toPlainText(), original);
+  }
+
+  void helpViewerStreamsTheGuideIn4096BytePieces() {
+    std::vector<std::string> trace;
+    qm::SetTraceSinkForTesting([&](std::string_view line) { trace.emplace_back(line); });
+    qm::CHelpDlg dlg(nullptr);
+    qm::SetTraceSinkForTesting({});
+    QFile guide(QStringLiteral(":/help/userguide.rtf"));
+    QVERIFY(guide.exists());
+    long long total = 0;
+    std::vector<int> written;
+    for (const std::string& line : trace) {
+      const auto at = line.find("Callback: BufferSize:4096 BytesWritten:");
+      if (at == std::string::npos) continue;
+      written.push_back(std::stoi(line.substr(at + 39)));
+      total += written.back();
+    }
+    QVERIFY(written.size() >= 2);
+    QCOMPARE(written.back(), 0);
+    for (int n : written) QVERIFY(n <= 4096);
+    QCOMPARE(total, guide.size());
+  }
+
+  void exitEscapeAndCloseBoxEndTheViewerWithZero_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("exit") << "exit";
+    QTest::newRow("escape") << "escape";
+    QTest::newRow("close box") << "close";
+  }
+  void exitEscapeAndCloseBoxEndTheViewerWithZero() {
+    QFETCH(QString, how);
+    qm::CHelpDlg dlg(nullptr);
+    int result = -1;
+    WithModals([&] { result = dlg.exec(); },
+               [&](QWidget* modal) {
+                 if (how == "exit") {
+                   QTest::mouseClick(modal->findChild<QPushButton*>("IDC_HELP_EXIT"),
+                                     Qt::LeftButton);
+                 } else if (how == "escape") {
+                   QTest::keyClick(modal, Qt::Key_Escape);
+                 } else {
+                   modal->close();
+                 }
+               });
+    QCOMPARE(result, 0);
+  }
+
+  void unreadableGuideIsReportedOnceAndTheViewerOpensEmpty_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    static QTemporaryDir folder;  // exists, but cannot be read as a document
+    QTest::newRow("missing") << ":/help/missing.rtf"
+                             << "Could not find resource";
+    QTest::newRow("unreadable") << folder.path() << "Could not load resource";
+  }
+  void unreadableGuideIsReportedOnceAndTheViewerOpensEmpty() {
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    qm::SetHelpDocumentPathForTesting(path);
+    std::vector<QString> texts;
+    std::vector<QString> captions;
+    std::unique_ptr<qm::CHelpDlg> dlg;
+    WithModals([&] { dlg = std::make_unique<qm::CHelpDlg>(nullptr); },
+               [&](QWidget* modal) {
+                 auto* box = qobject_cast<QMessageBox*>(modal);
+                 QVERIFY(box != nullptr);
+                 texts.push_back(box->text());
+                 captions.push_back(box->windowTitle());
+                 QCOMPARE(box->icon(), QMessageBox::NoIcon);
+                 box->accept();
+               });
+    QCOMPARE(texts.size(), std::size_t{1});
+    QCOMPARE(texts[0], message);
+    QCOMPARE(captions[0], QStringLiteral("Error"));
+    auto* view = dlg->findChild<QTextBrowser*>(QStringLiteral("IDC_HELP_TEXT"));
+    QVERIFY(view->toPlainText().isEmpty());
+    int result = -1;
+    WithModals([&] { result = dlg->exec(); },
+               [&](QWidget* modal) {
+                 QTest::mouseClick(modal->findChild<QPushButton*>("IDC_HELP_EXIT"), Qt::LeftButton);
+               });
+    QCOMPARE(result, 0);
+  }
+
+  void aboutBoxShowsTheVersionLine() {
+    qm::CAboutDlg dlg(nullptr);
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Quillmere - About "));
+    auto* version = dlg.findChild<QLabel*>(QStringLiteral("IDC_VERSION_TEXT"));
+    QVERIFY(version != nullptr);
+    QCOMPARE(version->text(), QString::fromStdString(qm::AboutVersionLine()));
+    QVERIFY(version->width() >= version->sizeHint().width() ||
+            version->geometry().right() >= dlg.width() - 20);
+    auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("IDOK"));
+    QVERIFY(ok != nullptr);
+    QVERIFY(ok->isDefault());
+    QCOMPARE(dlg.focusWidget(), ok);
+    bool named = false;
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+      if (label->text() == QStringLiteral("Quillmere")) named = true;
+    }
+    QVERIFY(named);
+
+    int result = -1;
+    WithModals([&] { result = dlg.exec(); },
+               [&](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    QCOMPARE(result, int(QDialog::Rejected));
+    WithModals([&] { result = dlg.exec(); },
+               [&](QWidget* modal) {
+                 QTest::mouseClick(modal->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+               });
+    QCOMPARE(result, int(QDialog::Accepted));
+  }
+
+  void websiteCommandOpensTheAddress() {
+    UrlCatcher catcher;
+    const QUrl address(QString::fromStdString(qm::WebsiteAddress()));
+    QDesktopServices::setUrlHandler(address.scheme(), &catcher, "open");
+    qm::OpenWebsite();
+    QDesktopServices::unsetUrlHandler(address.scheme());
+    QCOMPARE(catcher.urls.size(), std::size_t{1});
+    QCOMPARE(catcher.urls[0], address);
+  }
+
+  void cheatSheetOpensCentredAndCloses_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QRect>("owner");
+    QTest::newRow("escape") << "escape" << QRect(100, 80, 700, 600);
+    QTest::newRow("enter") << "enter" << QRect(100, 80, 700, 600);
+    QTest::newRow("return") << "return" << QRect(100, 80, 700, 600);
+    QTest::newRow("close box") << "close" << QRect(100, 80, 700, 600);
+    QTest::newRow("owner partly off the screen") << "escape" << QRect(-500, -400, 300, 200);
+  }
+  void cheatSheetOpensCentredAndCloses() {
+    QFETCH(QString, how);
+    QFETCH(QRect, owner);
+    QWidget window;
+    window.setGeometry(owner);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QString title;
+    QRect sheetFrame;
+    QStringList texts;
+    bool stillOpenAfterClick = false;
+    bool closedByKey = false;
+    WithModals([&] { qm::OnSubnetCheatSheet(&window); },
+               [&](QWidget* sheet) {
+                 title = sheet->windowTitle();
+                 sheetFrame = sheet->frameGeometry();
+                 for (QLabel* label : sheet->findChildren<QLabel*>()) texts << label->text();
+                 QTest::mouseClick(sheet->findChildren<QLabel*>().value(4), Qt::LeftButton);
+                 stillOpenAfterClick = sheet->isVisible();
+                 if (how == "escape") {
+                   QTest::keyClick(sheet, Qt::Key_Escape);
+                 } else if (how == "enter") {
+                   QTest::keyClick(sheet, Qt::Key_Enter);
+                 } else if (how == "return") {
+                   QTest::keyClick(sheet, Qt::Key_Return);
+                 } else {
+                   sheet->close();
+                 }
+                 closedByKey = !sheet->isVisible();
+                 if (!closedByKey) sheet->close();  // do not hang the test
+               });
+    QVERIFY(closedByKey);
+    QVERIFY(stillOpenAfterClick);
+    QCOMPARE(title, QStringLiteral("Subnet Cheat Sheet"));
+    QCOMPARE(texts.size(), 78);
+    QCOMPARE(texts.first(), QStringLiteral("# Subnet Bits"));
+    QCOMPARE(texts.last(), QStringLiteral("16,777,216"));
+    const QRect frame = window.frameGeometry();
+    const qm::ScreenPoint want = qm::CenteredPosition(
+        {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()},
+        sheetFrame.width(), sheetFrame.height());
+    QCOMPARE(sheetFrame.topLeft(), QPoint(want.x, want.y));
+  }
+};
+
+QTEST_MAIN(HelpAboutTest)
+#include "help_about_test.moc"

@@ -1,0 +1,287 @@
+// The message logging command and the activity list's context menu, on the
+// offscreen platform, with the in-memory window port behind the commands.
+#include "logging/ui/logging_command.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logging/activity.h"
+#include "logging/ui/activity_menu.h"
+#include "platform/memory_port.h"
+#include "shell/app_context.h"
+#include "shell/resource_ids.h"
+
+namespace {
+
+// A menu bar like the main window's, with the item the command looks for.
+struct Window {
+  Window() {
+    bar.addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
+    QMenu* help = bar.addMenu(QStringLiteral("&Help"));
+    item = help->addAction(QStringLiteral("&Message Logging..."));
+    item->setCheckable(true);
+    help->addSeparator();
+    help->addAction(QStringLiteral("&About"));
+  }
+  qm::MemoryPort port;
+  qm::AppContext ctx{port};
+  QMenuBar bar;
+  QAction* item = nullptr;
+};
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+}  // namespace
+
+class LoggingCommandTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+  std::vector<QString> asked_;     // what the file dialog answered, in order
+  std::optional<QString> answer_;  // what it answers next
+
+  void AnswerFileDialog(std::optional<QString> answer) {
+    answer_ = std::move(answer);
+    qm::SetLogFileChooserForTesting([this](QWidget*) {
+      asked_.push_back(answer_.value_or(QStringLiteral("<cancel>")));
+      return answer_;
+    });
+  }
+
+ private slots:
+  void init() {
+    asked_.clear();
+    AnswerFileDialog(std::nullopt);
+  }
+  void cleanup() {
+    qm::SetLogFileChooserForTesting({});
+    qm::SetTraceSinkForTesting({});
+  }
+
+  void onOffAndOnAgain() {
+    Window w;
+    const QString path = folder_.filePath(QStringLiteral("session.log"));
+    AnswerFileDialog(path);
+
+    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);  // on
+    QCOMPARE(asked_.size(), std::size_t{1});
+    QVERIFY(w.item->isChecked());
+    QVERIFY(w.ctx.Log.enabled());
+    w.ctx.Log.LogDatagram(qm::LogDirection::Sent, "F4 00");
+    QVERIFY(ReadFile(path).endsWith("(->)F4 00\r\n"));
+
+    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);  // off: no dialog
+    QCOMPARE(asked_.size(), std::size_t{1});
+    QVERIFY(!w.item->isChecked());
+    QVERIFY(!w.ctx.Log.enabled());
+    const QByteArray before = ReadFile(path);
+    w.ctx.Log.LogDatagram(qm::LogDirection::Received, "F5 00");
+    QCOMPARE(ReadFile(path), before);
+
+    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);  // on again: asks again, appends
+    QCOMPARE(asked_.size(), std::size_t{2});
+    QVERIFY(w.item->isChecked());
+    w.ctx.Log.LogDatagram(qm::LogDirection::Received, "F5 01");
+    const QByteArray after = ReadFile(path);
+    QVERIFY(after.startsWith(before));
+    QVERIFY(after.endsWith("(<-)F5 01\r\n"));
+  }
+
+  // Qt flips a checkable item before it reports the choice; the command must
+  // still switch on, off and on.
+  void drivenByTheItemItself() {
+    Window w;
+    QObject::connect(w.item, &QAction::triggered,
+                     [&w] { qm::OnMessageLogging(w.ctx, &w.bar, nullptr); });
+    AnswerFileDialog(folder_.filePath(QStringLiteral("menu.log")));
+    w.item->trigger();
+    QVERIFY(w.item->isChecked());
+    QVERIFY(w.ctx.Log.enabled());
+    w.item->trigger();
+    QVERIFY(!w.item->isChecked());
+    QVERIFY(!w.ctx.Log.enabled());
+    QCOMPARE(asked_.size(), std::size_t{1});
+    AnswerFileDialog(std::nullopt);
+    w.item->trigger();  // cancelled
+    QCOMPARE(asked_.size(), std::size_t{2});
+    QVERIFY(!w.item->isChecked());
+    QVERIFY(!w.ctx.Log.enabled());
+  }
+
+  void cancelChangesNothing() {
+    Window w;
+    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);
+    QCOMPARE(asked_.size(), std::size_t{1});
+    QVERIFY(!w.item->isChecked());
+    QVERIFY(!w.ctx.Log.enabled());
+  }
+
+  void fileThatCannotOpenIsMarkedButNotWritten() {
+    Window w;
+    AnswerFileDialog(folder_.filePath(QStringLiteral("no/such/folder/x.log")));
+    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);
+    QVERIFY(w.item->isChecked());
+    QVERIFY(!w.ctx.Log.enabled());
+    w.ctx.Log.LogDatagram(qm::LogDirection::Sent, "lost");
+    QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("no/such/folder/x.log"))));
+    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);  // clears the mark without asking
+    QCOMPARE(asked_.size(), std::size_t{1});
+    QVERIFY(!w.item->isChecked());
+  }
+
+  void extensionRule_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("none") << "report"
+                          << "report.log";
+    QTest::newRow("txt") << "report.txt"
+                         << "report.txt";
+    QTest::newRow("trace") << "my.trace"
+                           << "my.trace";
+  }
+  void extensionRule() {
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    Window w;
+    AnswerFileDialog(folder_.filePath(typed));
+    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);
+    QVERIFY(w.ctx.Log.enabled());
+    QCOMPARE(QString::fromStdString(w.ctx.Log.fileName()), folder_.filePath(opened));
+    QVERIFY(QFile::exists(folder_.filePath(opened)));
+    w.ctx.Log.StopLogging();
+  }
+
+  void withoutTheItemOnlyTheTraceLineIsWritten() {
+    std::vector<std::string> trace;
+    qm::SetTraceSinkForTesting([&](std::string_view line) { trace.emplace_back(line); });
+    qm::MemoryPort port;
+    qm::AppContext ctx(port);
+    QMenuBar bar;
+    QMenu* help = bar.addMenu(QStringLiteral("Help"));  // no mnemonic: not the same text
+    QAction* item = help->addAction(QStringLiteral("&Message Logging..."));
+    item->setCheckable(true);
+    qm::OnMessageLogging(ctx, &bar, nullptr);
+    qm::OnMessageLogging(ctx, nullptr, nullptr);
+    QVERIFY(asked_.empty());
+    QVERIFY(!item->isChecked());
+    QCOMPARE(trace.size(), std::size_t{2});
+    QVERIFY(trace[0].ends_with("Message Logging\n"));
+  }
+
+  // ---- The activity list's context menu ----
+
+  void copyPutsTheSelectedLinesOnTheClipboard() {
+    Window w;
+    for (const char* line : {"A", "skipped", "B"}) w.port.AddLine(qm::IDC_ACTIVITY_LIST, line);
+    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 0, true);
+    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 2, true);
+    qm::OnResponsesCommand(w.ctx, qm::ID_RESPONSES_COPY);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A\r\nB\r\n"));
+
+    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 0, false);
+    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 2, false);
+    qm::OnResponsesCommand(w.ctx, qm::ID_RESPONSES_COPY);
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+    QVERIFY(w.port.Boxes().empty());
+  }
+
+  void copyWithoutAClipboardWarns() {
+    Window w;
+    qm::CopySelectedResponses(w.ctx, nullptr);
+    const auto boxes = w.port.Boxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(boxes[0].text), QStringLiteral("Unable to open Clipboard"));
+    QCOMPARE(QString::fromStdString(boxes[0].caption),
+             QStringLiteral("Copy Messages to Clipboard"));
+    QVERIFY(boxes[0].icon == qm::MessageIcon::Warning);
+  }
+
+  void selectAllAndClearCommands() {
+    Window w;
+    for (const char* line : {"one", "two", "three"}) w.port.AddLine(qm::IDC_ACTIVITY_LIST, line);
+    w.ctx.widestLineWidth = 120;
+    qm::OnResponsesCommand(w.ctx, qm::ID_RESPONSES_SELECT_ALL);
+    QCOMPARE(w.port.SelectedLines(qm::IDC_ACTIVITY_LIST), (std::vector<int>{0, 1, 2}));
+    qm::OnResponsesCommand(w.ctx, qm::ID_RESPONSES_CLEAR);
+    QCOMPARE(w.port.LineCount(qm::IDC_ACTIVITY_LIST), 0);
+    QCOMPARE(w.ctx.widestLineWidth, 0);
+  }
+
+  void menuOnlyForPointsInsideTheList_data() {
+    QTest::addColumn<QPoint>("local");  // relative to the list; (-1,-1): the keyboard
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("keyboard") << QPoint(-1, -1) << false;
+    QTest::newRow("on a line") << QPoint(20, 5) << true;
+    QTest::newRow("empty area below the lines") << QPoint(100, 140) << true;
+    QTest::newRow("right of the list") << QPoint(260, 40) << false;
+    QTest::newRow("above the list") << QPoint(20, -5) << false;
+  }
+  void menuOnlyForPointsInsideTheList() {
+    QFETCH(QPoint, local);
+    QFETCH(bool, shown);
+    Window w;
+    w.port.AddLine(qm::IDC_ACTIVITY_LIST, "A");
+    w.port.AddLine(qm::IDC_ACTIVITY_LIST, "B");
+    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 0, true);
+    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 1, true);
+    QWidget dialog;
+    dialog.setGeometry(200, 150, 500, 300);
+    auto* list = new QListWidget(&dialog);
+    list->setGeometry(10, 10, 200, 150);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::clipboard()->setText(QStringLiteral("untouched"));
+
+    const QPoint screen = local == QPoint(-1, -1) ? local : list->mapToGlobal(local);
+    QStringList items;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr || !items.isEmpty()) return;
+      for (QAction* action : menu->actions()) items << action->text();
+      // Choose the copy command, as a click would.
+      for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Copy Selected Responses to Clipboard")) {
+          menu->setActiveAction(action);
+          QTest::keyClick(menu, Qt::Key_Return);
+        }
+      }
+      if (menu->isVisible()) menu->close();
+    });
+    poll.start();
+    const bool result = qm::ShowActivityContextMenu(w.ctx, &dialog, list, screen);
+    poll.stop();
+
+    QCOMPARE(result, shown);
+    if (shown) {
+      QCOMPARE(items, QStringList({QStringLiteral("Select All Responses"),
+                                   QStringLiteral("Copy Selected Responses to Clipboard"),
+                                   QStringLiteral("Clear All Responses")}));
+      QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A\r\nB\r\n"));
+    } else {
+      QVERIFY(items.isEmpty());
+      QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("untouched"));
+    }
+  }
+};
+
+QTEST_MAIN(LoggingCommandTest)
+#include "logging_command_test.moc"

@@ -1,0 +1,32 @@
+#include "help/about_info.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace qm {
+namespace {
+
+TEST(AboutInfo, VersionLineCarriesVersionAndCompilerStamp) {
+  const std::string line = AboutVersionLine();
+  EXPECT_TRUE(
+      std::regex_match(line, std::regex("Version: 1\\.0\\.4, [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} "
+                                        "[0-9]{2}:[0-9]{2}:[0-9]{2}")))
+      << line;
+}
+
+TEST(AboutInfo, SysCommandIgnoresTheLowFourBits) {
+  const struct {
+    unsigned command;
+    bool about;
+  } cases[] = {{15, false}, {16, true}, {17, true}, {31, true}, {32, false}, {0xF060, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsAboutSysCommand(c.command), c.about) << c.command;
+}
+
+TEST(AboutInfo, WebsiteIsTheBuildSetting) {
+  EXPECT_EQ(WebsiteAddress(), QM_WEBSITE_ADDRESS);
+  EXPECT_TRUE(WebsiteAddress().starts_with("http"));
+}
+
+}  // namespace
+}  // namespace qm
