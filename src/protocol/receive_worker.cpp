@@ -1,5 +1,222 @@
-// placeholder: replaced by the real implementation
+// The receive worker: takes every datagram that reaches the reader socket
+// during an exchange, logs it, decodes it by its type byte and reports it.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "logging/activity.h"
+#include "protocol/codec.h"
+#include "protocol/device_table.h"
 #include "protocol/exchange.h"
+#include "shell/app_context.h"
+#include "shell/resource_ids.h"
+
 namespace qm {
-std::uint32_t ReceiveWorker(void*) { return 0; }
+namespace {
+
+void ReportReceiveFailure(AppContext& ctx, int error) {
+  TraceDebug("Worker: recvfrom() failed with error %d\n", error);
+  PostActivity(ctx, "Worker: recvfrom() failed with error %d", error);
+}
+
+void AddReaderRow(AppContext& ctx, const DeviceEntry& entry) {
+  // Append and row in one unit, so rows always follow the table's order.
+  ctx.Port.RunOnUiThread([&] {
+    const auto row = ctx.DeviceList.AppendIfNew(entry);
+    if (!row) return;
+    ctx.Port.ListInsertRow(IDC_DEVICE_LIST, *row, entry.SenderIpText);
+    ctx.Port.ListSetCell(IDC_DEVICE_LIST, *row, 1, entry.IdText);
+    ctx.Port.ListSetCell(IDC_DEVICE_LIST, *row, 2, entry.VersionText);
+    ctx.Port.ListSetCell(IDC_DEVICE_LIST, *row, 3, entry.MacText);
+  });
+}
+
+void UpdateExtendedVersion(AppContext& ctx, const std::string& sender, Bytes datagram) {
+  ctx.Port.RunOnUiThread([&] {
+    std::string text;
+    const auto row = ctx.DeviceList.UpdateFirstMatch(sender, [&](DeviceEntry& entry) {
+      DecodeExtendedVersion(entry, datagram);
+      text = entry.ExtendedVersionText;
+    });
+    if (row) ctx.Port.ListSetCell(IDC_DEVICE_LIST, *row, 2, text);
+  });
+}
+
+// One datagram of n bytes (n may be 0) from source.
+void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) {
+  char address[100] = {};
+  if (inet_ntop(AF_INET, &source.sin_addr, address, sizeof address) == nullptr) address[0] = '\0';
+  const std::string sender = address;
+  const int n = static_cast<int>(datagram.size());
+
+  if (datagram.size() < 4) {
+    // Too short to have a type: reported raw, never logged.
+    const std::string hex = HexText(datagram);
+    TraceDebug("Worker: Received Message: %s\n", hex.c_str());
+    PostActivity(ctx, "Worker: Received Msg:%s", hex.c_str());
+    return;
+  }
+
+  if (ctx.Log.enabled()) {
+    ctx.Log.LogDatagram(LogDirection::Received, DatagramLogText(datagram, PeerSuffix(sender)));
+  }
+
+  const DatagramKind kind = ClassifyDatagram(datagram, ctx.DeviceList.Contains(sender));
+  if (kind == DatagramKind::IgnoredFirmware) return;
+  const std::string hex = HexText(datagram);
+  const char* from = sender.c_str();
+  const char* data = hex.c_str();
+
+  switch (kind) {
+    case DatagramKind::FirmwareQueryEcho:
+      TraceDebug("Worker: Received 0xF6 Command: Len:%d From:%s Data:%s\n", n, from, data);
+      break;
+    case DatagramKind::NewReader: {
+      const DeviceEntry entry = DecodeFirmwareResponse(datagram, sender);
+      TraceDebug("Worker: Received 0xF7 Response: Len:%d From:%s Data:%s\n", n, from, data);
+      PostActivity(ctx, "Received Firmware Response from %s", from);
+      AddReaderRow(ctx, entry);
+      break;
+    }
+    case DatagramKind::ExtendedVersionQueryEcho:
+      TraceDebug("Worker: Received 0xF4 Command: Len:%d From:%s Data:%s\n", n, from, data);
+      break;
+    case DatagramKind::ExtendedVersion:
+      if (datagram.size() == kExtendedVersionResponseLength) {
+        UpdateExtendedVersion(ctx, sender, datagram);
+      }
+      TraceDebug("Worker: Received 0xF5: Len:%d From:%s Data:%s\n", n, from, data);
+      PostActivity(ctx, "Received Extended Version Response from %s", from);
+      break;
+    case DatagramKind::ConfigurationQueryEcho:
+      TraceDebug("Worker: Received 0xF8 Command: Len:%d From:%s Data:%s\n", n, from, data);
+      break;
+    case DatagramKind::Configuration: {
+      ctx.DeviceList.UpdateFirstMatch(
+          sender, [&](DeviceEntry& entry) { DecodeConfigurationResponse(entry, datagram); });
+      TraceDebug("Worker: Received 0xF9 Command: Len:%d From:%s Data:%s\n", n, from, data);
+      PostActivity(ctx, "Received Configuration Response from %s", from);
+      if (ctx.ReplyEvent) ctx.ReplyEvent->Signal();
+      break;
+    }
+    case DatagramKind::IpSetupEcho:
+      TraceDebug("Worker: Received 0xFC Command: Len:%d From:%s Data:%s\n", n, from, data);
+      PostActivity(ctx, "Worker: Received 0xFC Command: Len:%d from: %s", n, from);
+      break;
+    case DatagramKind::SetConfigurationReply:
+      TraceDebug("Worker: Received 0xFB Response: Len:%d From:%s Data:%s\n", n, from, data);
+      PostActivity(ctx, "Received Set Network Configuration Response from %s", from);
+      if (ctx.ReplyEvent) ctx.ReplyEvent->Signal();
+      break;
+    case DatagramKind::Raw:  // cannot happen at 4 bytes or more; reported like any other
+    case DatagramKind::Other:
+      TraceDebug("Worker: Random Received Message: %s\n", data);
+      PostActivity(ctx, "Worker: Received Msg:%s", data);
+      break;
+    case DatagramKind::IgnoredFirmware:
+      break;
+  }
+}
+
+constexpr long kBatch = 64;
+
+// Receives and handles datagrams without blocking until the queue is empty,
+// a receive fails, or limit datagrams were taken.
+void Drain(AppContext& ctx, int fd, long limit) {
+  if (fd < 0) return;
+  for (long taken = 0; taken < limit; ++taken) {
+    std::uint8_t buffer[kReceiveBufferSize] = {};
+    sockaddr_in source{};
+    iovec iov{buffer, sizeof buffer};
+    msghdr message{};
+    message.msg_name = &source;
+    message.msg_namelen = sizeof source;
+    message.msg_iov = &iov;
+    message.msg_iovlen = 1;
+    // MSG_TRUNC makes the call return the datagram's real length, so an
+    // oversized one is told rather than silently cut.
+    const ssize_t n = ::recvmsg(fd, &message, MSG_DONTWAIT | MSG_TRUNC);
+    if (n < 0) {
+      const int error = errno;
+      if (error == EAGAIN || error == EWOULDBLOCK) return;
+      if (error == EINTR) continue;
+      ReportReceiveFailure(ctx, error);
+      return;
+    }
+    if ((message.msg_flags & MSG_TRUNC) != 0 || static_cast<std::size_t>(n) > sizeof buffer) {
+      ReportReceiveFailure(ctx, EMSGSIZE);
+      continue;
+    }
+    HandleDatagram(ctx, Bytes(buffer, static_cast<std::size_t>(n)), source);
+  }
+}
+
+// The most datagrams the socket's receive queue can hold: every queued
+// datagram costs the kernel more than 256 bytes of the receive buffer.
+long QueueCapacity(int fd) {
+  int bytes = 0;
+  socklen_t length = sizeof bytes;
+  if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, &length) != 0 || bytes <= 0) {
+    return 1024;
+  }
+  return bytes / 256 + 1;
+}
+
+}  // namespace
+
+std::uint32_t ReceiveWorker(void* context) {
+  auto& ctx = *static_cast<AppContext*>(context);
+  WorkerTask& task = ctx.ReceiveTask;
+  task.Running = true;
+  TraceDebug("Worker: Running\n");
+
+  const std::shared_ptr<Event> stop = task.StopEvent;
+  int waitResult = 0;
+  int deadFd = -1;  // a descriptor poll called invalid; waited on no more
+  for (;;) {
+    if (!task.Running) {
+      TraceDebug("Thread: stopped\n");
+      return 0;
+    }
+    if (!stop) break;
+
+    int fd = ctx.ReaderSocket.load();
+    if (fd == deadFd) fd = -1;
+    // Sleep until a datagram or the stop request arrives: no polling loop.
+    pollfd fds[2] = {{stop->Fd(), POLLIN, 0}, {fd, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno != EINTR) ::usleep(1000);  // out of memory: try again shortly
+      continue;
+    }
+    if ((fds[1].revents & POLLNVAL) != 0) {
+      deadFd = fd;
+      fd = -1;
+    } else if (fds[1].revents != 0) {
+      // A batch at a time, so a stop is still seen while datagrams keep coming.
+      Drain(ctx, fd, kBatch);
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+      const WaitResult result = stop->Wait(0);
+      if (result != WaitResult::Timeout) {
+        // Replies already queued still count. A sender flooding the socket
+        // must not hold the exchange up, so take at most one queue's worth.
+        Drain(ctx, fd, QueueCapacity(fd));
+        waitResult = result == WaitResult::Signaled ? 0 : -1;
+        break;
+      }
+    }
+  }
+  TraceDebug("Worker: Thread says bye, %d\n", waitResult);
+  task.Running = false;
+  return 0;
+}
+
 }  // namespace qm

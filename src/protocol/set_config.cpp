@@ -1,9 +1,132 @@
-// placeholder: replaced by the real implementation
+// "Set Network Configuration": sends the validated parameters to one reader,
+// waits for its answer and lists the readers again.
+#include <cstdio>
+#include <string>
+
+#include "logging/activity.h"
+#include "logging/message_log.h"
+#include "params/validation.h"
+#include "platform/udp_endpoint.h"
+#include "protocol/codec.h"
 #include "protocol/exchange.h"
 #include "shell/app_context.h"
-#include "params/validation.h"
+#include "shell/resource_ids.h"
+
 namespace qm {
-void ApplyNetworkConfiguration(AppContext&, const NewNetworkParameters&) {}
-void OnSetConfig(AppContext&) {}
-std::uint32_t SetNetworkConfigurationRoutine(void*) { return 0; }
+namespace {
+
+constexpr const char* kBindFailedFormat =
+    "Bind socket failed.  Another application is bound this UDP socket %d.\r\n\r\nFind and "
+    "close that application and try again";
+
+void ShowError(AppContext& ctx, const std::string& text) {
+  ctx.Port.MessageBox(text, "Error", MessageIcon::Error);
+}
+
+void Finish(AppContext& ctx) { FinishOperation(ctx, ctx.SetConfigurationTask, IDC_SET_CONFIG); }
+
+void ReportAndFinish(AppContext& ctx, const std::string& text) {
+  ShowError(ctx, text);
+  Finish(ctx);
+}
+
+bool Closing(AppContext& ctx) { return ctx.Closing.Wait(0) == WaitResult::Signaled; }
+
+// Sends the request once, logging it first when the message log is on.
+void SendRequest(AppContext& ctx, int fd, Bytes request, const std::string& destination,
+                 bool unicast) {
+  if (ctx.Log.enabled()) {
+    const std::string suffix = unicast ? PeerSuffix(destination) : std::string(kBroadcastSuffix);
+    ctx.Log.LogDatagram(LogDirection::Sent, DatagramLogText(request, suffix));
+  }
+  UdpEndpoint::SendTo(fd, request, destination, ReaderPort);
+}
+
+}  // namespace
+
+void ApplyNetworkConfiguration(AppContext& ctx, const NewNetworkParameters& params) {
+  ctx.ReplyEvent = Event::Named("ReceivedEvent");
+  if (!ctx.ReplyEvent) return ReportAndFinish(ctx, "Could not create stop event");
+  ctx.ReplyEvent->Reset();
+
+  // The unicast form carries gateway and subnet bits; the broadcast form
+  // finds the reader by its MAC when its address may be unreachable.
+  const bool unicast = params.GatewayGiven || params.SubnetGiven;
+  const std::string destination =
+      unicast ? params.TargetDevice.SenderIpText : std::string(kBroadcastAddress);
+
+  // A worker of an earlier exchange must be gone before this one uses the socket.
+  if (ctx.ReceiveTask.ThreadHandle.joinable()) {
+    RequestStop(ctx.ReceiveTask);
+    JoinTask(ctx.ReceiveTask);
+  }
+
+  int fd = -1;
+  if (UdpEndpoint::Open(fd) != 0) return ReportAndFinish(ctx, "Create socket failed");
+  UdpEndpoint::SetOptions(fd);
+  if (UdpEndpoint::Bind(fd, params.LocalAddressText, LocalPort) != 0) {
+    UdpEndpoint::Close(fd);
+    ctx.ReaderSocket = -1;
+    char text[256];
+    std::snprintf(text, sizeof text, kBindFailedFormat, static_cast<int>(LocalPort));
+    return ReportAndFinish(ctx, text);
+  }
+  ctx.ReaderSocket = fd;
+
+  InitTask(ctx.ReceiveTask, "SetIpAddressWorker", ReceiveWorker, &ctx);
+  if (!StartTask(ctx.ReceiveTask)) {
+    UdpEndpoint::Close(fd);
+    ctx.ReaderSocket = -1;
+    return ReportAndFinish(ctx, "Could not create worker thread");
+  }
+
+  if (unicast) {
+    const auto request =
+        BuildSetConfigurationRequest(params.AddressBytes, params.SubnetBits, params.GatewayBytes);
+    SendRequest(ctx, fd, request, destination, true);
+  } else {
+    const auto& mac = params.TargetDevice.MacBytes;
+    const auto request = BuildIpSetupRequest(params.AddressBytes, mac[4], mac[5]);
+    SendRequest(ctx, fd, request, destination, false);
+  }
+
+  PostActivity(ctx, "Setting Network Configuration to %s", params.Summary.c_str());
+
+  const int waited = WaitFirst(*ctx.ReplyEvent, &ctx.Closing, ctx.Timing.setReplyWaitMs);
+  if (waited < 0) {
+    TraceDebug("Set IP Address Timeout\n");
+    PostActivity(ctx, "Set Network Configuration Timeout.");
+  }
+
+  // Wait for the worker to end before the socket goes, so it is never closed under it.
+  RequestStop(ctx.ReceiveTask);
+  JoinTask(ctx.ReceiveTask);
+  UdpEndpoint::Close(fd);
+  ctx.ReaderSocket = -1;
+
+  // Show the readers as they are now, unless the window is closing.
+  if (waited != 1 && !Closing(ctx)) {
+    std::string errorText;
+    const ExchangeResult result = DiscoverReaderDevices(&ctx, &errorText);
+    if (result > 0) {
+      ShowError(ctx, errorText);
+    } else if (result < 0) {
+      ShowError(ctx, "Fatal Error");
+    }
+  }
+  Finish(ctx);
+}
+
+void OnSetConfig(AppContext& ctx) { StartOperation(ctx, ctx.SetConfigurationTask); }
+
+std::uint32_t SetNetworkConfigurationRoutine(void* context) {
+  AppContext& ctx = *static_cast<AppContext*>(context);
+  if (!BeginOperation(ctx, ctx.SetConfigurationTask)) return 0;
+  // On failure the validation has shown its box and finished the operation.
+  const std::optional<NewNetworkParameters> params = ReadNewNetworkParameters(ctx);
+  if (!params) return 0;
+  ApplyNetworkConfiguration(ctx, *params);
+  return 0;
+}
+
 }  // namespace qm

@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "shell/ui/app.h"
+
+int main(int argc, char** argv) {
+  qm::CQuillmereApp app(argc, argv);
+  return app.Run();
+}
