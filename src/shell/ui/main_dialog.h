@@ -1,0 +1,79 @@
+// The main window: the controls of the main dialog template, the menu, the
+// keyboard rules and the routing of every button, list click and menu
+// command to the logic that handles it.
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+#include <array>
+#include <map>
+#include <memory>
+
+#include "platform/adapters.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace qm {
+
+class AppContext;
+class QtPort;
+
+// The platform's virtual-key code of a Qt key, as the key trace shows it.
+int VirtualKeyCode(int qtKey);
+
+class CQuillmereDlg final : public QDialog {
+  Q_OBJECT
+ public:
+  // adapters: where "Find Network Adapters" asks; tests pass their own.
+  explicit CQuillmereDlg(AdapterQuery adapters = QuerySystemAdapters);
+  ~CQuillmereDlg() override;
+
+  AppContext& context() { return *ctx_; }
+  QtPort& port() { return *port_; }
+  QWidget* control(int id) const;
+  QMenuBar* menuBar() const { return menuBar_; }
+  QAction* action(int command) const;
+  // Image i of the main dialog (0 logo, 1-3 menu items, 4-6 context menu).
+  const QPixmap& image(int i) const { return images_.at(static_cast<std::size_t>(i)); }
+
+  // Dialog units to pixels with the dialog font's base units.
+  QRect MapDialogRect(int x, int y, int cx, int cy) const;
+
+  // Escape never closes the window; only Exit and the close box do.
+  void reject() override;
+  // Every way of closing ends the background work first.
+  void done(int result) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  void OnInitDialog();
+  void OnCommand(int command);
+  void OnInitMenuPopup(QMenu* menu, int index);
+  void OnViewHelp();
+  bool KeyDown(QWidget* control, QKeyEvent* event);
+  // Stops the port and joins every thread. False when that has to wait
+  // until a worker's message box has unwound; the close is retried then.
+  bool ShutDownForClose(int result);
+
+  std::unique_ptr<QtPort> port_;
+  std::unique_ptr<AppContext> ctx_;
+  QWidget* client_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  std::map<int, QWidget*> controls_;
+  std::map<int, QAction*> actions_;
+  std::array<QPixmap, 7> images_;
+  int baseX_ = 0;
+  int baseY_ = 0;
+  bool shutDown_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,675 @@
+// The main window on the offscreen platform: its controls and texts, the
+// keyboard rules, and the three operations against simulated readers on
+// loopback (run inside a private network namespace).
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "logging/activity.h"
+#include "logging/ui/logging_command.h"
+#include "params/ui/read_only_edit.h"
+#include "platform/ui/list_controls.h"
+#include "platform/ui/qt_port.h"
+#include "shell/app_context.h"
+#include "shell/dialog_template.h"
+#include "shell/resource_ids.h"
+#include "shell/ui/main_dialog.h"
+#include "simulator.h"
+
+using namespace qm;
+
+namespace {
+
+struct Box {
+  std::string text;
+  std::string caption;
+  MessageIcon icon;
+};
+
+std::mutex g_traceMutex;
+std::vector<std::string> g_trace;
+
+bool Traced(const std::string& message) {
+  std::lock_guard lock(g_traceMutex);
+  for (const std::string& line : g_trace) {
+    if (line.size() >= message.size() &&
+        line.compare(line.size() - message.size(), message.size(), message) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ClearTrace() {
+  std::lock_guard lock(g_traceMutex);
+  g_trace.clear();
+}
+
+AdapterQuery FakeAdapters(std::vector<AdapterInfo> adapters) {
+  return [adapters] { return std::optional<std::vector<AdapterInfo>>(adapters); };
+}
+
+const std::vector<AdapterInfo> kLoopbackAndEthernet = {
+    {"lo (loopback)", "127.0.0.1", false},
+    {"eth0 (Ethernet)", "127.0.0.1", true},
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<CQuillmereDlg> dlg_;
+  std::vector<Box> boxes_;
+
+  void Open(AdapterQuery adapters = FakeAdapters(kLoopbackAndEthernet)) {
+    dlg_ = std::make_unique<CQuillmereDlg>(std::move(adapters));
+    dlg_->port().SetMessageBoxHandlerForTesting(
+        [this](std::string text, std::string caption, MessageIcon icon) {
+          boxes_.push_back({std::move(text), std::move(caption), icon});
+        });
+    ExchangeTiming& timing = dlg_->context().Timing;
+    timing.firmwareQuerySends = 2;
+    timing.firmwareWaitMs = 150;
+    timing.extendedVersionWaitMs = 150;
+    timing.configurationWaitMs = 400;
+    timing.setReplyWaitMs = 500;
+    dlg_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg_.get()));
+  }
+
+  template <typename T>
+  T* Get(int id) {
+    auto* widget = qobject_cast<T*>(dlg_->control(id));
+    if (!widget) qFatal("control %d missing or of another kind", id);
+    return widget;
+  }
+
+  QString Text(int id) { return Get<QLineEdit>(id)->text(); }
+
+  // Every operation thread has run to its end (its last window call included).
+  bool Idle() {
+    AppContext& ctx = dlg_->context();
+    for (WorkerTask* task :
+         {&ctx.FindAdaptersTask, &ctx.FindDevicesTask, &ctx.SetConfigurationTask}) {
+      if (task->ThreadEnded && !task->ThreadEnded->load()) return false;
+    }
+    return true;
+  }
+
+  void ClickRow(int listId, int row) {
+    auto* list = Get<QTreeWidget>(listId);
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    QVERIFY(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+  }
+
+  void ClickEmptyArea(int listId) {
+    auto* list = Get<QTreeWidget>(listId);
+    const QRect area = list->viewport()->rect();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(area.center().x(), area.bottom() - 2));
+  }
+
+  int RowOf(int listId, const QString& firstColumn) {
+    auto* list = Get<QTreeWidget>(listId);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+      if (list->topLevelItem(row)->text(0) == firstColumn) return row;
+    }
+    return -1;
+  }
+
+  void FindAdaptersAndChoose(int row) {
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_ADAPTERS), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Idle() && Get<QTreeWidget>(IDC_ADAPTER_LIST)->topLevelItemCount() > row, 20000);
+    // The operation hands the focus and the default back to its button.
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_ADAPTERS));
+    QVERIFY(Get<QPushButton>(IDC_FIND_ADAPTERS)->isDefault());
+    ClickRow(IDC_ADAPTER_LIST, row);
+    QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), row);
+  }
+
+  void FindDevices(int expectedRows) {
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Idle() && Get<QTreeWidget>(IDC_DEVICE_LIST)->topLevelItemCount() == expectedRows, 30000);
+  }
+
+ private slots:
+  void initTestCase() {
+    SetTraceSinkForTesting([](std::string_view line) {
+      std::lock_guard lock(g_traceMutex);
+      g_trace.emplace_back(line);
+    });
+  }
+
+  void init() {
+    boxes_.clear();
+    ClearTrace();
+  }
+
+  void cleanup() { dlg_.reset(); }
+
+  void everyControlAtItsPlaceInTabOrder() {
+    Open();
+    const DialogTemplate& tmpl = MainDialogTemplate();
+    QCOMPARE(dlg_->windowTitle(), QStringLiteral("Quillmere - v1.0.4"));
+    QVERIFY(!dlg_->windowIcon().isNull());
+    QCOMPARE(dlg_->minimumSize(), dlg_->maximumSize());
+    QVERIFY(!(dlg_->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    QList<QWidget*> tabStops;
+    for (const ControlTemplate& c : tmpl.controls) {
+      const QRect expected = dlg_->MapDialogRect(c.x, c.y, c.cx, c.cy);
+      const QString text = QString::fromUtf8(c.text);
+      if (c.id < 0) {
+        // Frames and labels: one child with that text at that place.
+        bool found = false;
+        for (QLabel* label : dlg_->findChildren<QLabel*>()) {
+          found |= label->text() == text && label->geometry() == expected && label->wordWrap();
+        }
+        for (QGroupBox* group : dlg_->findChildren<QGroupBox*>()) {
+          found |= group->title() == text && group->geometry() == expected;
+        }
+        QVERIFY2(found, c.text);
+        continue;
+      }
+      QWidget* widget = dlg_->control(c.id);
+      QVERIFY2(widget, c.name);
+      if (c.id == IDC_LOGO) {
+        QCOMPARE(widget->pos(), expected.topLeft());
+        QCOMPARE(widget->size(), QSize(394, 90));
+      } else {
+        QCOMPARE(widget->geometry(), expected);
+      }
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        QCOMPARE(button->text(), text);
+      }
+      if (auto* push = qobject_cast<QPushButton*>(widget)) {
+        QVERIFY(!push->autoDefault());
+        QVERIFY(!push->isDefault());
+      }
+      if (c.tabStop) tabStops << widget;
+      if (!c.tabStop) QVERIFY2(!(widget->focusPolicy() & Qt::TabFocus), c.name);
+    }
+    // Template order is the tab order.
+    for (int i = 0; i + 1 < tabStops.size(); ++i) {
+      QWidget* next = tabStops[i]->nextInFocusChain();
+      while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+      QCOMPARE(next, tabStops[i + 1]);
+    }
+
+    // The current-parameter fields.
+    for (int id : {IDC_CUR_MAC, IDC_CUR_IP, IDC_CUR_GATEWAY, IDC_CUR_SUBNET_BITS}) {
+      auto* edit = Get<CReadOnlyEdit>(id);
+      QVERIFY(edit->isReadOnly());
+      QCOMPARE(edit->focusPolicy(), Qt::ClickFocus);
+      QCOMPARE(edit->TextColor(), QColor(Qt::black));
+      QVERIFY(!edit->HasBackgroundBrush());
+      QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask,
+               id == IDC_CUR_MAC ? Qt::AlignLeft : Qt::AlignHCenter);
+    }
+    QVERIFY(qobject_cast<ActivityListBox*>(dlg_->control(IDC_ACTIVITY_LIST)));
+    QCOMPARE(Get<ActivityListBox>(IDC_ACTIVITY_LIST)->selectionMode(),
+             QAbstractItemView::ExtendedSelection);
+
+    // Columns, widths and alignments of the two list views.
+    auto* adapters = Get<QTreeWidget>(IDC_ADAPTER_LIST);
+    auto* devices = Get<QTreeWidget>(IDC_DEVICE_LIST);
+    QCOMPARE(adapters->columnCount(), 2);
+    QCOMPARE(adapters->headerItem()->text(0), QStringLiteral("Network Adapter"));
+    QCOMPARE(adapters->columnWidth(0), 275);
+    QCOMPARE(adapters->headerItem()->text(1), QStringLiteral("IP Address"));
+    QCOMPARE(adapters->columnWidth(1), 100);
+    const QStringList deviceColumns = {"IP Address", "ID", "Version", "MAC Addr"};
+    const int deviceWidths[] = {100, 45, 65, 150};
+    QCOMPARE(devices->columnCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(devices->headerItem()->text(i), deviceColumns[i]);
+      QCOMPARE(devices->columnWidth(i), deviceWidths[i]);
+    }
+    QCOMPARE(devices->headerItem()->textAlignment(1) & Qt::AlignHorizontal_Mask,
+             int(Qt::AlignHCenter));
+    for (QTreeWidget* list : {adapters, devices}) {
+      QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+      QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+      QVERIFY(!list->isSortingEnabled());
+    }
+
+    // Initial state.
+    for (int id : {IDC_SET_CONFIG, IDC_NEW_IP, IDC_NEW_GATEWAY, IDC_NEW_SUBNET_BITS, IDC_NEW_AUTOIP,
+                   IDC_NEW_DHCP, IDC_NEW_BOOTP, IDC_CLEAR_GATEWAY}) {
+      QVERIFY(!dlg_->control(id)->isEnabled());
+    }
+    for (int id : OperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+    QVERIFY(Get<QPushButton>(IDC_SUBNET_CHEAT_SHEET)->isEnabled());
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_ADAPTERS));
+    QVERIFY(Traced("Configure Help->View Help\n"));
+  }
+
+  void menuTextsAndItemImages() {
+    Open();
+    QList<QAction*> menus = dlg_->menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
+    QStringList help;
+    for (QAction* a : menus[1]->menu()->actions()) help << (a->isSeparator() ? "-" : a->text());
+    QCOMPARE(help,
+             QStringList({"&Message Logging...", "-", "&Visit Vantorel Website for User Guide...",
+                          "-", "View &Help...", "&About"}));
+    QCOMPARE(menus[0]->menu()->actions().size(), 1);
+    QCOMPARE(dlg_->action(ID_FILE_EXIT)->text(), QStringLiteral("E&xit"));
+    QVERIFY(dlg_->action(ID_HELP_MESSAGE_LOGGING)->isCheckable());
+    QVERIFY(!dlg_->action(ID_HELP_MESSAGE_LOGGING)->isChecked());
+
+    // Pictures are put on the items when their menu opens.
+    QVERIFY(dlg_->action(ID_FILE_EXIT)->icon().isNull());
+    emit menus[0]->menu()->aboutToShow();
+    QVERIFY(Traced("OnInitMenuPopup: Index:0 SystemMenu:No\n"));
+    QVERIFY(!dlg_->action(ID_FILE_EXIT)->icon().isNull());
+    QVERIFY(dlg_->action(ID_HELP_ABOUT)->icon().isNull());
+    emit menus[1]->menu()->aboutToShow();
+    QVERIFY(Traced("OnInitMenuPopup: Index:1 SystemMenu:No\n"));
+    QVERIFY(!dlg_->action(ID_HELP_VIEW_HELP)->icon().isNull());
+    QVERIFY(!dlg_->action(ID_HELP_ABOUT)->icon().isNull());
+    QVERIFY(dlg_->action(ID_HELP_MESSAGE_LOGGING)->icon().isNull());
+    QVERIFY(dlg_->action(ID_HELP_WEBSITE)->icon().isNull());
+
+    for (int i = 0; i < 7; ++i) QVERIFY(!dlg_->image(i).isNull());
+    QCOMPARE(dlg_->image(0).size(), QSize(394, 90));
+    QVERIFY(!dlg_->image(0).hasAlphaChannel());
+    for (int i = 1; i < 7; ++i) {
+      QCOMPARE(dlg_->image(i).size(), QSize(16, 16));
+      QVERIFY(dlg_->image(i).hasAlphaChannel());
+    }
+  }
+
+  void messageLoggingItemSwitchesTheLog() {
+    Open();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SetLogFileChooserForTesting([&](QWidget*) { return std::optional(dir.filePath("datagrams")); });
+    QAction* item = dlg_->action(ID_HELP_MESSAGE_LOGGING);
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QVERIFY(dlg_->context().Log.enabled());
+    item->trigger();
+    QVERIFY(!item->isChecked());
+    QVERIFY(!dlg_->context().Log.enabled());
+    SetLogFileChooserForTesting({});
+    QVERIFY(QFile::exists(dir.filePath("datagrams.log")));
+  }
+
+  void rightClickInTheActivityListOpensItsMenu() {
+    Open();
+    auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
+    QStringList seen;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* a : menu->actions()) seen << a->text();
+      menu->close();
+    });
+    poll.start(20);
+    const QPoint inside = activity->viewport()->rect().center();
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, inside,
+                              activity->viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(activity->viewport(), &byMouse);
+    QCOMPARE(seen, QStringList({"Select All Responses", "Copy Selected Responses to Clipboard",
+                                "Clear All Responses"}));
+    // From the keyboard, or outside the list, no menu.
+    seen.clear();
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, inside,
+                            activity->viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(activity->viewport(), &byKey);
+    auto* devices = Get<QTreeWidget>(IDC_DEVICE_LIST);
+    QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                devices->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(devices->viewport(), &elsewhere);
+    QVERIFY(seen.isEmpty());
+  }
+
+  void adaptersListedAndChosenByClick() {
+    Open();
+    FindAdaptersAndChoose(1);
+    auto* adapters = Get<QTreeWidget>(IDC_ADAPTER_LIST);
+    QCOMPARE(adapters->topLevelItem(0)->text(0), QStringLiteral("lo (loopback)"));
+    QCOMPARE(adapters->topLevelItem(1)->text(1), QStringLiteral("127.0.0.1"));
+    auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
+    QCOMPARE(activity->count(), 4);
+    QCOMPARE(activity->item(1)->text(), QStringLiteral("Found lo (loopback) (127.0.0.1 )"));
+    QCOMPARE(activity->item(2)->text(), QStringLiteral("Found eth0 (Ethernet) (127.0.0.1 DHCP)"));
+    QVERIFY(Traced("Row Selected in Network Adapter List: 1\n"));
+
+    // A click on the empty area selects nothing and keeps the choice.
+    ClickEmptyArea(IDC_ADAPTER_LIST);
+    QVERIFY(Traced("Nothing Selected in List\n"));
+    QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), 1);
+
+    // Moving the selection with the keyboard is not a click.
+    adapters->setFocus();
+    adapters->setCurrentItem(adapters->topLevelItem(1));
+    QTest::keyClick(adapters, Qt::Key_Up);
+    QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), 1);
+  }
+
+  void adapterQueryFailureShowsBox() {
+    Open([] { return std::optional<std::vector<AdapterInfo>>(); });
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_ADAPTERS), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(), 20000);
+    QCOMPARE(boxes_.size(), std::size_t{1});
+    QCOMPARE(boxes_[0].text, std::string("Could not get adapters information"));
+    QCOMPARE(boxes_[0].caption, std::string("Error"));
+    QVERIFY(boxes_[0].icon == MessageIcon::Error);
+    QCOMPARE(Get<ActivityListBox>(IDC_ACTIVITY_LIST)->count(), 0);
+  }
+
+  void findDevicesWithoutAdapterAsksForOne() {
+    Open();
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
+    QCOMPARE(boxes_.size(), std::size_t{1});
+    QCOMPARE(boxes_[0].text, std::string("Select a network adapter to use for searching"));
+    QCOMPARE(boxes_[0].caption, std::string("No Network Selected"));
+    QVERIFY(boxes_[0].icon == MessageIcon::Error);
+    for (int id : OperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void discoveryFillsRowsAndAClickShowsAReader() {
+    sim::Options options;
+    options.readers = sim::MakeReaders(3, "127.0.0.2");
+    sim::Simulator simulator(options);
+    QCOMPARE(simulator.Start(), 0);
+    Open();
+    FindAdaptersAndChoose(0);
+
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
+    // Busy: the operation controls are off and the wait cursor is up.
+    for (int id : OperationControls) QVERIFY(!dlg_->control(id)->isEnabled());
+    QTRY_VERIFY(QApplication::overrideCursor() &&
+                QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(), 30000);
+    QVERIFY(!QApplication::overrideCursor());
+    for (int id : OperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_DEVICES));
+    QVERIFY(Get<QPushButton>(IDC_FIND_DEVICES)->isDefault());
+    QVERIFY(!Get<QPushButton>(IDC_FIND_ADAPTERS)->isDefault());
+    QVERIFY(boxes_.empty());
+
+    auto* devices = Get<QTreeWidget>(IDC_DEVICE_LIST);
+    QCOMPARE(devices->topLevelItemCount(), 3);
+    const int row = RowOf(IDC_DEVICE_LIST, QStringLiteral("127.0.0.3"));
+    QVERIFY(row >= 0);
+    QCOMPARE(devices->topLevelItem(row)->text(1), QStringLiteral("QM"));
+    QCOMPARE(devices->topLevelItem(row)->text(2), QStringLiteral("V1.0.4"));
+    QCOMPARE(devices->topLevelItem(row)->text(3), QStringLiteral("02-51-4D-00-00-02"));
+    QCOMPARE(devices->topLevelItem(row)->textAlignment(1) & Qt::AlignHorizontal_Mask,
+             int(Qt::AlignHCenter));
+    auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
+    QVERIFY(activity->findItems(QStringLiteral(" "), Qt::MatchExactly).size() == 1);
+    QVERIFY(!activity->findItems(QStringLiteral("...Finished. Found 3 devices\n"), Qt::MatchExactly)
+                 .isEmpty());
+
+    // A click on the reader shows it and opens the new-parameter group.
+    ClickRow(IDC_DEVICE_LIST, row);
+    QCOMPARE(Text(IDC_CUR_MAC), QStringLiteral("02-51-4D-00-00-02"));
+    QCOMPARE(Text(IDC_CUR_IP), QStringLiteral("127.0.0.3"));
+    for (int id : {IDC_SET_CONFIG, IDC_NEW_IP, IDC_NEW_GATEWAY, IDC_NEW_SUBNET_BITS, IDC_NEW_AUTOIP,
+                   IDC_NEW_DHCP, IDC_NEW_BOOTP, IDC_CLEAR_GATEWAY}) {
+      QVERIFY(dlg_->control(id)->isEnabled());
+    }
+
+    // A click on the empty area empties the group again.
+    ClickEmptyArea(IDC_DEVICE_LIST);
+    QCOMPARE(Text(IDC_CUR_MAC), QString());
+    QVERIFY(!Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
+    QVERIFY(!Get<QLineEdit>(IDC_NEW_IP)->isEnabled());
+  }
+
+  void validationFailureLeavesTheFieldsAsTyped() {
+    sim::Options options;
+    options.readers = sim::MakeReaders(1, "127.0.0.2");
+    sim::Simulator simulator(options);
+    QCOMPARE(simulator.Start(), 0);
+    Open();
+    FindAdaptersAndChoose(0);
+    FindDevices(1);
+    ClickRow(IDC_DEVICE_LIST, 0);
+
+    QTest::keyClicks(Get<QLineEdit>(IDC_NEW_IP), "10.0.0.300");
+    QTest::keyClicks(Get<QLineEdit>(IDC_NEW_SUBNET_BITS), "24");
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes_.empty() && Idle(), 20000);
+    QCOMPARE(boxes_.size(), std::size_t{1});
+    QCOMPARE(boxes_[0].text, std::string("The IP Address is not valid"));
+    QCOMPARE(boxes_[0].caption, std::string("Network Parameters"));
+    QVERIFY(boxes_[0].icon == MessageIcon::Error);
+    QCOMPARE(Text(IDC_NEW_IP), QStringLiteral("10.0.0.300"));
+    QCOMPARE(Text(IDC_NEW_SUBNET_BITS), QStringLiteral("24"));
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_SET_CONFIG));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(Get<QTreeWidget>(IDC_DEVICE_LIST)->topLevelItemCount(), 1);
+  }
+
+  void setConfigurationThenTheNewConfigurationIsListed() {
+    sim::Options options;
+    options.readers = sim::MakeReaders(1, "127.0.0.2");
+    sim::Simulator simulator(options);
+    QCOMPARE(simulator.Start(), 0);
+    Open();
+    FindAdaptersAndChoose(0);
+    FindDevices(1);
+    ClickRow(IDC_DEVICE_LIST, 0);
+    QCOMPARE(Text(IDC_CUR_IP), QStringLiteral("127.0.0.2"));
+    QVERIFY(Get<QCheckBox>(IDC_CUR_AUTOIP)->isChecked());
+
+    QTest::keyClicks(Get<QLineEdit>(IDC_NEW_IP), "10.1.2.3");
+    QTest::keyClicks(Get<QLineEdit>(IDC_NEW_SUBNET_BITS), "8");
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Idle() && !activity
+                       ->findItems(QStringLiteral("Setting Network Configuration for 127.0.0.1"),
+                                   Qt::MatchExactly)
+                       .isEmpty(),
+        30000);
+    QCOMPARE(Get<QTreeWidget>(IDC_DEVICE_LIST)->topLevelItemCount(), 1);
+    QVERIFY(boxes_.empty());
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_SET_CONFIG));
+    // The rediscovery emptied the new-parameter fields.
+    QCOMPARE(Text(IDC_NEW_IP), QString());
+
+    ClickRow(IDC_DEVICE_LIST, 0);
+    QCOMPARE(Text(IDC_CUR_IP), QStringLiteral("10.1.2.3"));
+    QCOMPARE(Text(IDC_CUR_SUBNET_BITS), QStringLiteral("8"));
+    QVERIFY(!Get<QCheckBox>(IDC_CUR_AUTOIP)->isChecked());
+  }
+
+  void enterAndEscapeNeverCloseTheWindow() {
+    Open();
+    QTest::keyClick(dlg_.get(), Qt::Key_Escape);
+    QTest::keyClick(dlg_->control(IDC_ACTIVITY_LIST), Qt::Key_Escape);
+    dlg_->reject();
+    QVERIFY(dlg_->isVisible());
+
+    // Enter in an edit is the edit's: the default button is not pressed.
+    dlg_->port().Enable(IDC_NEW_IP, true);
+    dlg_->port().NextDialogControl(IDC_FIND_DEVICES);
+    QVERIFY(Get<QPushButton>(IDC_FIND_DEVICES)->isDefault());
+    QTest::keyClick(Get<QLineEdit>(IDC_NEW_IP), Qt::Key_Return);
+    QTest::keyClick(Get<QTreeWidget>(IDC_ADAPTER_LIST), Qt::Key_Enter);
+    QVERIFY(dlg_->isVisible());
+    QVERIFY(boxes_.empty());
+
+    // Enter on the focused "Find Reader Devices" presses it.
+    Get<QPushButton>(IDC_FIND_DEVICES)->setFocus();
+    QTest::keyClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::Key_Return);
+    QCOMPARE(boxes_.size(), std::size_t{1});
+    QCOMPARE(boxes_[0].caption, std::string("No Network Selected"));
+    QVERIFY(dlg_->isVisible());
+  }
+
+  void keysOnTheCheatSheetButtonAreTraced() {
+    Open();
+    QTest::keyClick(Get<QPushButton>(IDC_SUBNET_CHEAT_SHEET), Qt::Key_A);
+    QVERIFY(Traced("Key Pressed: 65\n"));
+    ClearTrace();
+    QTest::keyClick(Get<QPushButton>(IDC_FIND_ADAPTERS), Qt::Key_B);
+    QVERIFY(!Traced("Key Pressed: 66\n"));
+    QCOMPARE(VirtualKeyCode(Qt::Key_Return), 13);
+    QCOMPARE(VirtualKeyCode(Qt::Key_Escape), 27);
+    QCOMPARE(VirtualKeyCode(Qt::Key_Space), 32);
+    QCOMPARE(VirtualKeyCode(Qt::Key_Tab), 9);
+    QCOMPARE(VirtualKeyCode(Qt::Key_7), 55);
+    QCOMPARE(VirtualKeyCode(Qt::Key_F12), 123);
+    QCOMPARE(VirtualKeyCode(Qt::Key_Down), 40);
+    QCOMPARE(VirtualKeyCode(Qt::Key_MediaPlay), 0);
+  }
+
+  void activityLinesFromAWorkerWidenTheList() {
+    Open();
+    AppContext& ctx = dlg_->context();
+    auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
+    const std::string wide(300, 'W');
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      PostActivityText(ctx, wide);
+      PostActivityText(ctx, "line with a line feed\n");
+      done = true;
+    });
+    QTRY_VERIFY(done.load());
+    worker.join();
+    QCOMPARE(activity->count(), 2);
+    QCOMPARE(activity->item(1)->text(), QStringLiteral("line with a line feed\n"));
+    const int width =
+        QFontMetrics(activity->font()).horizontalAdvance(QString::fromStdString(wide));
+    QCOMPARE(activity->HorizontalExtent(), width);
+    QTRY_VERIFY(activity->horizontalScrollBar()->maximum() > 0);
+
+    // Clearing keeps the extent; a narrower line does not change it.
+    ClearActivity(ctx);
+    QCOMPARE(activity->count(), 0);
+    PostActivityText(ctx, "short");
+    QCOMPARE(activity->HorizontalExtent(), width);
+    QCOMPARE(ctx.widestLineWidth,
+             QFontMetrics(activity->font()).horizontalAdvance(QStringLiteral("short")));
+  }
+
+  void shutDownPortLetsWaitingWorkersGo() {
+    Open();
+    QtPort& port = dlg_->port();
+    Get<QLineEdit>(IDC_NEW_IP)->setText(QStringLiteral("typed"));
+    std::string seen;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      seen = port.GetText(IDC_NEW_IP);
+      done = true;
+    });
+    QTRY_VERIFY(done.load());
+    reader.join();
+    QCOMPARE(seen, std::string("typed"));
+
+    // The window's thread does not serve the call; Shutdown lets it go.
+    std::optional<int> measured = 1;
+    std::thread waiter([&] {
+      seen = port.GetText(IDC_NEW_IP);
+      measured = port.MeasureText(IDC_ACTIVITY_LIST, "x");
+    });
+    port.Shutdown();
+    waiter.join();
+    QCOMPARE(seen, std::string());
+    QVERIFY(!measured);
+    port.SetText(IDC_NEW_IP, "ignored");
+    QCOMPARE(Text(IDC_NEW_IP), QStringLiteral("typed"));
+  }
+
+  void aWorkersBoxIsOwnedByTheWindowAndClosingEndsIt() {
+    Open();
+    QtPort& port = dlg_->port();
+    port.SetMessageBoxHandlerForTesting({});
+    // The box runs its own event loop inside the worker's call: look at it,
+    // and close the window, from there.
+    bool looked = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      looked = true;
+      QCOMPARE(box->text(), QStringLiteral("Bind failed.\n\nTry again"));
+      QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
+      QCOMPARE(box->icon(), QMessageBox::Critical);
+      QCOMPARE(box->parentWidget(), dlg_.get());
+      QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+      QVERIFY(!QApplication::overrideCursor());  // the box shows the ordinary pointer
+      dlg_->close();
+    });
+    poll.start(20);
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+      port.BeginWaitCursor();
+      port.MessageBox("Bind failed.\r\n\r\nTry again", "Error", MessageIcon::Error);
+      port.EndWaitCursor();
+      returned = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg_->isVisible(), 20000);
+    worker.join();
+    QVERIFY(looked);
+    QVERIFY(returned.load());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void closingDuringADiscoveryEndsEveryThread() {
+    sim::Options options;
+    options.readers = sim::MakeReaders(2, "127.0.0.2");
+    sim::Simulator simulator(options);
+    QCOMPARE(simulator.Start(), 0);
+    Open();
+    FindAdaptersAndChoose(0);
+    dlg_->context().Timing = ExchangeTiming{};  // the real waits: about five seconds
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Get<QTreeWidget>(IDC_DEVICE_LIST)->topLevelItemCount() == 2, 20000);
+    QVERIFY(dlg_->context().OperationInProgress);
+    QVERIFY(dlg_->close());
+    QVERIFY(!dlg_->isVisible());
+    QVERIFY(dlg_->port().IsShutDown());
+    QVERIFY(!dlg_->context().FindDevicesTask.ThreadHandle.joinable());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void exitClosesTheWindow() {
+    Open();
+    dlg_->action(ID_FILE_EXIT)->trigger();
+    QVERIFY(!dlg_->isVisible());
+    QCOMPARE(dlg_->result(), int(QDialog::Accepted));
+    QVERIFY(dlg_->port().IsShutDown());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
