@@ -172,6 +172,17 @@ class MainWindowTest : public QObject {
 
   void cleanup() { dlg_.reset(); }
 
+  // A line keeps its line feed, but the row draws it as nothing: a one-line
+  // row would otherwise end in an ellipsis.
+  void activityLineDrawnWithoutControlCharacters() {
+    QCOMPARE(ActivityListBox::DisplayForm(QStringLiteral("Found 3 devices\n")),
+             QStringLiteral("Found 3 devices"));
+    QCOMPARE(ActivityListBox::DisplayForm(QStringLiteral("a") + QChar(QChar::LineSeparator) +
+                                          QStringLiteral("b\tc") +
+                                          QChar(QChar::ParagraphSeparator)),
+             QStringLiteral("abc"));
+  }
+
   void everyControlAtItsPlaceInTabOrder() {
     Open();
     const DialogTemplate& tmpl = MainDialogTemplate();

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/codec.h"
 #include "simulator.h"
 
 namespace {
@@ -91,17 +92,6 @@ std::optional<qm::sim::Misbehaviour> ParseMisbehaviour(std::string_view name) {
   if (name == "wrong-length") return Misbehaviour::WrongLength;
   if (name == "unknown") return Misbehaviour::Unknown;
   return std::nullopt;
-}
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (std::uint8_t byte : bytes) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0F]);
-  }
-  return text;
 }
 
 std::mutex outputMutex;
@@ -240,7 +230,7 @@ int main(int argc, char** argv) {
   if (verbose) {
     options.onReceive = [](const qm::sim::Received& datagram) {
       PrintLine("RX from " + datagram.from + ":" + std::to_string(datagram.fromPort) + " to " +
-                (datagram.to.empty() ? "?" : datagram.to) + " " + Hex(datagram.bytes));
+                (datagram.to.empty() ? "?" : datagram.to) + " " + qm::HexText(datagram.bytes));
     };
     options.onNote = [](const std::string& note) { PrintLine("SET " + note); };
   }

@@ -2,13 +2,22 @@
 // three simulated readers, selects one and saves the window as a PNG. Run it
 // inside a private network namespace, on a display (Xvfb will do):
 //
-//   xvfb-run -a scripts/in-netns.sh build/tools/screenshot/screenshot docs/screenshot.png
+//   xvfb-run -a scripts/in-netns.sh build/tools/screenshot/screenshot docs/screenshot.png [DIR]
+//
+// With DIR it also saves the subnet cheat sheet, the help viewer and the About
+// box there.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
+
+#include "help/ui/about_dialog.h"
+#include "help/ui/help_dialog.h"
+#include "params/ui/cheat_sheet_dialog.h"
 
 #include "shell/app_context.h"
 #include "shell/resource_ids.h"
@@ -33,7 +42,7 @@ void ClickRow(QTreeWidget* list, int row) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) return Fail("usage: screenshot OUT.png");
+  if (argc != 2 && argc != 3) return Fail("usage: screenshot OUT.png [DIALOGS_DIR]");
 
   qm::sim::Options options;
   options.readers = qm::sim::MakeReaders(3, "127.0.0.2");
@@ -76,6 +85,28 @@ int main(int argc, char** argv) {
   QTest::qWait(300);
 
   if (!dialog.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) return Fail("cannot save");
+
+  // With a folder as second argument, also the dialogs opened from the window.
+  if (argc == 3) {
+    const QString dir = QString::fromLocal8Bit(argv[2]);
+    const struct {
+      const char* file;
+      std::function<void()> open;
+    } dialogs[] = {
+        {"cheat-sheet.png", [&] { qm::OnSubnetCheatSheet(&dialog); }},
+        {"help.png", [&] { qm::CHelpDlg(&dialog).exec(); }},
+        {"about.png", [&] { qm::CAboutDlg(&dialog).exec(); }},
+    };
+    for (const auto& d : dialogs) {
+      QTimer::singleShot(700, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+          modal->grab().save(dir + QLatin1Char('/') + QLatin1String(d.file), "PNG");
+          modal->close();
+        }
+      });
+      d.open();
+    }
+  }
   dialog.accept();
   return 0;
 }

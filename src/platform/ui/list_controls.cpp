@@ -67,7 +67,11 @@ QString ActivityListBox::DisplayForm(const QString& text) {
   QString shown;
   shown.reserve(text.size());
   for (QChar c : text) {
-    if (c.unicode() >= 0x20 && c.unicode() != 0x7F) shown.append(c);
+    // The base delegate turns line feeds into line separators, which would
+    // make a second line that a one-line row shows as an ellipsis.
+    const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
+    const bool separator = c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    if (!control && !separator) shown.append(c);
   }
   return shown;
 }
