@@ -3,9 +3,11 @@
 //   1. readers found out of N for N simulated readers answering at once, and
 //      the datagrams the kernel dropped for want of receive buffer;
 //   2. datagrams handled per second by the receive worker against a bare
-//      recvmsg loop on the same machine;
+//      recvmsg loop on the same machine, each draining bursts of datagrams
+//      queued before it reads, so the reader's speed is measured alone;
 //   3. CPU time of a discovery that finds no reader, against its wall time.
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -89,9 +91,10 @@ void ReadersFound(int count) {
               result);
 }
 
-// Sends FirmwareResponse-sized ConfigurationResponses from 127.0.0.2 to
-// 127.0.0.1:30719 as fast as the socket takes them, until stop.
-void Blast(std::atomic<bool>& stop) {
+// Queues `count` ConfigurationResponses from 127.0.0.2 on the receiver's
+// port before anyone reads them, so the receiver's own speed is measured,
+// not the sender's.
+void Prefill(int count) {
   int fd = -1;
   qm::UdpEndpoint::Open(fd);
   qm::UdpEndpoint::Bind(fd, "127.0.0.2", 40000);
@@ -101,7 +104,7 @@ void Blast(std::atomic<bool>& stop) {
   to.sin_family = AF_INET;
   to.sin_port = htons(qm::LocalPort);
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  while (!stop.load(std::memory_order_relaxed)) {
+  for (int i = 0; i < count; ++i) {
     ::sendto(fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
   qm::UdpEndpoint::Close(fd);
@@ -118,34 +121,34 @@ int BoundReceiver() {
   return fd;
 }
 
-constexpr double kRateSeconds = 2.0;
+// A burst that fits the raised receive buffer, taken this many times.
+constexpr int kBurst = 4000;
+constexpr int kRounds = 25;
 
 double BareLoopRate() {
   int fd = BoundReceiver();
-  timeval tv{0, 100000};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  std::atomic<bool> stop{false};
-  std::thread sender(Blast, std::ref(stop));
   std::uint8_t buffer[qm::kReceiveBufferSize];
   sockaddr_in from{};
   iovec iov{buffer, sizeof buffer};
+  Clock::duration busy{};
   long handled = 0;
-  auto start = Clock::now();
-  auto end = start + std::chrono::duration<double>(kRateSeconds);
-  while (Clock::now() < end) {
-    std::memset(buffer, 0, sizeof buffer);
-    msghdr msg{};
-    msg.msg_name = &from;
-    msg.msg_namelen = sizeof from;
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    if (::recvmsg(fd, &msg, MSG_TRUNC) > 0) ++handled;
+  for (int round = 0; round < kRounds; ++round) {
+    Prefill(kBurst);
+    auto start = Clock::now();
+    for (;;) {
+      std::memset(buffer, 0, sizeof buffer);
+      msghdr msg{};
+      msg.msg_name = &from;
+      msg.msg_namelen = sizeof from;
+      msg.msg_iov = &iov;
+      msg.msg_iovlen = 1;
+      if (::recvmsg(fd, &msg, MSG_TRUNC | MSG_DONTWAIT) <= 0) break;
+      ++handled;
+    }
+    busy += Clock::now() - start;
   }
-  double rate = handled / Seconds(Clock::now() - start);
-  stop = true;
-  sender.join();
   qm::UdpEndpoint::Close(fd);
-  return rate;
+  return handled / Seconds(busy);
 }
 
 double WorkerRate() {
@@ -154,25 +157,32 @@ double WorkerRate() {
   int fd = BoundReceiver();
   ctx.ReaderSocket = fd;
   ctx.ReplyEvent = qm::Event::Named("ReceivedEvent");
-  ctx.ReplyEvent->Reset();
-  qm::InitTask(ctx.ReceiveTask, "BenchWorker", qm::ReceiveWorker, &ctx);
-  std::atomic<bool> stop{false};
-  std::thread sender(Blast, std::ref(stop));
-  qm::StartTask(ctx.ReceiveTask);
-  // Every ConfigurationResponse the worker handles signals the reply event
-  // once; the eventfd counter adds the signals up.
-  auto start = Clock::now();
-  std::this_thread::sleep_for(std::chrono::duration<double>(kRateSeconds));
-  std::uint64_t handled = 0;
-  [[maybe_unused]] auto n = ::read(ctx.ReplyEvent->Fd(), &handled, sizeof handled);
-  double rate = handled / Seconds(Clock::now() - start);
-  stop = true;
-  sender.join();
-  qm::RequestStop(ctx.ReceiveTask);
-  qm::JoinTask(ctx.ReceiveTask);
+  Clock::duration busy{};
+  long handled = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    ctx.ReplyEvent->Reset();
+    Prefill(kBurst);
+    qm::InitTask(ctx.ReceiveTask, "BenchWorker", qm::ReceiveWorker, &ctx);
+    auto start = Clock::now();
+    qm::StartTask(ctx.ReceiveTask);
+    // Every ConfigurationResponse the worker handles signals the reply event
+    // once; the eventfd counter adds the signals up. It is read every 100 us
+    // rather than waited on, so that this thread is not woken per datagram.
+    std::uint64_t seen = 0;
+    auto giveUp = Clock::now() + std::chrono::seconds(5);
+    while (seen < static_cast<std::uint64_t>(kBurst) && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      std::uint64_t value = 0;
+      if (::read(ctx.ReplyEvent->Fd(), &value, sizeof value) > 0) seen += value;
+    }
+    busy += Clock::now() - start;
+    handled += static_cast<long>(seen);
+    qm::RequestStop(ctx.ReceiveTask);
+    qm::JoinTask(ctx.ReceiveTask);
+  }
   qm::UdpEndpoint::Close(fd);
   ctx.ReaderSocket = -1;
-  return rate;
+  return handled / Seconds(busy);
 }
 
 void IdleDiscovery() {
@@ -190,9 +200,14 @@ void IdleDiscovery() {
 
 }  // namespace
 
+// exchange_bench [N ...]: reader counts for part 1 (default 100 1000 5000);
+// "exchange_bench rate" runs part 2 alone (for profiling).
 int main(int argc, char** argv) {
   std::vector<int> counts = {100, 1000, 5000};
-  if (argc > 1) {
+  const bool rateOnly = argc == 2 && std::string(argv[1]) == "rate";
+  if (rateOnly) {
+    counts.clear();
+  } else if (argc > 1) {
     counts.clear();
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   }
@@ -201,12 +216,16 @@ int main(int argc, char** argv) {
   std::printf("|---|---|---|---|---|---|\n");
   for (int n : counts) ReadersFound(n);
 
-  std::printf("\n2. datagrams handled per second (%.0f s each)\n\n", kRateSeconds);
+  std::printf("\n2. datagrams handled per second (%d bursts of %d queued datagrams)\n\n", kRounds,
+              kBurst);
+  long dropsBefore = UdpCounter("RcvbufErrors");
   double bare = BareLoopRate();
   double worker = WorkerRate();
+  std::printf("kernel drops during the bursts: %ld\n", UdpCounter("RcvbufErrors") - dropsBefore);
   std::printf("bare recvmsg loop: %.0f/s; receive worker: %.0f/s; ratio %.2f (target: at least 0.33)\n",
               bare, worker, worker / bare);
 
+  if (rateOnly) return 0;
   std::printf("\n3. CPU time of a discovery with no reader\n\n");
   IdleDiscovery();
   return 0;

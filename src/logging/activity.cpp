@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 
 #include "platform/clock.h"
@@ -21,6 +22,7 @@ constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 std::mutex g_traceMutex;
 std::function<void(std::string_view)> g_traceSink;
+std::atomic<bool> g_hasTraceSink{false};
 
 // Formats into a buffer one byte larger than the kept length, so a cut that
 // would fall inside a UTF-8 sequence is still noticed by CutUtf8.
@@ -89,19 +91,9 @@ std::string ValidUtf8(std::string_view in) {
   return out;
 }
 
-void WriteTrace(std::string_view line) {
-  std::function<void(std::string_view)> sink;
-  {
-    std::lock_guard lock(g_traceMutex);
-    sink = g_traceSink;
-  }
-  if (sink) {
-    sink(line);
-    return;
-  }
-  // One write for stamp and message: lines of two threads never interleave.
-  const char* p = line.data();
-  std::size_t left = line.size();
+void WriteAll(std::string_view text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
   while (left > 0) {
     ssize_t written = ::write(STDERR_FILENO, p, left);
     if (written < 0) {
@@ -111,6 +103,35 @@ void WriteTrace(std::string_view line) {
     p += written;
     left -= static_cast<std::size_t>(written);
   }
+}
+
+// Trace lines gathered by a TraceBatch on this thread, or null.
+thread_local std::string* t_batch = nullptr;
+thread_local int t_batchDepth = 0;
+constexpr std::size_t kBatchFlushBytes = 32 * 1024;
+
+void WriteTrace(std::string_view line) {
+  if (g_hasTraceSink.load(std::memory_order_acquire)) {
+    std::function<void(std::string_view)> sink;
+    {
+      std::lock_guard lock(g_traceMutex);
+      sink = g_traceSink;
+    }
+    if (sink) {
+      sink(line);
+      return;
+    }
+  }
+  if (t_batch != nullptr) {
+    t_batch->append(line);
+    if (t_batch->size() >= kBatchFlushBytes) {
+      WriteAll(*t_batch);
+      t_batch->clear();
+    }
+    return;
+  }
+  // One write for stamp and message: lines of two threads never interleave.
+  WriteAll(line);
 }
 
 }  // namespace
@@ -189,8 +210,21 @@ void TraceDebug(const char* format, ...) {
   WriteTrace(line);
 }
 
+TraceBatch::TraceBatch() {
+  if (t_batchDepth++ == 0) t_batch = new std::string();
+}
+
+TraceBatch::~TraceBatch() {
+  if (--t_batchDepth > 0) return;
+  std::string* gathered = t_batch;
+  t_batch = nullptr;
+  if (!gathered->empty()) WriteAll(*gathered);
+  delete gathered;
+}
+
 void SetTraceSinkForTesting(std::function<void(std::string_view)> sink) {
   std::lock_guard lock(g_traceMutex);
+  g_hasTraceSink.store(static_cast<bool>(sink), std::memory_order_release);
   g_traceSink = std::move(sink);
 }
 

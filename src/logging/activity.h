@@ -25,6 +25,17 @@ void ClearActivity(AppContext& ctx);
 // One time-stamped trace line ("hh:mm:ss.mmm: " + message) to standard error.
 void TraceDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// While one lives, this thread's trace lines are gathered and written together
+// when the last one ends (or every 32 KiB): the receive worker writes a burst
+// of replies' lines with one write instead of one write per line. Nests.
+class TraceBatch {
+ public:
+  TraceBatch();
+  ~TraceBatch();
+  TraceBatch(const TraceBatch&) = delete;
+  TraceBatch& operator=(const TraceBatch&) = delete;
+};
+
 // Replaces where trace lines go (tests, benchmarks); an empty function
 // restores standard error. The sink gets the stamp and the message joined.
 void SetTraceSinkForTesting(std::function<void(std::string_view)> sink);

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -129,33 +130,52 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
 constexpr long kBatch = 64;
 
 // Receives and handles datagrams without blocking until the queue is empty,
-// a receive fails, or limit datagrams were taken.
+// a receive fails, or limit datagrams were taken. Up to a batch is taken with
+// one recvmmsg call, and the batch's trace lines go out in one write.
 void Drain(AppContext& ctx, int fd, long limit) {
   if (fd < 0) return;
-  for (long taken = 0; taken < limit; ++taken) {
-    std::uint8_t buffer[kReceiveBufferSize] = {};
-    sockaddr_in source{};
-    iovec iov{buffer, sizeof buffer};
-    msghdr message{};
-    message.msg_name = &source;
-    message.msg_namelen = sizeof source;
-    message.msg_iov = &iov;
-    message.msg_iovlen = 1;
-    // MSG_TRUNC makes the call return the datagram's real length, so an
+  TraceBatch traces;
+  struct Slot {
+    std::uint8_t buffer[kReceiveBufferSize];
+    sockaddr_in source;
+    iovec iov;
+  };
+  static thread_local Slot slots[kBatch];
+  mmsghdr messages[kBatch];
+  for (long taken = 0; taken < limit;) {
+    const unsigned count = static_cast<unsigned>(std::min(kBatch, limit - taken));
+    for (unsigned i = 0; i < count; ++i) {
+      // Cleared before every receive: replies are decoded as if zero-padded.
+      std::memset(slots[i].buffer, 0, sizeof slots[i].buffer);
+      slots[i].source = {};
+      slots[i].iov = {slots[i].buffer, sizeof slots[i].buffer};
+      messages[i] = {};
+      messages[i].msg_hdr.msg_name = &slots[i].source;
+      messages[i].msg_hdr.msg_namelen = sizeof slots[i].source;
+      messages[i].msg_hdr.msg_iov = &slots[i].iov;
+      messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    // MSG_TRUNC makes each length the datagram's real length, so an
     // oversized one is told rather than silently cut.
-    const ssize_t n = ::recvmsg(fd, &message, MSG_DONTWAIT | MSG_TRUNC);
-    if (n < 0) {
+    const int received = ::recvmmsg(fd, messages, count, MSG_DONTWAIT | MSG_TRUNC, nullptr);
+    if (received < 0) {
       const int error = errno;
       if (error == EAGAIN || error == EWOULDBLOCK) return;
       if (error == EINTR) continue;
       ReportReceiveFailure(ctx, error);
       return;
     }
-    if ((message.msg_flags & MSG_TRUNC) != 0 || static_cast<std::size_t>(n) > sizeof buffer) {
-      ReportReceiveFailure(ctx, EMSGSIZE);
-      continue;
+    if (received == 0) return;
+    for (int i = 0; i < received; ++i) {
+      const std::size_t n = messages[i].msg_len;
+      if ((messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0 || n > kReceiveBufferSize) {
+        ReportReceiveFailure(ctx, EMSGSIZE);
+      } else {
+        HandleDatagram(ctx, Bytes(slots[i].buffer, n), slots[i].source);
+      }
     }
-    HandleDatagram(ctx, Bytes(buffer, static_cast<std::size_t>(n)), source);
+    taken += received;
+    if (static_cast<unsigned>(received) < count) return;  // the queue is empty
   }
 }
 

@@ -1,6 +1,10 @@
 #include "logging/activity.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <mutex>
 #include <string>
@@ -198,6 +202,45 @@ TEST_F(Trace, MessageIsCutAt1023Bytes) {
   TraceDebug("%s", std::string(2000, 'm').c_str());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "14:05:09.007: " + std::string(1023, 'm'));
+}
+
+// Reads what standard error received while fn ran (a pipe stands in for it).
+std::string CaptureStderr(const std::function<void(int pipeReadEnd)>& fn) {
+  int fds[2];
+  EXPECT_EQ(::pipe2(fds, O_NONBLOCK), 0);
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(fds[1], STDERR_FILENO);
+  fn(fds[0]);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  ::close(fds[0]);
+  return out;
+}
+
+TEST(TraceBatchTest, LinesOfABatchGoOutTogetherAtItsEndInOrder) {
+  SetClockForTesting([] { return LocalTime{7, 14, 14, 5, 9, 7}; });
+  std::string early;
+  const std::string out = CaptureStderr([&](int readEnd) {
+    {
+      TraceBatch outer;
+      TraceDebug("one\n");
+      {
+        TraceBatch inner;  // nested: only the outermost writes
+        TraceDebug("two\n");
+      }
+      char buffer[64];
+      const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+      if (n > 0) early.assign(buffer, n);
+    }
+    TraceDebug("three\n");  // no batch: written at once
+  });
+  SetClockForTesting({});
+  EXPECT_EQ(early, "");
+  EXPECT_EQ(out, "14:05:09.007: one\n14:05:09.007: two\n14:05:09.007: three\n");
 }
 
 TEST(Clock, SystemClockGivesFieldsInRange) {
