@@ -10,21 +10,22 @@ jobs=$(nproc)
 fuzz_seconds=${QM_FUZZ_SECONDS:-30}
 
 echo "== build and test (g++)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQM_BUILD_GUI=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j1
+ctest --test-dir build --output-on-failure --no-tests=error -j1
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer (clang)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DQM_BUILD_GUI=OFF -DQM_BUILD_BENCH=OFF -DQM_SANITIZE=address,undefined -DQM_FUZZ=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j1
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j1
 
 echo "== ThreadSanitizer (clang), exchange tests"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DQM_BUILD_GUI=OFF -DQM_BUILD_BENCH=OFF -DQM_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j"$jobs" --target exchange_tests unit_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j1
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure --no-tests=error -j1
 
 echo "== fuzz ${fuzz_seconds}s each: decoders and validation, then the RTF reader"
 mkdir -p build-asan/fuzz-corpus build-asan/fuzz-rtf-corpus
