@@ -89,6 +89,18 @@ ReportListView::ReportListView(QWidget* parent) : QTreeWidget(parent) {
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
   header()->setSectionsClickable(false);
+  redraw_ = new QTimer(this);
+  redraw_->setSingleShot(true);
+  redraw_->setInterval(kRedrawIntervalMs);
+  connect(redraw_, &QTimer::timeout, this, [this] { viewport()->setUpdatesEnabled(true); });
+}
+
+void ReportListView::InsertRow(int row, QTreeWidgetItem* item) {
+  if (!redraw_->isActive()) {
+    viewport()->setUpdatesEnabled(false);
+    redraw_->start();
+  }
+  insertTopLevelItem(row, item);
 }
 
 void ReportListView::mouseReleaseEvent(QMouseEvent* event) {

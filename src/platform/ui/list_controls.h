@@ -43,11 +43,19 @@ class ReportListView final : public QTreeWidget {
  public:
   explicit ReportListView(QWidget* parent = nullptr);
 
+  // Appends or inserts a row whose cells are filled afterwards. Like the
+  // activity list, the view is redrawn at most every few milliseconds while
+  // rows keep coming.
+  void InsertRow(int row, QTreeWidgetItem* item);
+
  signals:
   void Clicked();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QTimer* redraw_;
 };
 
 }  // namespace qm

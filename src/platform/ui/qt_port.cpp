@@ -222,9 +222,18 @@ void QtPort::ListInsertRow(int control, int row, std::string_view text) {
     if (!list) return;
     auto* item = new QTreeWidgetItem;
     item->setText(0, ToQString(text));
-    item->setTextAlignment(0, Qt::Alignment::fromInt(list->headerItem()->textAlignment(0)));
+    // Every column's alignment now, so that filling a cell changes its text only.
+    for (int column = 0; column < list->columnCount(); ++column) {
+      item->setTextAlignment(column,
+                             Qt::Alignment::fromInt(list->headerItem()->textAlignment(column)));
+    }
     // A row past the end is appended, as the platform's list view does.
-    list->insertTopLevelItem(std::clamp(row, 0, list->topLevelItemCount()), item);
+    row = std::clamp(row, 0, list->topLevelItemCount());
+    if (auto* report = qobject_cast<ReportListView*>(list)) {
+      report->InsertRow(row, item);
+    } else {
+      list->insertTopLevelItem(row, item);
+    }
   });
 }
 
@@ -235,8 +244,6 @@ void QtPort::ListSetCell(int control, int row, int column, std::string_view text
     QTreeWidgetItem* item = list->topLevelItem(row);
     if (!item) return;
     item->setText(column, ToQString(text));
-    item->setTextAlignment(column,
-                           Qt::Alignment::fromInt(list->headerItem()->textAlignment(column)));
   });
 }
 
