@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "help/about_info.h"
-#include "help/ui/dialog_units.h"
+#include "shell/ui/dialog_units.h"
 #include "shell/resource_ids.h"
 
 namespace qm {

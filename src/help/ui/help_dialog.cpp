@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "help/rtf_reader.h"
-#include "help/ui/dialog_units.h"
+#include "shell/ui/dialog_units.h"
 
 // The guide lives in a static library; naming its resource keeps the linker
 // from dropping it.

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "help/ui/dialog_units.h"
+#include "shell/ui/dialog_units.h"
 #include "params/cheat_sheet.h"
 
 namespace qm {

@@ -34,6 +34,7 @@
 #include "shell/app_context.h"
 #include "shell/dialog_template.h"
 #include "shell/resource_ids.h"
+#include "shell/ui/dialog_units.h"
 
 // The images live in a static library: referencing its initialiser keeps
 // them in the program.
@@ -57,13 +58,6 @@ constexpr int kNewParameterControls[] = {IDC_SET_CONFIG,      IDC_NEW_IP,     ID
 // The buttons that Enter presses when they have the focus.
 constexpr int kEnterButtons[] = {IDC_FIND_ADAPTERS, IDC_FIND_DEVICES, IDC_SET_CONFIG,
                                  IDC_SUBNET_CHEAT_SHEET};
-
-// a * b / c rounded half away from zero, as dialog-unit mapping does it.
-int MulDiv(int a, int b, int c) {
-  const long long product = static_cast<long long>(a) * b;
-  const long long half = c / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
-}
 
 Qt::Alignment ToQt(TextAlign align) {
   switch (align) {
@@ -158,11 +152,7 @@ CQuillmereDlg::CQuillmereDlg(AdapterQuery adapters) : QDialog(nullptr) {
   QFont font = QApplication::font();
   font.setPointSize(tmpl.pointSize);
   setFont(font);
-  const QFontMetrics metrics(font);
-  const int alphabetWidth = metrics.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  baseX_ = (alphabetWidth / 26 + 1) / 2;
-  baseY_ = metrics.height();
+  units_ = DialogUnits(font);
 
   port_ = std::make_unique<QtPort>(this);
   ctx_ = std::make_unique<AppContext>(*port_, std::move(adapters));
@@ -201,8 +191,7 @@ QAction* CQuillmereDlg::action(int command) const {
 }
 
 QRect CQuillmereDlg::MapDialogRect(int x, int y, int cx, int cy) const {
-  return QRect(MulDiv(x, baseX_, 4), MulDiv(y, baseY_, 8), MulDiv(cx, baseX_, 4),
-               MulDiv(cy, baseY_, 8));
+  return units_.Rect(x, y, cx, cy);
 }
 
 void CQuillmereDlg::BuildControls() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/adapters.h"
+#include "shell/ui/dialog_units.h"
 
 class QAction;
 class QMenu;
@@ -71,8 +72,7 @@ class CQuillmereDlg final : public QDialog {
   std::map<int, QWidget*> controls_;
   std::map<int, QAction*> actions_;
   std::array<QPixmap, 7> images_;
-  int baseX_ = 0;
-  int baseY_ = 0;
+  DialogUnits units_{QFont()};
   bool shutDown_ = false;
 };
 
