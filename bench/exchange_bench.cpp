@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "logging/activity.h"
-#include "platform/memory_port.h"
 #include "platform/udp_endpoint.h"
 #include "protocol/codec.h"
+#include "protocol/discovery.h"
 #include "protocol/exchange.h"
 #include "shell/app_context.h"
 #include "simulator.h"
@@ -58,6 +58,26 @@ double CpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// A front end that only counts: the logic alone is measured here; the window
+// has a benchmark of its own.
+class CountingFrontEnd final : public qm::FrontEnd {
+ public:
+  void OperationControlsEnabled(bool) override {}
+  void Busy() override {}
+  void Idle(qm::Operation, qm::FocusMode) override {}
+  void AdaptersCleared() override {}
+  void AdapterListed(const qm::AdapterInfo&) override {}
+  void ReadersCleared() override {}
+  void ReaderFound(int, const qm::DeviceEntry&) override { ++readers; }
+  void ReaderUpdated(int, const qm::DeviceEntry&) override { ++updates; }
+  void CurrentParametersShown(const std::optional<qm::CurrentParameters>&) override {}
+  void ActivityLine(std::string) override { ++lines; }
+  void ShowMessage(std::string_view, std::string_view, qm::MessageIcon) override {}
+  std::optional<int> SelectedReaderRow() override { return std::nullopt; }
+  qm::NewParameterFields NewParameters() override { return {}; }
+  std::atomic<long> readers{0}, updates{0}, lines{0};
+};
+
 qm::AdapterQuery NoAdapters() {
   return [] { return std::optional<std::vector<qm::AdapterInfo>>{}; };
 }
@@ -75,8 +95,8 @@ void ReadersFound(int count) {
     std::printf("simulator failed to start: %s\n", std::strerror(err));
     std::exit(1);
   }
-  qm::MemoryPort port;
-  qm::AppContext ctx(port, NoAdapters());
+  CountingFrontEnd frontEnd;
+  qm::AppContext ctx(frontEnd, NoAdapters());
   UseLoopback(ctx);
   long dropsBefore = UdpCounter("RcvbufErrors");
   auto start = Clock::now();
@@ -85,10 +105,14 @@ void ReadersFound(int count) {
   double wall = Seconds(Clock::now() - start);
   long drops = UdpCounter("RcvbufErrors") - dropsBefore;
   std::size_t found = ctx.DeviceList.Count();
+  std::size_t extended = 0;
   std::size_t configured = 0;
-  for (const auto& e : ctx.DeviceList.Snapshot()) configured += !e.ConfigIpText.empty();
-  std::printf("| %5d | %5zu | %5zu | %7ld | %5.2f s | %d |\n", count, found, configured, drops, wall,
-              result);
+  for (const auto& e : ctx.DeviceList.Snapshot()) {
+    extended += !e.ExtendedVersionText.empty();
+    configured += !e.ConfigIpText.empty();
+  }
+  std::printf("| %5d | %5zu | %5zu | %5zu | %7ld | %5.2f s | %d |\n", count, found, extended,
+              configured, drops, wall, result);
 }
 
 // Queues `count` ConfigurationResponses from 127.0.0.2 on the receiver's
@@ -152,19 +176,18 @@ double BareLoopRate() {
 }
 
 double WorkerRate() {
-  qm::MemoryPort port;
-  qm::AppContext ctx(port, NoAdapters());
-  int fd = BoundReceiver();
-  ctx.ReaderSocket = fd;
+  CountingFrontEnd frontEnd;
+  qm::AppContext ctx(frontEnd, NoAdapters());
   ctx.ReplyEvent = qm::Event::Named("ReceivedEvent");
   Clock::duration busy{};
   long handled = 0;
   for (int round = 0; round < kRounds; ++round) {
     ctx.ReplyEvent->Reset();
+    qm::Exchange exchange(ctx);
+    const int fd = BoundReceiver();
     Prefill(kBurst);
-    qm::InitTask(ctx.ReceiveTask, "BenchWorker", qm::ReceiveWorker, &ctx);
     auto start = Clock::now();
-    qm::StartTask(ctx.ReceiveTask);
+    exchange.Start(fd, "BenchWorker");
     // Every ConfigurationResponse the worker handles signals the reply event
     // once; the eventfd counter adds the signals up. It is read every 100 us
     // rather than waited on, so that this thread is not woken per datagram.
@@ -177,17 +200,13 @@ double WorkerRate() {
     }
     busy += Clock::now() - start;
     handled += static_cast<long>(seen);
-    qm::RequestStop(ctx.ReceiveTask);
-    qm::JoinTask(ctx.ReceiveTask);
   }
-  qm::UdpEndpoint::Close(fd);
-  ctx.ReaderSocket = -1;
   return handled / Seconds(busy);
 }
 
 void IdleDiscovery() {
-  qm::MemoryPort port;
-  qm::AppContext ctx(port, NoAdapters());
+  CountingFrontEnd frontEnd;
+  qm::AppContext ctx(frontEnd, NoAdapters());
   UseLoopback(ctx);
   double cpu = CpuSeconds();
   auto start = Clock::now();
@@ -212,8 +231,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   }
   std::printf("1. readers found in one discovery\n\n");
-  std::printf("| readers | found | with configuration | kernel drops | wall | result |\n");
-  std::printf("|---|---|---|---|---|---|\n");
+  std::printf(
+      "| readers | found | with extended version | with configuration | kernel drops | wall | "
+      "result |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
   for (int n : counts) ReadersFound(n);
 
   std::printf("\n2. datagrams handled per second (%d bursts of %d queued datagrams)\n\n", kRounds,
@@ -222,8 +243,9 @@ int main(int argc, char** argv) {
   double bare = BareLoopRate();
   double worker = WorkerRate();
   std::printf("kernel drops during the bursts: %ld\n", UdpCounter("RcvbufErrors") - dropsBefore);
-  std::printf("bare recvmsg loop: %.0f/s; receive worker: %.0f/s; ratio %.2f (target: at least 0.33)\n",
-              bare, worker, worker / bare);
+  std::printf(
+      "bare recvmsg loop: %.0f/s; receive worker: %.0f/s; ratio %.2f (target: at least 0.33)\n",
+      bare, worker, worker / bare);
 
   if (rateOnly) return 0;
   std::printf("\n3. CPU time of a discovery with no reader\n\n");

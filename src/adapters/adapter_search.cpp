@@ -1,8 +1,8 @@
 #include "adapters/adapter_search.h"
 
 #include "logging/activity.h"
+#include "platform/text.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 
@@ -19,8 +19,7 @@ std::optional<std::string> SelectedAdapterAddress(AppContext& ctx) {
   return std::string(CutUtf8(ctx.AdapterList[static_cast<std::size_t>(index)], kAddressBytes));
 }
 
-void OnClickAdapterList(AppContext& ctx) {
-  const int row = ctx.Port.ListFirstSelected(IDC_ADAPTER_LIST);
+void OnClickAdapterList(AppContext& ctx, int row) {
   if (row < 0) {
     TraceDebug("Nothing Selected in List\n");
     return;
@@ -35,7 +34,7 @@ std::uint32_t FindNetworkAdaptersRoutine(void* context) {
   auto& ctx = *static_cast<AppContext*>(context);
   if (!BeginOperation(ctx, ctx.FindAdaptersTask)) return 0;
 
-  ctx.Port.ListDeleteAll(IDC_ADAPTER_LIST);
+  ctx.Ui.AdaptersCleared();
   {
     std::lock_guard lock(ctx.AdapterMutex);
     ctx.AdapterList.clear();
@@ -45,28 +44,25 @@ std::uint32_t FindNetworkAdaptersRoutine(void* context) {
   const std::optional<std::vector<AdapterInfo>> adapters =
       ctx.QueryAdapters ? ctx.QueryAdapters() : std::nullopt;
   if (!adapters) {
-    ctx.Port.MessageBox("Could not get adapters information", "Error", MessageIcon::Error);
-    FinishOperation(ctx, ctx.FindAdaptersTask, IDC_FIND_ADAPTERS, /*plainFocus=*/true);
+    ctx.Ui.ShowMessage("Could not get adapters information", "Error", MessageIcon::Error);
+    FinishOperation(ctx, ctx.FindAdaptersTask, Operation::FindAdapters, FocusMode::Plain);
     return 0;
   }
 
   // An empty list is an answer, not a failure: the search simply lists none.
   PostActivity(ctx, "Finding Network Adapters...");
-  int row = 0;
   for (const AdapterInfo& adapter : *adapters) {
-    ctx.Port.ListInsertRow(IDC_ADAPTER_LIST, row, adapter.Description);
-    ctx.Port.ListSetCell(IDC_ADAPTER_LIST, row, 1, adapter.Address);
+    ctx.Ui.AdapterListed(adapter);
     {
       std::lock_guard lock(ctx.AdapterMutex);
       ctx.AdapterList.push_back(adapter.Address);
     }
     PostActivity(ctx, "Found %s (%s %s)", adapter.Description.c_str(), adapter.Address.c_str(),
                  adapter.DhcpEnabled ? "DHCP" : "");
-    ++row;
   }
   PostActivity(ctx, "...Finished");
 
-  FinishOperation(ctx, ctx.FindAdaptersTask, IDC_FIND_ADAPTERS);
+  FinishOperation(ctx, ctx.FindAdaptersTask, Operation::FindAdapters);
   return 0;
 }
 

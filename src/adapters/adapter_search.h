@@ -1,6 +1,7 @@
-// The adapter list: filled by "Find Network Adapters", chosen by a click.
+// The adapter list: filled by "Find Network Adapters", chosen by the user.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,10 +13,14 @@ class AppContext;
 // adapter stands at SelectedAdapterIndex.
 std::optional<std::string> SelectedAdapterAddress(AppContext& ctx);
 
-// Click in the adapter list (window's thread): records the first selected row.
-void OnClickAdapterList(AppContext& ctx);
+// The user chose in the adapter list (front end's thread): firstSelected is
+// the first selected row, or -1 when none is.
+void OnClickAdapterList(AppContext& ctx, int firstSelected);
 
-// Click on "Find Network Adapters" (window's thread).
+// Click on "Find Network Adapters" (front end's thread).
 void OnFindAdapters(AppContext& ctx);
+
+// Thread routine of the adapter search; context is the AppContext.
+std::uint32_t FindNetworkAdaptersRoutine(void* context);
 
 }  // namespace qm

@@ -5,24 +5,23 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace qm {
 
 class AppContext;
 
 // Formats into a 1,024-byte buffer (at most 1,023 bytes kept, never a split
-// UTF-8 sequence) and appends one line to the activity list: drops the oldest
-// line at 65,535, scrolls the newest into view and widens the horizontal
-// extent. Runs its list steps as one unit on the window's thread.
+// UTF-8 sequence, ill-formed UTF-8 replaced) and hands the line to the front
+// end's activity list.
 void PostActivity(AppContext& ctx, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The same for an already formatted line.
 void PostActivityText(AppContext& ctx, std::string_view text);
 
-// Empties the activity list and starts the widest-line count from 0; the
-// horizontal extent is kept.
-void ClearActivity(AppContext& ctx);
-
 // One time-stamped trace line ("hh:mm:ss.mmm: " + message) to standard error.
+// A closed, full or slow standard error loses lines; it never stops or ends
+// the program.
 void TraceDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // While one lives, this thread's trace lines are gathered and written together
@@ -40,9 +39,7 @@ class TraceBatch {
 // restores standard error. The sink gets the stamp and the message joined.
 void SetTraceSinkForTesting(std::function<void(std::string_view)> sink);
 
-// Cuts text to at most maxBytes bytes without splitting a UTF-8 sequence.
-std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
-
+// Lines the activity list keeps; the oldest goes when one more arrives.
 inline constexpr int kMaxActivityLines = 65535;
 
 }  // namespace qm

@@ -5,8 +5,8 @@
 #include "adapters/adapter_search.h"
 #include "logging/activity.h"
 #include "params/parsers.h"
+#include "platform/text.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 namespace {
@@ -15,10 +15,7 @@ constexpr std::size_t kMaxLocalAddressBytes = 19;
 
 // The adapter's address cut to 19 bytes, never inside a UTF-8 sequence.
 std::string LocalAddressFrom(const std::string& address) {
-  if (address.size() <= kMaxLocalAddressBytes) return address;
-  std::size_t cut = kMaxLocalAddressBytes;
-  while (cut > 0 && (static_cast<std::uint8_t>(address[cut]) & 0xC0) == 0x80) --cut;
-  return address.substr(0, cut);
+  return std::string(CutUtf8(address, kMaxLocalAddressBytes));
 }
 
 bool ParseQuad(const std::string& text, Octets& octets) {
@@ -124,20 +121,22 @@ std::optional<NewNetworkParameters> ReadNewNetworkParameters(AppContext& ctx) {
   ValidationInputs in;
   in.adapterAddress = SelectedAdapterAddress(ctx);
   if (in.adapterAddress) {
-    const int row = ctx.Port.ListFirstSelected(IDC_DEVICE_LIST);
-    if (row >= 0) {
+    const std::optional<int> selected = ctx.Ui.SelectedReaderRow();
+    if (selected && *selected >= 0) {
+      const int row = *selected;
       in.selectedRow = row;
       TraceDebug("Row Selected in Reader Device List: %d\n", row);
       ctx.SelectedDeviceIndex = row;
       in.device = ctx.DeviceList.At(row);
       if (in.device) {
-        in.autoIp = ctx.Port.GetCheck(IDC_NEW_AUTOIP);
-        in.dhcp = ctx.Port.GetCheck(IDC_NEW_DHCP);
-        in.bootP = ctx.Port.GetCheck(IDC_NEW_BOOTP);
-        in.clearGateway = ctx.Port.GetCheck(IDC_CLEAR_GATEWAY);
-        in.ip = ctx.Port.GetText(IDC_NEW_IP);
-        in.gateway = ctx.Port.GetText(IDC_NEW_GATEWAY);
-        in.subnetBits = ctx.Port.GetText(IDC_NEW_SUBNET_BITS);
+        const NewParameterFields fields = ctx.Ui.NewParameters();
+        in.autoIp = fields.autoIp;
+        in.dhcp = fields.dhcp;
+        in.bootP = fields.bootP;
+        in.clearGateway = fields.clearGateway;
+        in.ip = fields.ip;
+        in.gateway = fields.gateway;
+        in.subnetBits = fields.subnetBits;
         in.adapterAddressAgain = SelectedAdapterAddress(ctx);
       }
     }
@@ -147,8 +146,8 @@ std::optional<NewNetworkParameters> ReadNewNetworkParameters(AppContext& ctx) {
   const int failure = ValidateNewNetworkParameters(in, params);
   if (failure != 0) {
     const ValidationMessage message = ValidationFailureMessage(failure);
-    ctx.Port.MessageBox(message.text, message.caption, MessageIcon::Error);
-    FinishOperation(ctx, ctx.SetConfigurationTask, IDC_SET_CONFIG);
+    ctx.Ui.ShowMessage(message.text, message.caption, MessageIcon::Error);
+    FinishOperation(ctx, ctx.SetConfigurationTask, Operation::SetConfiguration);
     return std::nullopt;
   }
   PostActivity(ctx, "Setting Network Configuration for %s", params.LocalAddressText.c_str());

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "platform/text.h"
+
 namespace qm {
 namespace {
 
@@ -27,44 +29,6 @@ void AppendHexUpper(std::string& text, std::uint8_t b) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   text.push_back(kDigits[b >> 4]);
   text.push_back(kDigits[b & 0x0F]);
-}
-
-void AppendDottedQuad(std::string& text, const Octets& octets) {
-  for (std::size_t k = 0; k < octets.size(); ++k) {
-    if (k > 0) text.push_back('.');
-    text.append(std::to_string(octets[k]));
-  }
-}
-
-// Number of characters of a UTF-8 text, stopping early once it exceeds
-// limit. A byte that does not start a well-formed sequence counts as one
-// character, as a text converter would show it as one replacement character.
-std::size_t CountCharacters(std::string_view text, std::size_t limit) {
-  std::size_t count = 0;
-  std::size_t i = 0;
-  while (i < text.size() && count <= limit) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    std::size_t length = 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-    }
-    std::size_t used = 1;
-    while (used < length && i + used < text.size() &&
-           (static_cast<std::uint8_t>(text[i + used]) & 0xC0) == 0x80) {
-      ++used;
-    }
-    i += used;
-    ++count;
-  }
-  return count;
-}
-
-bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 std::string FoldAsciiCase(std::string_view text) {
@@ -113,10 +77,8 @@ void DecodeConfigurationResponse(DeviceEntry& entry, Bytes datagram) {
     entry.ConfigIpBytes[k] = ByteAt(datagram, 4 + k);
     entry.ConfigGatewayBytes[k] = ByteAt(datagram, 16 + k);
   }
-  entry.ConfigIpText.clear();
-  entry.ConfigGatewayText.clear();
-  AppendDottedQuad(entry.ConfigIpText, entry.ConfigIpBytes);
-  AppendDottedQuad(entry.ConfigGatewayText, entry.ConfigGatewayBytes);
+  entry.ConfigIpText = DottedQuad(entry.ConfigIpBytes);
+  entry.ConfigGatewayText = DottedQuad(entry.ConfigGatewayBytes);
   entry.ConfigSubnetBits = ByteAt(datagram, 10);
   // A non-mode address leaves the flags as they were.
   if (const auto modes = DecodeModeAddress(entry.ConfigIpBytes)) {
@@ -140,47 +102,13 @@ void DecodeExtendedVersion(DeviceEntry& entry, Bytes datagram) {
   }
 }
 
-int ParseDecimal(std::string_view text, long& value) {
-  constexpr std::size_t kMaxCharacters = 1024;
-  value = 0;
-  if (CountCharacters(text, kMaxCharacters) > kMaxCharacters) return -1;
-
-  // strtol: blanks, one sign, digits; the value saturates at the long range.
-  std::size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  const std::size_t firstDigit = i;
-  constexpr unsigned long kMaxMagnitude = static_cast<unsigned long>(LONG_MAX) + 1;
-  unsigned long magnitude = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    const auto digit = static_cast<unsigned long>(text[i] - '0');
-    if (magnitude > (kMaxMagnitude - digit) / 10) {
-      magnitude = kMaxMagnitude + 1;  // beyond every long: stays pinned
-    } else {
-      magnitude = magnitude * 10 + digit;
-    }
-    ++i;
-  }
-  if (i == firstDigit) {
-    // No digits: strtol consumes nothing, so all of a non-empty text is left over.
-    return text.empty() ? 0 : 1;
-  }
-  if (negative) {
-    value = magnitude >= kMaxMagnitude ? LONG_MIN : -static_cast<long>(magnitude);
-  } else {
-    value =
-        magnitude > static_cast<unsigned long>(LONG_MAX) ? LONG_MAX : static_cast<long>(magnitude);
-  }
-  return i == text.size() ? 0 : 1;
-}
-
 void DeviceTable::Clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
+  hasExtendedVersion_.clear();
+  hasConfiguration_.clear();
+  extendedVersionCount_ = 0;
+  configuredCount_ = 0;
   senders_.clear();
   firstByFoldedSender_.clear();
 }
@@ -196,9 +124,49 @@ std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry& entry) {
   if (!senders_.insert(entry.SenderIpText).second) return std::nullopt;
   const int row = static_cast<int>(entries_.size());
   entries_.push_back(entry);
+  hasExtendedVersion_.push_back(false);
+  hasConfiguration_.push_back(false);
   // Only the first entry of a folded text is ever found by UpdateFirstMatch.
   firstByFoldedSender_.try_emplace(FoldAsciiCase(entry.SenderIpText), row);
   return row;
+}
+
+std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyExtendedVersion(
+    std::string_view sender, Bytes datagram) {
+  std::lock_guard lock(mutex_);
+  const auto found = firstByFoldedSender_.find(FoldAsciiCase(sender));
+  if (found == firstByFoldedSender_.end()) return std::nullopt;
+  const auto row = static_cast<std::size_t>(found->second);
+  DecodeExtendedVersion(entries_[row], datagram);
+  if (!hasExtendedVersion_[row]) {
+    hasExtendedVersion_[row] = true;
+    ++extendedVersionCount_;
+  }
+  return std::pair{found->second, entries_[row]};
+}
+
+std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyConfiguration(std::string_view sender,
+                                                                           Bytes datagram) {
+  std::lock_guard lock(mutex_);
+  const auto found = firstByFoldedSender_.find(FoldAsciiCase(sender));
+  if (found == firstByFoldedSender_.end()) return std::nullopt;
+  const auto row = static_cast<std::size_t>(found->second);
+  DecodeConfigurationResponse(entries_[row], datagram);
+  if (!hasConfiguration_[row]) {
+    hasConfiguration_[row] = true;
+    ++configuredCount_;
+  }
+  return std::pair{found->second, entries_[row]};
+}
+
+std::size_t DeviceTable::ExtendedVersionCount() const {
+  std::lock_guard lock(mutex_);
+  return extendedVersionCount_;
+}
+
+std::size_t DeviceTable::ConfiguredCount() const {
+  std::lock_guard lock(mutex_);
+  return configuredCount_;
 }
 
 bool DeviceTable::Contains(std::string_view senderIpText) const {

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "platform/text.h"
 #include "protocol/codec.h"
 
 namespace qm {
@@ -45,10 +47,6 @@ void DecodeConfigurationResponse(DeviceEntry& entry, Bytes datagram);
 // end; bytes outside 0x20-0x7E become '.'.
 void DecodeExtendedVersion(DeviceEntry& entry, Bytes datagram);
 
-// strtol-style decimal: -1 longer than 1,024 characters, 1 something follows
-// the number (or no digits), 0 success. Empty text gives 0 with value 0.
-int ParseDecimal(std::string_view text, long& value);
-
 // The table, guarded by its own lock; readers take copies.
 class DeviceTable {
  public:
@@ -62,12 +60,26 @@ class DeviceTable {
   // case; returns its position, or nullopt when none matches.
   std::optional<int> UpdateFirstMatch(std::string_view sender,
                                       const std::function<void(DeviceEntry&)>& fn);
+  // Decodes a reply into the first entry whose SenderIpText equals sender
+  // ignoring case and counts that entry as answered; returns its position
+  // and the entry as it is now, or nullopt when none matches.
+  std::optional<std::pair<int, DeviceEntry>> ApplyExtendedVersion(std::string_view sender,
+                                                                  Bytes datagram);
+  std::optional<std::pair<int, DeviceEntry>> ApplyConfiguration(std::string_view sender,
+                                                                Bytes datagram);
+  // Entries that have had an extended version, or a configuration, applied.
+  std::size_t ExtendedVersionCount() const;
+  std::size_t ConfiguredCount() const;
   std::optional<DeviceEntry> At(int position) const;
   std::vector<DeviceEntry> Snapshot() const;
 
  private:
   mutable std::mutex mutex_;
   std::vector<DeviceEntry> entries_;
+  std::vector<bool> hasExtendedVersion_;  // by position
+  std::vector<bool> hasConfiguration_;    // by position
+  std::size_t extendedVersionCount_ = 0;
+  std::size_t configuredCount_ = 0;
   std::unordered_set<std::string> senders_;  // SenderIpText of every entry, for AppendIfNew
   // ASCII-lower-cased SenderIpText -> first position with it, for UpdateFirstMatch
   std::unordered_map<std::string, int> firstByFoldedSender_;

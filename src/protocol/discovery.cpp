@@ -1,6 +1,7 @@
-// "Find Reader Devices": broadcasts the firmware query and lists every reader
-// that answers, with its extended version and configuration.
-#include <cstdio>
+#include "protocol/discovery.h"
+
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "adapters/adapter_search.h"
@@ -10,57 +11,9 @@
 #include "protocol/codec.h"
 #include "protocol/exchange.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 namespace {
-
-constexpr const char* kBindFailedFormat =
-    "Bind socket failed.  Another application is bound this UDP socket %d.\r\n\r\nFind and "
-    "close that application and try again";
-
-std::string BindFailedText() {
-  char text[256];
-  std::snprintf(text, sizeof text, kBindFailedFormat, static_cast<int>(LocalPort));
-  return text;
-}
-
-// Empties the reader list and both parameter groups, as one unit so that a
-// click on the list never sees rows without entries.
-void ClearReaderDisplay(AppContext& ctx) {
-  WindowPort& port = ctx.Port;
-  port.RunOnUiThread([&] {
-    port.ListDeleteAll(IDC_DEVICE_LIST);
-    ctx.DeviceList.Clear();
-    for (int control : {IDC_CUR_MAC, IDC_CUR_IP, IDC_CUR_SUBNET_BITS, IDC_CUR_GATEWAY}) {
-      port.SetText(control, "");
-    }
-    for (int control : {IDC_CUR_AUTOIP, IDC_CUR_BOOTP, IDC_CUR_DHCP}) port.SetCheck(control, false);
-    for (int control : {IDC_NEW_IP, IDC_NEW_SUBNET_BITS, IDC_NEW_GATEWAY}) {
-      port.SetText(control, "");
-    }
-    for (int control : {IDC_NEW_AUTOIP, IDC_NEW_BOOTP, IDC_NEW_DHCP, IDC_CLEAR_GATEWAY}) {
-      port.SetCheck(control, false);
-    }
-  });
-}
-
-// A worker of an earlier exchange must be gone before this one touches the
-// table or the socket.
-void EndPreviousWorker(AppContext& ctx) {
-  if (!ctx.ReceiveTask.ThreadHandle.joinable()) return;
-  RequestStop(ctx.ReceiveTask);
-  JoinTask(ctx.ReceiveTask);
-}
-
-// Stops the worker and waits for it to end before the socket goes, so the
-// socket is never closed under it.
-void CloseEndpoint(AppContext& ctx, int fd) {
-  RequestStop(ctx.ReceiveTask);
-  JoinTask(ctx.ReceiveTask);
-  UdpEndpoint::Close(fd);
-  ctx.ReaderSocket = -1;
-}
 
 // Sends one broadcast query, logging it first when the message log is on.
 void Broadcast(AppContext& ctx, int fd, Bytes query) {
@@ -70,9 +23,40 @@ void Broadcast(AppContext& ctx, int fd, Bytes query) {
   UdpEndpoint::SendTo(fd, query, kBroadcastAddress, ReaderPort);
 }
 
-// Waits for a reply event; false when the window is closing.
+// Waits for a reply event; false when the front end is closing.
 bool WaitForReply(AppContext& ctx, int timeoutMs) {
   return WaitFirst(*ctx.ReplyEvent, &ctx.Closing, timeoutMs) != 1;
+}
+
+std::int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Waits up to maxMs for the replies to a query. Ends early once every listed
+// reader has answered (answered() is true), or once replies came and then
+// none for the quiet time: every reader that answers within the wait is
+// decoded, and nobody waits for readers that already did. False when the
+// front end is closing.
+bool WaitForReplies(AppContext& ctx, int maxMs, const std::function<bool()>& answered,
+                    bool endAtFirstReplyEvent = false) {
+  using namespace std::chrono;
+  const std::int64_t sent = Now();
+  const auto deadline = steady_clock::now() + milliseconds(maxMs);
+  const std::int64_t quiet = static_cast<std::int64_t>(ctx.Timing.quietMs) * 1'000'000;
+  constexpr int kSliceMs = 10;
+  for (;;) {
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    if (left <= 0) return true;
+    const int result = WaitFirst(*ctx.ReplyEvent, &ctx.Closing,
+                                 static_cast<int>(std::min<long long>(left, kSliceMs)));
+    if (result == 1) return false;
+    if (result == 0 && endAtFirstReplyEvent) return true;
+    if (answered()) return true;
+    const std::int64_t last = ctx.LastReplyTime.load();
+    if (last > sent && Now() - last >= quiet) return true;
+  }
 }
 
 }  // namespace
@@ -81,8 +65,9 @@ ExchangeResult DiscoverReaderDevices(AppContext* ctxPointer, std::string* errorT
   if (ctxPointer == nullptr || errorText == nullptr) return -1;
   AppContext& ctx = *ctxPointer;
 
-  EndPreviousWorker(ctx);
-  ClearReaderDisplay(ctx);
+  // No worker runs here: every exchange joins its own before it returns.
+  ctx.DeviceList.Clear();
+  ctx.Ui.ReadersCleared();
 
   const std::optional<std::string> local = SelectedAdapterAddress(ctx);
   if (!local) {
@@ -97,27 +82,21 @@ ExchangeResult DiscoverReaderDevices(AppContext* ctxPointer, std::string* errorT
   }
   ctx.ReplyEvent->Reset();
 
-  int fd = -1;
-  if (UdpEndpoint::Open(fd) != 0) {
-    *errorText = "Create socket failed";
-    return 5;
+  Exchange exchange(ctx);
+  switch (exchange.Open(*local, "FindDevicesWorker")) {
+    case Exchange::Opened::Done:
+      break;
+    case Exchange::Opened::SocketFailed:
+      *errorText = "Create socket failed";
+      return 5;
+    case Exchange::Opened::BindFailed:
+      *errorText = BindFailedText();
+      return 6;
+    case Exchange::Opened::WorkerFailed:
+      *errorText = "Could not create worker thread for finding devices";
+      return 7;
   }
-  UdpEndpoint::SetOptions(fd);
-  if (UdpEndpoint::Bind(fd, *local, LocalPort) != 0) {
-    UdpEndpoint::Close(fd);
-    ctx.ReaderSocket = -1;
-    *errorText = BindFailedText();
-    return 6;
-  }
-  ctx.ReaderSocket = fd;
-
-  InitTask(ctx.ReceiveTask, "FindDevicesWorker", ReceiveWorker, &ctx);
-  if (!StartTask(ctx.ReceiveTask)) {
-    UdpEndpoint::Close(fd);
-    ctx.ReaderSocket = -1;
-    *errorText = "Could not create worker thread for finding devices";
-    return 7;
-  }
+  const int fd = exchange.Fd();
 
   PostActivity(ctx, "Finding Reader Devices for %s...", local->c_str());
 
@@ -128,34 +107,40 @@ ExchangeResult DiscoverReaderDevices(AppContext* ctxPointer, std::string* errorT
     closing = !WaitForReply(ctx, timing.firmwareWaitMs);
   }
 
+  std::size_t count = 0;
   if (!closing) {
-    std::size_t count = ctx.DeviceList.Count();
+    count = ctx.DeviceList.Count();
     if (count > 0) {
       PostActivity(ctx, "Getting Extended Version for devices...");
       Broadcast(ctx, fd, BuildExtendedVersionQuery());
-      closing = !WaitForReply(ctx, timing.extendedVersionWaitMs);
+      closing = !WaitForReplies(ctx, timing.extendedVersionWaitMs, [&] {
+        return ctx.DeviceList.ExtendedVersionCount() >= ctx.DeviceList.Count();
+      });
       if (!closing) {
         PostActivity(ctx, "Getting Configuration Version...");
         Broadcast(ctx, fd, BuildConfigurationQuery());
-        closing = !WaitForReply(ctx, timing.configurationWaitMs);
+        closing = !WaitForReplies(ctx, timing.configurationWaitMs, [&] {
+          return ctx.DeviceList.ConfiguredCount() >= ctx.DeviceList.Count();
+        });
       }
-      count = ctx.DeviceList.Count();
-    }
-    // The window is going away: nobody would read the summary.
-    if (!closing) {
-      PostActivity(ctx, "...Finished. Found %d %s\n", static_cast<int>(count),
-                   count == 1 ? "device" : "devices");
     }
   }
 
-  CloseEndpoint(ctx, fd);
+  // The worker's last lines come before the summary.
+  exchange.Close();
+  // The window is going away: nobody would read the summary.
+  if (!closing) {
+    count = ctx.DeviceList.Count();
+    PostActivity(ctx, "...Finished. Found %d %s\n", static_cast<int>(count),
+                 count == 1 ? "device" : "devices");
+  }
   return 0;
 }
 
 void OnFindDevices(AppContext& ctx) {
   if (ctx.SelectedAdapterIndex == -1) {
-    ctx.Port.MessageBox("Select a network adapter to use for searching", "No Network Selected",
-                        MessageIcon::Error);
+    ctx.Ui.ShowMessage("Select a network adapter to use for searching", "No Network Selected",
+                       MessageIcon::Error);
     return;
   }
   StartOperation(ctx, ctx.FindDevicesTask);
@@ -168,11 +153,11 @@ std::uint32_t FindReaderDevicesRoutine(void* context) {
   std::string errorText;
   const ExchangeResult result = DiscoverReaderDevices(&ctx, &errorText);
   if (result > 0) {
-    ctx.Port.MessageBox(errorText, "Error", MessageIcon::Error);
+    ctx.Ui.ShowMessage(errorText, "Error", MessageIcon::Error);
   } else if (result < 0) {
-    ctx.Port.MessageBox("Fatal Error", "Error", MessageIcon::Error);
+    ctx.Ui.ShowMessage("Fatal Error", "Error", MessageIcon::Error);
   }
-  FinishOperation(ctx, ctx.FindDevicesTask, IDC_FIND_DEVICES);
+  FinishOperation(ctx, ctx.FindDevicesTask, Operation::FindDevices);
   return 0;
 }
 

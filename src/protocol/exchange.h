@@ -1,29 +1,45 @@
-// The receive worker and the two exchanges with the readers.
+// One exchange with the readers owns its socket and its receive worker:
+// opening binds the reader socket and starts the worker; closing, or leaving
+// the scope on any path, stops the worker, joins it and closes the socket.
 #pragma once
 
-#include <cstdint>
 #include <string>
+#include <string_view>
+#include <thread>
 
 namespace qm {
 
 class AppContext;
-struct NewNetworkParameters;
 
-// Thread routine of the receive task; context is the AppContext.
-std::uint32_t ReceiveWorker(void* context);
+class Exchange {
+ public:
+  enum class Opened { Done, SocketFailed, BindFailed, WorkerFailed };
 
-// ExchangeResult: 0 done, positive a failure described by errorText,
-// negative misuse.
-using ExchangeResult = int;
-ExchangeResult DiscoverReaderDevices(AppContext* ctx, std::string* errorText);
+  explicit Exchange(AppContext& ctx) : ctx_(ctx) {}
+  ~Exchange() { Close(); }
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
 
-// Sends the new parameters, waits for a reply, and lists the readers again.
-void ApplyNetworkConfiguration(AppContext& ctx, const NewNetworkParameters& params);
+  // Opens the socket bound to localAddress and the tool's port, makes it the
+  // reader socket and starts the receive worker under workerName. On failure
+  // nothing stays open.
+  Opened Open(std::string_view localAddress, const std::string& workerName);
+  // The same for a socket already bound, which the exchange then owns and
+  // closes (also when the worker cannot start).
+  Opened Start(int boundFd, const std::string& workerName);
+  int Fd() const { return fd_; }
 
-// Click on "Find Reader Devices" (window's thread).
-void OnFindDevices(AppContext& ctx);
+  // Stops the worker (seen within one poll), waits for it, closes the
+  // socket. Safe to call more than once.
+  void Close();
 
-// Click on "Set Network Configuration" (window's thread).
-void OnSetConfig(AppContext& ctx);
+ private:
+  AppContext& ctx_;
+  int fd_ = -1;
+  std::jthread worker_;
+};
+
+// The bind failure's message with the tool's port.
+std::string BindFailedText();
 
 }  // namespace qm

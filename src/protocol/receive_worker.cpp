@@ -1,5 +1,7 @@
 // The receive worker: takes every datagram that reaches the reader socket
 // during an exchange, logs it, decodes it by its type byte and reports it.
+#include "protocol/receive_worker.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -16,9 +19,7 @@
 #include "logging/activity.h"
 #include "protocol/codec.h"
 #include "protocol/device_table.h"
-#include "protocol/exchange.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 namespace {
@@ -28,27 +29,20 @@ void ReportReceiveFailure(AppContext& ctx, int error) {
   PostActivity(ctx, "Worker: recvfrom() failed with error %d", error);
 }
 
-void AddReaderRow(AppContext& ctx, const DeviceEntry& entry) {
-  // Append and row in one unit, so rows always follow the table's order.
-  ctx.Port.RunOnUiThread([&] {
-    const auto row = ctx.DeviceList.AppendIfNew(entry);
-    if (!row) return;
-    ctx.Port.ListInsertRow(IDC_DEVICE_LIST, *row, entry.SenderIpText);
-    ctx.Port.ListSetCell(IDC_DEVICE_LIST, *row, 1, entry.IdText);
-    ctx.Port.ListSetCell(IDC_DEVICE_LIST, *row, 2, entry.VersionText);
-    ctx.Port.ListSetCell(IDC_DEVICE_LIST, *row, 3, entry.MacText);
-  });
+// Marks the time of a reply that an exchange's wait counts.
+void NoteReply(AppContext& ctx) {
+  ctx.LastReplyTime = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
 }
 
-void UpdateExtendedVersion(AppContext& ctx, const std::string& sender, Bytes datagram) {
-  ctx.Port.RunOnUiThread([&] {
-    std::string text;
-    const auto row = ctx.DeviceList.UpdateFirstMatch(sender, [&](DeviceEntry& entry) {
-      DecodeExtendedVersion(entry, datagram);
-      text = entry.ExtendedVersionText;
-    });
-    if (row) ctx.Port.ListSetCell(IDC_DEVICE_LIST, *row, 2, text);
-  });
+void AddReaderRow(AppContext& ctx, const DeviceEntry& entry) {
+  // This worker is the table's only writer while it runs, so rows reach the
+  // front end in the table's order.
+  const auto row = ctx.DeviceList.AppendIfNew(entry);
+  if (!row) return;
+  ctx.Ui.ReaderFound(*row, entry);
+  NoteReply(ctx);
 }
 
 // One datagram of n bytes (n may be 0) from source.
@@ -92,7 +86,10 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
       break;
     case DatagramKind::ExtendedVersion:
       if (datagram.size() == kExtendedVersionResponseLength) {
-        UpdateExtendedVersion(ctx, sender, datagram);
+        if (const auto updated = ctx.DeviceList.ApplyExtendedVersion(sender, datagram)) {
+          ctx.Ui.ReaderUpdated(updated->first, updated->second);
+          NoteReply(ctx);
+        }
       }
       TraceDebug("Worker: Received 0xF5: Len:%d From:%s Data:%s\n", n, from, data);
       PostActivity(ctx, "Received Extended Version Response from %s", from);
@@ -101,8 +98,10 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
       TraceDebug("Worker: Received 0xF8 Command: Len:%d From:%s Data:%s\n", n, from, data);
       break;
     case DatagramKind::Configuration: {
-      ctx.DeviceList.UpdateFirstMatch(
-          sender, [&](DeviceEntry& entry) { DecodeConfigurationResponse(entry, datagram); });
+      if (const auto updated = ctx.DeviceList.ApplyConfiguration(sender, datagram)) {
+        ctx.Ui.ReaderUpdated(updated->first, updated->second);
+        NoteReply(ctx);
+      }
       TraceDebug("Worker: Received 0xF9 Command: Len:%d From:%s Data:%s\n", n, from, data);
       PostActivity(ctx, "Received Configuration Response from %s", from);
       if (ctx.ReplyEvent) ctx.ReplyEvent->Signal();
@@ -179,16 +178,10 @@ void Drain(AppContext& ctx, int fd, long limit) {
   }
 }
 
-// The most datagrams the socket's receive queue can hold: every queued
-// datagram costs the kernel more than 256 bytes of the receive buffer.
-long QueueCapacity(int fd) {
-  int bytes = 0;
-  socklen_t length = sizeof bytes;
-  if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, &length) != 0 || bytes <= 0) {
-    return 1024;
-  }
-  return bytes / 256 + 1;
-}
+// What a stopping worker still takes from the queue: replies that arrived
+// just before the stop count, but a sender flooding the socket must not
+// hold the exchange up.
+constexpr long kStopDrain = 4 * kBatch;
 
 }  // namespace
 
@@ -226,9 +219,7 @@ std::uint32_t ReceiveWorker(void* context) {
     if ((fds[0].revents & POLLIN) != 0) {
       const WaitResult result = stop->Wait(0);
       if (result != WaitResult::Timeout) {
-        // Replies already queued still count. A sender flooding the socket
-        // must not hold the exchange up, so take at most one queue's worth.
-        Drain(ctx, fd, QueueCapacity(fd));
+        Drain(ctx, fd, kStopDrain);
         waitResult = result == WaitResult::Signaled ? 0 : -1;
         break;
       }

@@ -1,5 +1,7 @@
 // "Set Network Configuration": sends the validated parameters to one reader,
 // waits for its answer and lists the readers again.
+#include "protocol/set_config.h"
+
 #include <cstdio>
 #include <string>
 
@@ -8,29 +10,25 @@
 #include "params/validation.h"
 #include "platform/udp_endpoint.h"
 #include "protocol/codec.h"
+#include "protocol/discovery.h"
 #include "protocol/exchange.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 namespace {
 
-constexpr const char* kBindFailedFormat =
-    "Bind socket failed.  Another application is bound this UDP socket %d.\r\n\r\nFind and "
-    "close that application and try again";
-
 void ShowError(AppContext& ctx, const std::string& text) {
-  ctx.Port.MessageBox(text, "Error", MessageIcon::Error);
+  ctx.Ui.ShowMessage(text, "Error", MessageIcon::Error);
 }
 
-void Finish(AppContext& ctx) { FinishOperation(ctx, ctx.SetConfigurationTask, IDC_SET_CONFIG); }
+void Finish(AppContext& ctx) {
+  FinishOperation(ctx, ctx.SetConfigurationTask, Operation::SetConfiguration);
+}
 
 void ReportAndFinish(AppContext& ctx, const std::string& text) {
   ShowError(ctx, text);
   Finish(ctx);
 }
-
-bool Closing(AppContext& ctx) { return ctx.Closing.Wait(0) == WaitResult::Signaled; }
 
 // Sends the request once, logging it first when the message log is on.
 void SendRequest(AppContext& ctx, int fd, Bytes request, const std::string& destination,
@@ -55,57 +53,42 @@ void ApplyNetworkConfiguration(AppContext& ctx, const NewNetworkParameters& para
   const std::string destination =
       unicast ? params.TargetDevice.SenderIpText : std::string(kBroadcastAddress);
 
-  // A worker of an earlier exchange must be gone before this one uses the socket.
-  if (ctx.ReceiveTask.ThreadHandle.joinable()) {
-    RequestStop(ctx.ReceiveTask);
-    JoinTask(ctx.ReceiveTask);
-  }
+  int waited = -1;
+  {
+    Exchange exchange(ctx);
+    switch (exchange.Open(params.LocalAddressText, "SetIpAddressWorker")) {
+      case Exchange::Opened::Done:
+        break;
+      case Exchange::Opened::SocketFailed:
+        return ReportAndFinish(ctx, "Create socket failed");
+      case Exchange::Opened::BindFailed:
+        return ReportAndFinish(ctx, BindFailedText());
+      case Exchange::Opened::WorkerFailed:
+        return ReportAndFinish(ctx, "Could not create worker thread");
+    }
+    const int fd = exchange.Fd();
 
-  int fd = -1;
-  if (UdpEndpoint::Open(fd) != 0) return ReportAndFinish(ctx, "Create socket failed");
-  UdpEndpoint::SetOptions(fd);
-  if (UdpEndpoint::Bind(fd, params.LocalAddressText, LocalPort) != 0) {
-    UdpEndpoint::Close(fd);
-    ctx.ReaderSocket = -1;
-    char text[256];
-    std::snprintf(text, sizeof text, kBindFailedFormat, static_cast<int>(LocalPort));
-    return ReportAndFinish(ctx, text);
-  }
-  ctx.ReaderSocket = fd;
+    if (unicast) {
+      const auto request =
+          BuildSetConfigurationRequest(params.AddressBytes, params.SubnetBits, params.GatewayBytes);
+      SendRequest(ctx, fd, request, destination, true);
+    } else {
+      const auto& mac = params.TargetDevice.MacBytes;
+      const auto request = BuildIpSetupRequest(params.AddressBytes, mac[4], mac[5]);
+      SendRequest(ctx, fd, request, destination, false);
+    }
 
-  InitTask(ctx.ReceiveTask, "SetIpAddressWorker", ReceiveWorker, &ctx);
-  if (!StartTask(ctx.ReceiveTask)) {
-    UdpEndpoint::Close(fd);
-    ctx.ReaderSocket = -1;
-    return ReportAndFinish(ctx, "Could not create worker thread");
-  }
+    PostActivity(ctx, "Setting Network Configuration to %s", params.Summary.c_str());
 
-  if (unicast) {
-    const auto request =
-        BuildSetConfigurationRequest(params.AddressBytes, params.SubnetBits, params.GatewayBytes);
-    SendRequest(ctx, fd, request, destination, true);
-  } else {
-    const auto& mac = params.TargetDevice.MacBytes;
-    const auto request = BuildIpSetupRequest(params.AddressBytes, mac[4], mac[5]);
-    SendRequest(ctx, fd, request, destination, false);
-  }
-
-  PostActivity(ctx, "Setting Network Configuration to %s", params.Summary.c_str());
-
-  const int waited = WaitFirst(*ctx.ReplyEvent, &ctx.Closing, ctx.Timing.setReplyWaitMs);
-  if (waited < 0) {
-    TraceDebug("Set IP Address Timeout\n");
-    PostActivity(ctx, "Set Network Configuration Timeout.");
-  }
-
-  // Wait for the worker to end before the socket goes, so it is never closed under it.
-  RequestStop(ctx.ReceiveTask);
-  JoinTask(ctx.ReceiveTask);
-  UdpEndpoint::Close(fd);
-  ctx.ReaderSocket = -1;
+    waited = WaitFirst(*ctx.ReplyEvent, &ctx.Closing, ctx.Timing.setReplyWaitMs);
+    if (waited < 0) {
+      TraceDebug("Set IP Address Timeout\n");
+      PostActivity(ctx, "Set Network Configuration Timeout.");
+    }
+  }  // the worker stops and the socket closes here
 
   // Show the readers as they are now, unless the window is closing.
-  if (waited != 1 && !Closing(ctx)) {
+  if (waited != 1 && !ctx.IsClosing()) {
     std::string errorText;
     const ExchangeResult result = DiscoverReaderDevices(&ctx, &errorText);
     if (result > 0) {

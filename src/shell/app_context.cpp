@@ -1,28 +1,13 @@
 #include "shell/app_context.h"
 
-#include "shell/resource_ids.h"
+#include "adapters/adapter_search.h"
+#include "protocol/discovery.h"
+#include "protocol/set_config.h"
 
 namespace qm {
 
-namespace {
-
-void EnableOperationControls(WindowPort& port, bool enabled) {
-  for (int id : OperationControls) port.Enable(id, enabled);
-}
-
-}  // namespace
-
-AppContext::AppContext(WindowPort& port, AdapterQuery adapters)
-    : Port(port), QueryAdapters(std::move(adapters)) {
-  OperationInProgress = false;
-  widestLineWidth = 0;
-  SelectedAdapterIndex = -1;
-  SelectedDeviceIndex = -1;
-  {
-    std::lock_guard lock(AdapterMutex);
-    AdapterList.clear();
-  }
-  DeviceList.Clear();
+AppContext::AppContext(FrontEnd& ui, AdapterQuery adapters)
+    : Ui(ui), QueryAdapters(std::move(adapters)) {
   InitTask(FindAdaptersTask, "FindNetworkAdapters", FindNetworkAdaptersRoutine, this);
   InitTask(FindDevicesTask, "FindReaderDevices", FindReaderDevicesRoutine, this);
   InitTask(SetConfigurationTask, "SetNetworkConfiguration", SetNetworkConfigurationRoutine, this);
@@ -32,9 +17,8 @@ AppContext::~AppContext() { Shutdown(); }
 
 bool AppContext::AcquireOperation() {
   std::unique_lock lock(operationMutex_);
-  auto closing = [this] { return shutDown_ || Closing.Wait(0) == WaitResult::Signaled; };
-  // Every release wakes the waiters, so a close signalled while they wait is
-  // seen at the latest when the running operation ends.
+  auto closing = [this] { return shutDown_ || IsClosing(); };
+  // Every release wakes the waiters, and so does Shutdown.
   operationFree_.wait(lock, [&] { return closing() || !operationBusy_; });
   if (closing()) return false;
   operationBusy_ = true;
@@ -56,41 +40,40 @@ void AppContext::Shutdown() {
     shutDown_ = true;
   }
   operationFree_.notify_all();
-  RequestStop(ReceiveTask);
+  // Each operation thread is joined here and nowhere else; a receive worker
+  // is joined by the exchange that started it, which the close cuts short.
   JoinTask(FindAdaptersTask);
   JoinTask(FindDevicesTask);
   JoinTask(SetConfigurationTask);
-  JoinTask(ReceiveTask);
-  JoinRetiredThreads();
 }
 
 void StartOperation(AppContext& ctx, WorkerTask& task) {
-  EnableOperationControls(ctx.Port, false);
+  // A second click while this task's thread still runs or waits its turn
+  // starts nothing: the first run is enough.
+  if (task.ThreadRunning() && !task.Finished) return;
+  ctx.Ui.OperationControlsEnabled(false);
   // Without a thread nothing would ever enable the controls again.
-  if (!StartTask(task)) EnableOperationControls(ctx.Port, true);
+  if (!StartTask(task)) ctx.Ui.OperationControlsEnabled(true);
 }
 
 bool BeginOperation(AppContext& ctx, WorkerTask& task) {
   if (!ctx.AcquireOperation()) return false;
-  // An operation that waited for another one finds the controls enabled by
-  // that one's end; they stay disabled while this one runs.
-  EnableOperationControls(ctx.Port, false);
   task.Running = true;
   ctx.OperationInProgress = true;
-  ctx.Port.BeginWaitCursor();
+  // Also disables the controls again: an operation that waited for another
+  // one finds them enabled by that one's end.
+  ctx.Ui.Busy();
   return true;
 }
 
-void FinishOperation(AppContext& ctx, WorkerTask& task, int focusControl, bool plainFocus) {
+void FinishOperation(AppContext& ctx, WorkerTask& task, Operation operation, FocusMode focus) {
   task.Running = false;
-  EnableOperationControls(ctx.Port, true);
   ctx.OperationInProgress = false;
-  ctx.Port.EndWaitCursor();
-  if (plainFocus) {
-    ctx.Port.SetFocus(focusControl);
-  } else {
-    ctx.Port.NextDialogControl(focusControl);
-  }
+  // From here the thread only returns (Idle never waits for the front end):
+  // a click on the button that Idle enables may start the task again at once.
+  task.Finished = true;
+  ctx.Ui.Idle(operation, focus);
+  // After Idle, so that an operation waiting its turn is busy after it.
   ctx.ReleaseOperation();
 }
 

@@ -1,10 +1,13 @@
-// The state the main window shares with its background operations: the
-// adapter and reader lists, the selections, the four tasks, the reader socket
-// and the events of an exchange. One instance lives as long as the window.
+// The state the front end shares with its background operations: the adapter
+// and reader lists, the selections, the three operation tasks, the receive
+// task's record, the reader socket and the events of an exchange. One
+// instance lives as long as the window (or one run of the command line).
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,8 +17,8 @@
 #include "logging/message_log.h"
 #include "platform/adapters.h"
 #include "platform/event.h"
-#include "platform/window_port.h"
 #include "protocol/device_table.h"
+#include "shell/front_end.h"
 #include "shell/task.h"
 
 namespace qm {
@@ -27,19 +30,21 @@ struct ExchangeTiming {
   int extendedVersionWaitMs = 1000;
   int configurationWaitMs = 1000;
   int setReplyWaitMs = 2000;
+  // A wait for replies from many readers ends once this long has passed
+  // without a new one; the waits above stay the upper bounds.
+  int quietMs = 150;
 };
 
 class AppContext {
  public:
-  explicit AppContext(WindowPort& port, AdapterQuery adapters = QuerySystemAdapters);
+  explicit AppContext(FrontEnd& ui, AdapterQuery adapters = QuerySystemAdapters);
   ~AppContext();  // Shutdown()
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
 
-  WindowPort& Port;
+  FrontEnd& Ui;
   AdapterQuery QueryAdapters;
   MessageLog Log;
-  int widestLineWidth = 0;  // only touched on the window's thread
 
   std::mutex AdapterMutex;  // guards AdapterList
   std::vector<std::string> AdapterList;
@@ -51,6 +56,8 @@ class AppContext {
   WorkerTask FindAdaptersTask;
   WorkerTask FindDevicesTask;
   WorkerTask SetConfigurationTask;
+  // The receive worker's record: its name, stop event and running flag. The
+  // worker's thread itself belongs to the exchange that started it.
   WorkerTask ReceiveTask;
 
   std::atomic<bool> OperationInProgress{false};
@@ -59,17 +66,24 @@ class AppContext {
   std::shared_ptr<Event> ReplyEvent;
   ExchangeTiming Timing;
 
-  // Signalled (manual reset) when the window closes: waits end early and
+  // When the receive worker last handled a reply that an exchange waits
+  // for (steady clock, nanoseconds since its epoch; 0 before the first).
+  std::atomic<std::int64_t> LastReplyTime{0};
+
+  // Signalled (manual reset) when the front end closes: waits end early and
   // operations that have not begun do not begin.
   Event Closing{true};
+  bool IsClosing() { return Closing.Wait(0) == WaitResult::Signaled; }
 
   // One operation at a time: an operation that starts while another runs
-  // waits for it. Returns false when the window closed meanwhile.
+  // waits for it. Returns false when the front end closed meanwhile.
   bool AcquireOperation();
   void ReleaseOperation();
 
-  // Stops the receive worker, cuts every wait short and joins every thread.
-  // Safe to call more than once.
+  // Cuts every wait short, lets the running operation end (its exchange
+  // stops and joins its own worker) and joins the three operation threads,
+  // each once. Call from the thread that starts the operations; safe to call
+  // more than once.
   void Shutdown();
 
  private:
@@ -79,22 +93,15 @@ class AppContext {
   bool shutDown_ = false;
 };
 
-// The three operations, their frame and the controls they disable.
-inline constexpr int OperationControls[4] = {1000, 1001, 1002, 1003};
-
 // Disables the operation controls and starts the task's thread; enables them
-// again when no thread can be created. Runs on the window's thread.
+// again when no thread can be created. Does nothing while the task's earlier
+// thread still runs or waits its turn. Runs on the front end's thread.
 void StartOperation(AppContext& ctx, WorkerTask& task);
-// First steps of an operation routine. False when the window is closing (the
-// routine then returns at once without FinishOperation).
+// First steps of an operation routine. False when the front end is closing
+// (the routine then returns at once without FinishOperation).
 bool BeginOperation(AppContext& ctx, WorkerTask& task);
-// Last steps of an operation routine. plainFocus moves the focus without
-// making the control the default button.
-void FinishOperation(AppContext& ctx, WorkerTask& task, int focusControl, bool plainFocus = false);
-
-// Thread routines of the three operation tasks; context is the AppContext.
-std::uint32_t FindNetworkAdaptersRoutine(void* context);
-std::uint32_t FindReaderDevicesRoutine(void* context);
-std::uint32_t SetNetworkConfigurationRoutine(void* context);
+// Last steps of an operation routine.
+void FinishOperation(AppContext& ctx, WorkerTask& task, Operation operation,
+                     FocusMode focus = FocusMode::DefaultButton);
 
 }  // namespace qm

@@ -1,5 +1,6 @@
-// Background tasks: each user operation and the receive worker runs on a
-// thread of its own, described by a WorkerTask record.
+// Background tasks: each user operation runs on a thread of its own,
+// described by a WorkerTask record. The task owns its thread; only the
+// task's owner (the window's thread) starts and joins it.
 #pragma once
 
 #include <atomic>
@@ -16,21 +17,28 @@ using TaskRoutine = std::uint32_t (*)(void* context);
 
 struct WorkerTask {
   std::string Name;
-  std::uint32_t ThreadId = 0;  // kernel thread id of the thread started last
-  std::thread ThreadHandle;    // thread started last; joinable until joined or retired
+  std::uint32_t ThreadId = 0;        // identifier of the thread started last, for traces
   std::shared_ptr<Event> StopEvent;  // auto-reset, named "<Name>-StopEvent"; null when none
   std::atomic<bool> Running{false};
   std::atomic<bool> StopRequested{false};
   TaskRoutine Routine = nullptr;
   void* Context = nullptr;
-  // Set by the thread itself as its last step, so a finished thread can be
-  // joined without blocking.
+  // The thread of the last start; joined once, by its owner, at the next
+  // start or when the record goes.
+  std::jthread Thread;
+  // Set by the thread itself as its last step.
   std::shared_ptr<std::atomic<bool>> ThreadEnded;
+  // Set when the routine has done its last visible step: the thread is only
+  // returning and may be joined without a wait worth the name.
+  std::atomic<bool> Finished{false};
 
   WorkerTask() = default;
   WorkerTask(const WorkerTask&) = delete;
   WorkerTask& operator=(const WorkerTask&) = delete;
   ~WorkerTask();
+
+  // A thread was started and has not yet returned from its routine.
+  bool ThreadRunning() const { return ThreadEnded && !ThreadEnded->load(); }
 };
 
 // Names the task and its routine; creates the stop event on the first call
@@ -38,8 +46,9 @@ struct WorkerTask {
 int InitTask(WorkerTask& task, const std::string& name, TaskRoutine routine, void* context);
 
 // Starts a new thread running the routine. Returns false when the task has no
-// routine or the thread cannot be created. A still-running thread of an
-// earlier start is kept and joined later (JoinAllTasks).
+// routine, when the thread of an earlier start is still running and not yet
+// Finished (a task runs one thread at a time), or when no thread can be
+// created.
 bool StartTask(WorkerTask& task);
 
 // Asks the running thread to stop; does not wait.
@@ -49,10 +58,8 @@ void RequestStop(WorkerTask& task);
 // called from that thread itself or when no thread was started.
 void JoinTask(WorkerTask& task);
 
-// Joins every thread that any task ever started and that is still joinable.
-void JoinRetiredThreads();
-
-// Test seam: makes thread creation in StartTask fail.
+// Test seam: makes thread creation fail, here and for receive workers.
 void SetThreadCreationFailsForTesting(bool fails);
+bool ThreadCreationFailsForTesting();
 
 }  // namespace qm

@@ -10,10 +10,12 @@ constexpr const char* kBindText =
 
 class DiscoveryTest : public ExchangeTest {
  protected:
-  void ExpectIdleAndFocused(int control) {
-    for (int id : OperationControls) EXPECT_TRUE(port.IsEnabled(id)) << id;
-    EXPECT_EQ(port.WaitCursorDepth(), 0);
-    EXPECT_EQ(port.Focus(), control);
+  void ExpectIdleAndFocused(Operation focused) {
+    const auto state = fe.Snapshot();
+    EXPECT_TRUE(state.operationControlsEnabled);
+    EXPECT_EQ(state.waitCursorDepth, 0);
+    EXPECT_EQ(state.focus, focused);
+    EXPECT_EQ(state.focusMode, FocusMode::DefaultButton);
     EXPECT_FALSE(ctx->OperationInProgress);
     EXPECT_EQ(ctx->ReaderSocket, -1);
   }
@@ -22,13 +24,14 @@ class DiscoveryTest : public ExchangeTest {
 TEST_F(DiscoveryTest, WithoutAdapterOnlyTheBoxAppears) {
   ctx->SelectedAdapterIndex = -1;
   OnFindDevices(*ctx);
-  const auto boxes = port.Boxes();
+  const auto boxes = fe.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Select a network adapter to use for searching");
   EXPECT_EQ(boxes[0].caption, "No Network Selected");
   EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-  for (int id : OperationControls) EXPECT_TRUE(port.IsEnabled(id)) << id;
-  EXPECT_FALSE(ctx->FindDevicesTask.ThreadHandle.joinable());
+  EXPECT_TRUE(fe.Snapshot().operationControlsEnabled);
+  EXPECT_EQ(fe.Calls(), (Lines{"ShowMessage Select a network adapter to use for searching"}));
+  EXPECT_FALSE(ctx->FindDevicesTask.Thread.joinable());
   EXPECT_TRUE(Activity().empty());
 }
 
@@ -59,8 +62,8 @@ TEST_F(DiscoveryTest, OneReaderIsListedWithAllItReports) {
              "Received Extended Version Response from 127.0.0.2",
              "Getting Configuration Version...", "Received Configuration Response from 127.0.0.2",
              "...Finished. Found 1 device\n"}));
-  EXPECT_TRUE(port.Boxes().empty());
-  ExpectIdleAndFocused(IDC_FIND_DEVICES);
+  EXPECT_TRUE(fe.Boxes().empty());
+  ExpectIdleAndFocused(Operation::FindDevices);
 
   EXPECT_EQ(LogLines("(->)"),
             (Lines{"000100f6 (Broadcast) ", "000000f6 (Broadcast) ", "000100f6 (Broadcast) ",
@@ -96,15 +99,10 @@ TEST_F(DiscoveryTest, ThreeReadersAreListedInArrivalOrder) {
 
   EXPECT_EQ(Rows(), (std::vector<Lines>{RowOf(readers[0]), RowOf(readers[1]), RowOf(readers[2])}));
   ASSERT_EQ(ctx->DeviceList.Count(), 3u);
-  // The configuration wait ends at the first reply; the first reader's is
-  // always decoded, the others' when they came in before the worker stopped.
-  ExpectConfiguration(*ctx->DeviceList.At(0), readers[0]);
-  for (int i = 1; i < 3; ++i) {
-    const DeviceEntry entry = *ctx->DeviceList.At(i);
-    if (!entry.ConfigIpText.empty()) ExpectConfiguration(entry, readers[i]);
-  }
-  EXPECT_TRUE(Has(Activity(), "...Finished. Found 3 devices\n"));
-  EXPECT_TRUE(port.Boxes().empty());
+  // Every reader's configuration is decoded, not only the first to arrive.
+  for (int i = 0; i < 3; ++i) ExpectConfiguration(*ctx->DeviceList.At(i), readers[i]);
+  EXPECT_EQ(Activity().back(), "...Finished. Found 3 devices\n");
+  EXPECT_TRUE(fe.Boxes().empty());
 }
 
 TEST_F(DiscoveryTest, NoReaderMeansTenQueriesAtFullTimingAndNothingMore) {
@@ -128,37 +126,36 @@ TEST_F(DiscoveryTest, NoReaderMeansTenQueriesAtFullTimingAndNothingMore) {
   EXPECT_EQ(Activity(), (Lines{" ", "Finding Reader Devices for 127.0.0.1...",
                                "...Finished. Found 0 devices\n"}));
   EXPECT_TRUE(Rows().empty());
-  EXPECT_TRUE(port.Boxes().empty());
-  ExpectIdleAndFocused(IDC_FIND_DEVICES);
+  EXPECT_TRUE(fe.Boxes().empty());
+  ExpectIdleAndFocused(Operation::FindDevices);
 }
 
 TEST_F(DiscoveryTest, TakenPortShowsTheBindTextWithTheDisplayAlreadyEmptied) {
   // Leftovers of an earlier search.
-  port.ListInsertRow(IDC_DEVICE_LIST, 0, "127.0.0.9");
   DeviceEntry leftover;
   leftover.SenderIpText = "127.0.0.9";
   ctx->DeviceList.AppendIfNew(leftover);
-  port.SetText(IDC_CUR_MAC, "00-1A-2B-3C-4D-5E");
-  port.SetCheck(IDC_CUR_DHCP, true);
-  port.SetText(IDC_NEW_IP, "10.0.0.1");
-  port.SetCheck(IDC_CLEAR_GATEWAY, true);
+  fe.ReaderFound(0, leftover);
+  fe.CurrentParametersShown(CurrentParameters{.mac = "00-1A-2B-3C-4D-5E", .dhcp = true});
+  fe.SetFields({.ip = "10.0.0.1", .clearGateway = true});
   BlockLocalPort();
 
   FindReaderDevicesRoutine(ctx.get());
 
-  const auto boxes = port.Boxes();
+  const auto boxes = fe.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, kBindText);
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(ctx->DeviceList.Count(), 0u);
-  EXPECT_EQ(port.GetText(IDC_CUR_MAC), "");
-  EXPECT_FALSE(port.GetCheck(IDC_CUR_DHCP));
-  EXPECT_EQ(port.GetText(IDC_NEW_IP), "");
-  EXPECT_FALSE(port.GetCheck(IDC_CLEAR_GATEWAY));
+  const auto state = fe.Snapshot();
+  EXPECT_EQ(state.current.mac, "");
+  EXPECT_FALSE(state.current.dhcp);
+  EXPECT_EQ(state.fields.ip, "");
+  EXPECT_FALSE(state.fields.clearGateway);
   EXPECT_EQ(Activity(), Lines{" "});
-  ExpectIdleAndFocused(IDC_FIND_DEVICES);
+  ExpectIdleAndFocused(Operation::FindDevices);
 }
 
 TEST_F(DiscoveryTest, UnparsableAdapterAddressBindsAllInterfacesAndGoesOn) {
@@ -177,12 +174,12 @@ TEST_F(DiscoveryTest, UnparsableAdapterAddressBindsAllInterfacesAndGoesOn) {
   SendFrom("127.0.0.2", Typed(0xF9, 8), "127.0.0.7");
   JoinTask(ctx->FindDevicesTask);
 
-  EXPECT_TRUE(port.Boxes().empty());
+  EXPECT_TRUE(fe.Boxes().empty());
   const Lines activity = Activity();
   EXPECT_TRUE(Has(activity, "Finding Reader Devices for not-an-address..."));
   EXPECT_EQ(Rows(), (std::vector<Lines>{{"127.0.0.2", "AB", "5", "00-1A-2B-3C-4D-5E"}}));
   EXPECT_TRUE(Has(activity, "...Finished. Found 1 device\n"));
-  ExpectIdleAndFocused(IDC_FIND_DEVICES);
+  ExpectIdleAndFocused(Operation::FindDevices);
 }
 
 TEST_F(DiscoveryTest, MisbehavingReaderIsReportedAndStillListed) {
@@ -206,7 +203,98 @@ TEST_F(DiscoveryTest, MisbehavingReaderIsReportedAndStillListed) {
   EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [](const std::string& line) {
     return line.rfind("Worker: Random Received Message: ", 0) == 0;
   }));
-  EXPECT_TRUE(port.Boxes().empty());
+  EXPECT_TRUE(fe.Boxes().empty());
+}
+
+TEST_F(DiscoveryTest, EveryOneOfManyReadersIsDecodedAndTheSummaryComesLast) {
+  constexpr int kReaders = 400;
+  StartSimulator(With(sim::MakeReaders(kReaders)));
+  ctx->Timing = ExchangeTiming{2, 300, 1000, 1000, 300, 100};
+
+  FindReaderDevicesRoutine(ctx.get());
+
+  ASSERT_EQ(ctx->DeviceList.Count(), static_cast<std::size_t>(kReaders));
+  EXPECT_EQ(ctx->DeviceList.ExtendedVersionCount(), static_cast<std::size_t>(kReaders));
+  EXPECT_EQ(ctx->DeviceList.ConfiguredCount(), static_cast<std::size_t>(kReaders));
+  const Lines activity = Activity();
+  EXPECT_EQ(activity.back(), "...Finished. Found 400 devices\n");
+  EXPECT_EQ(std::count_if(activity.begin(), activity.end(),
+                          [](const std::string& line) {
+                            return line.rfind("Received Configuration Response from ", 0) == 0;
+                          }),
+            kReaders);
+  for (const Lines& row : Rows()) EXPECT_EQ(row[2], "V1.0.4");
+}
+
+TEST_F(DiscoveryTest, AFloodOfShortDatagramsNeitherHoldsUpNorHidesTheReaders) {
+  const auto readers = sim::MakeReaders(3);
+  StartSimulator(With(readers));
+  ctx->Timing = ExchangeTiming{4, 100, 500, 500, 300, 100};
+
+  // 2-byte datagrams at about 20,000 a second until the search has ended.
+  std::atomic<bool> searching{true};
+  std::atomic<long> flooded{0};
+  std::thread flood([&] {
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in source = Address("127.0.0.250", 0);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+    sockaddr_in to = Address("127.0.0.1", LocalPort);
+    const std::uint8_t bytes[2] = {0x12, 0x34};
+    auto next = std::chrono::steady_clock::now();
+    while (searching) {
+      for (int i = 0; i < 20; ++i) {
+        if (::sendto(fd, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+            2) {
+          ++flooded;
+        }
+      }
+      next += std::chrono::milliseconds(1);
+      std::this_thread::sleep_until(next);
+    }
+    ::close(fd);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  FindReaderDevicesRoutine(ctx.get());
+  const auto took = std::chrono::steady_clock::now() - started;
+  searching = false;
+  flood.join();
+
+  EXPECT_GT(flooded.load(), 1000);
+  ASSERT_EQ(ctx->DeviceList.Count(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const DeviceEntry entry = *ctx->DeviceList.At(i);
+    EXPECT_EQ(entry.ExtendedVersionText, readers[i].extendedVersion);
+    ExpectConfiguration(entry, readers[i]);
+  }
+  EXPECT_TRUE(Has(Activity(), "Worker: Received Msg:1234"));
+  // The waits are the upper bound however many datagrams come: 4 x 100 ms,
+  // then at most 500 ms each for the two queries. A worker that had to
+  // drain the flood first would take many times that.
+  EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST_F(DiscoveryTest, ClosingWhileOneOperationRunsAndAnotherWaitsEndsPromptly) {
+  StartSimulator(With(sim::MakeReaders(2)));
+  ctx->Timing = ExchangeTiming{10, 500, 1000, 1000, 2000, 100};
+
+  OnFindDevices(*ctx);
+  while (ctx->ReaderSocket == -1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Set is not among the controls a running search disables: clicked twice,
+  // the first click queues the operation, the second one starts nothing.
+  OnSetConfig(*ctx);
+  OnSetConfig(*ctx);
+  EXPECT_TRUE(ctx->SetConfigurationTask.ThreadRunning());
+
+  const auto started = std::chrono::steady_clock::now();
+  ctx->Shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_FALSE(ctx->FindDevicesTask.ThreadRunning());
+  EXPECT_FALSE(ctx->SetConfigurationTask.ThreadRunning());
+  EXPECT_EQ(ctx->ReaderSocket, -1);
+  // The waiting Set never began: the window was already closing.
+  const auto calls = fe.Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Busy"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "NewParameters"), 0);
 }
 
 }  // namespace

@@ -27,11 +27,12 @@
 
 #include "logging/activity.h"
 #include "platform/clock.h"
-#include "platform/memory_port.h"
 #include "protocol/codec.h"
+#include "protocol/discovery.h"
 #include "protocol/exchange.h"
+#include "protocol/set_config.h"
+#include "recording_front_end.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 #include "simulator.h"
 
 namespace qm::test {
@@ -82,7 +83,7 @@ class ExchangeTest : public ::testing::Test {
                                ? line.substr(kTraceStamp.size())
                                : line);
     });
-    ctx = std::make_unique<AppContext>(port, [] {
+    ctx = std::make_unique<AppContext>(fe, [] {
       return std::optional<std::vector<AdapterInfo>>(
           std::vector<AdapterInfo>{{"lo (loopback)", "127.0.0.1", false}});
     });
@@ -90,10 +91,11 @@ class ExchangeTest : public ::testing::Test {
     ctx->SelectedAdapterIndex = 0;
     // Short waits: the replies come over loopback within microseconds, and
     // the worker still handles whatever is queued when it is stopped.
-    ctx->Timing = ExchangeTiming{10, 30, 300, 300, 300};
+    ctx->Timing = ExchangeTiming{10, 30, 300, 300, 300, 100};
   }
 
   void TearDown() override {
+    exchange_.reset();
     ctx.reset();
     simulator.reset();
     for (int fd : senders_) ::close(fd);
@@ -106,8 +108,8 @@ class ExchangeTest : public ::testing::Test {
     std::lock_guard lock(traceMutex_);
     return traces_;
   }
-  Lines Activity() { return port.Snapshot(IDC_ACTIVITY_LIST).lines; }
-  std::vector<Lines> Rows() { return port.Snapshot(IDC_DEVICE_LIST).rows; }
+  Lines Activity() { return fe.Activity(); }
+  std::vector<Lines> Rows() { return fe.ReaderRows(); }
 
   static bool Has(const Lines& lines, std::string_view line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -142,22 +144,13 @@ class ExchangeTest : public ::testing::Test {
 
   // The worker alone, on a socket bound like an exchange's.
   void StartWorker() {
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in local = Address("127.0.0.1", LocalPort);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
-    ctx->ReaderSocket = fd;
     ctx->ReplyEvent = Event::Named("ReceivedEvent");
     ctx->ReplyEvent->Reset();
-    InitTask(ctx->ReceiveTask, "TestWorker", ReceiveWorker, ctx.get());
-    ASSERT_TRUE(StartTask(ctx->ReceiveTask));
+    exchange_ = std::make_unique<Exchange>(*ctx);
+    ASSERT_EQ(exchange_->Open("127.0.0.1", "TestWorker"), Exchange::Opened::Done);
   }
   // Asks the worker to stop and waits for it; what was sent before is handled.
-  void StopWorker() {
-    RequestStop(ctx->ReceiveTask);
-    JoinTask(ctx->ReceiveTask);
-    ::close(ctx->ReaderSocket.exchange(-1));
-  }
+  void StopWorker() { exchange_.reset(); }
 
   // Sends bytes to the tool's port from a reader-side loopback address.
   void SendFrom(const std::string& from, std::span<const std::uint8_t> bytes,
@@ -233,8 +226,9 @@ class ExchangeTest : public ::testing::Test {
     return a;
   }
 
-  MemoryPort port;
+  RecordingFrontEnd fe;
   std::unique_ptr<AppContext> ctx;
+  std::unique_ptr<Exchange> exchange_;
   std::unique_ptr<sim::Simulator> simulator;
 
  private:

@@ -11,7 +11,7 @@ class SetConfigTest : public ExchangeTest {
   void DiscoverAndSelect(std::size_t readers, int row) {
     FindReaderDevicesRoutine(ctx.get());
     ASSERT_EQ(Rows().size(), readers);
-    port.SelectRows(IDC_DEVICE_LIST, {row});
+    fe.SelectReader(row);
     simulator->ClearReceived();
     activityBefore_ = Activity().size();
   }
@@ -30,9 +30,10 @@ class SetConfigTest : public ExchangeTest {
   }
 
   void ExpectFinished() {
-    for (int id : OperationControls) EXPECT_TRUE(port.IsEnabled(id)) << id;
-    EXPECT_EQ(port.WaitCursorDepth(), 0);
-    EXPECT_EQ(port.Focus(), IDC_SET_CONFIG);
+    const auto state = fe.Snapshot();
+    EXPECT_TRUE(state.operationControlsEnabled);
+    EXPECT_EQ(state.waitCursorDepth, 0);
+    EXPECT_EQ(state.focus, Operation::SetConfiguration);
     EXPECT_EQ(ctx->ReaderSocket, -1);
   }
 
@@ -43,8 +44,7 @@ class SetConfigTest : public ExchangeTest {
 TEST_F(SetConfigTest, UnicastWithSubnetBitsReachesTheReaderAndShowsInTheNextSearch) {
   StartSimulator(With(sim::MakeReaders(1)));
   DiscoverAndSelect(1, 0);
-  port.SetText(IDC_NEW_IP, "10.0.0.9");
-  port.SetText(IDC_NEW_SUBNET_BITS, "24");
+  fe.SetFields({.ip = "10.0.0.9", .subnetBits = "24"});
   StartLog();
 
   SetNetworkConfigurationRoutine(ctx.get());
@@ -78,9 +78,9 @@ TEST_F(SetConfigTest, UnicastWithSubnetBitsReachesTheReaderAndShowsInTheNextSear
   ASSERT_EQ(ctx->DeviceList.Count(), 1u);
   ExpectConfiguration(*ctx->DeviceList.At(0), reader);
   EXPECT_EQ(ctx->DeviceList.At(0)->ConfigSubnetBits, 24);
-  EXPECT_EQ(port.GetText(IDC_NEW_IP), "");
-  EXPECT_EQ(port.GetText(IDC_NEW_SUBNET_BITS), "");
-  EXPECT_TRUE(port.Boxes().empty());
+  EXPECT_EQ(fe.Snapshot().fields.ip, "");
+  EXPECT_EQ(fe.Snapshot().fields.subnetBits, "");
+  EXPECT_TRUE(fe.Boxes().empty());
   ExpectFinished();
 }
 
@@ -90,7 +90,7 @@ TEST_F(SetConfigTest, BroadcastIsKeyedOnTheSelectedReadersMac) {
   // The first reader's configuration always arrives within the search's
   // wait, so its change is sure to be seen.
   DiscoverAndSelect(2, 0);
-  port.SetCheck(IDC_NEW_DHCP, true);
+  fe.SetFields({.dhcp = true});
   StartLog();
 
   SetNetworkConfigurationRoutine(ctx.get());
@@ -117,7 +117,7 @@ TEST_F(SetConfigTest, BroadcastIsKeyedOnTheSelectedReadersMac) {
   EXPECT_TRUE(entry.ConfigDhcp);
   EXPECT_FALSE(entry.ConfigAutoIp);
   EXPECT_FALSE(entry.ConfigBootP);
-  EXPECT_TRUE(port.Boxes().empty());
+  EXPECT_TRUE(fe.Boxes().empty());
   ExpectFinished();
 }
 
@@ -126,7 +126,7 @@ TEST_F(SetConfigTest, UnansweredSetTimesOutAndTheSearchStillRuns) {
   options.answerSet = false;
   StartSimulator(options);
   DiscoverAndSelect(1, 0);
-  port.SetText(IDC_NEW_IP, "10.0.0.9");
+  fe.SetFields({.ip = "10.0.0.9"});
 
   SetNetworkConfigurationRoutine(ctx.get());
 
@@ -139,19 +139,19 @@ TEST_F(SetConfigTest, UnansweredSetTimesOutAndTheSearchStillRuns) {
              "Setting Network Configuration to 10.0.0.9", "Set Network Configuration Timeout.",
              "Finding Reader Devices for 127.0.0.1..."}));
   EXPECT_EQ(activity.back(), "...Finished. Found 1 device\n");
-  EXPECT_TRUE(port.Boxes().empty());
+  EXPECT_TRUE(fe.Boxes().empty());
   ExpectFinished();
 }
 
 TEST_F(SetConfigTest, TakenPortShowsTheBindTextAndSendsNothing) {
   StartSimulator(With(sim::MakeReaders(1)));
   DiscoverAndSelect(1, 0);
-  port.SetText(IDC_NEW_IP, "10.0.0.9");
+  fe.SetFields({.ip = "10.0.0.9"});
   BlockLocalPort();
 
   SetNetworkConfigurationRoutine(ctx.get());
 
-  const auto boxes = port.Boxes();
+  const auto boxes = fe.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,
             "Bind socket failed.  Another application is bound this UDP socket 30719.\r\n\r\nFind "
@@ -166,11 +166,11 @@ TEST_F(SetConfigTest, TakenPortShowsTheBindTextAndSendsNothing) {
 TEST_F(SetConfigTest, InvalidParametersEndTheOperationBeforeAnySocket) {
   StartSimulator(With(sim::MakeReaders(1)));
   DiscoverAndSelect(1, 0);
-  port.SelectRows(IDC_DEVICE_LIST, {});
+  fe.SelectReader(std::nullopt);
 
   SetNetworkConfigurationRoutine(ctx.get());
 
-  const auto boxes = port.Boxes();
+  const auto boxes = fe.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "No Devce Selected");
   EXPECT_TRUE(simulator->ReceivedDatagrams().empty());

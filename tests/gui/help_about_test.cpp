@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "help/about_info.h"
 #include "help/ui/about_dialog.h"
 #include "help/ui/help_dialog.h"
 #include "logging/activity.h"
 #include "params/cheat_sheet.h"
 #include "params/ui/cheat_sheet_dialog.h"
+#include "window/about_info.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The message logging command and the activity list's context menu, on the
-// offscreen platform, with the in-memory window port behind the commands.
+// offscreen platform, with the Qt front end behind the commands.
 #include "logging/ui/logging_command.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -19,13 +18,21 @@
 
 #include "logging/activity.h"
 #include "logging/ui/activity_menu.h"
-#include "platform/memory_port.h"
+#include "platform/ui/list_controls.h"
+#include "platform/ui/qt_front_end.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
+#include "window/resource_ids.h"
 
 namespace {
 
-// A menu bar like the main window's, with the item the command looks for.
+struct Box {
+  std::string text;
+  std::string caption;
+  qm::MessageIcon icon;
+};
+
+// A menu bar like the main window's, with the item the command looks for,
+// and an activity list; the front end records its boxes.
 struct Window {
   Window() {
     bar.addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
@@ -34,9 +41,27 @@ struct Window {
     item->setCheckable(true);
     help->addSeparator();
     help->addAction(QStringLiteral("&About"));
+    ui.AddControl(qm::IDC_ACTIVITY_LIST, list);
+    ui.SetMessageBoxHandlerForTesting(
+        [this](std::string text, std::string caption, qm::MessageIcon icon) {
+          boxes.push_back({std::move(text), std::move(caption), icon});
+        });
   }
-  qm::MemoryPort port;
-  qm::AppContext ctx{port};
+  // Adds lines as the logic does; lines posted on this thread show at once.
+  void AddLines(std::initializer_list<const char*> lines) {
+    for (const char* line : lines) qm::PostActivityText(ctx, line);
+  }
+  void Select(int row, bool selected) {
+    list->selectionModel()->select(
+        list->model()->index(row, 0),
+        selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+  }
+
+  QWidget dialog;
+  qm::ActivityListBox* list = new qm::ActivityListBox(qm::kMaxActivityLines, &dialog);
+  qm::QtFrontEnd ui{&dialog};
+  qm::AppContext ctx{ui};
+  std::vector<Box> boxes;
   QMenuBar bar;
   QAction* item = nullptr;
 };
@@ -171,8 +196,9 @@ class LoggingCommandTest : public QObject {
   void withoutTheItemOnlyTheTraceLineIsWritten() {
     std::vector<std::string> trace;
     qm::SetTraceSinkForTesting([&](std::string_view line) { trace.emplace_back(line); });
-    qm::MemoryPort port;
-    qm::AppContext ctx(port);
+    QWidget owner;
+    qm::QtFrontEnd ui(&owner);
+    qm::AppContext ctx(ui);
     QMenuBar bar;
     QMenu* help = bar.addMenu(QStringLiteral("Help"));  // no mnemonic: not the same text
     QAction* item = help->addAction(QStringLiteral("&Message Logging..."));
@@ -189,39 +215,54 @@ class LoggingCommandTest : public QObject {
 
   void copyPutsTheSelectedLinesOnTheClipboard() {
     Window w;
-    for (const char* line : {"A", "skipped", "B"}) w.port.AddLine(qm::IDC_ACTIVITY_LIST, line);
-    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 0, true);
-    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 2, true);
-    qm::OnResponsesCommand(w.ctx, qm::ID_RESPONSES_COPY);
+    w.AddLines({"A", "skipped", "B"});
+    w.Select(2, true);
+    w.Select(0, true);
+    qm::OnResponsesCommand(w.ui, *w.list, qm::ID_RESPONSES_COPY);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A\r\nB\r\n"));
 
-    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 0, false);
-    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 2, false);
-    qm::OnResponsesCommand(w.ctx, qm::ID_RESPONSES_COPY);
+    w.Select(0, false);
+    w.Select(2, false);
+    qm::OnResponsesCommand(w.ui, *w.list, qm::ID_RESPONSES_COPY);
     QCOMPARE(QApplication::clipboard()->text(), QString());
-    QVERIFY(w.port.Boxes().empty());
+    QVERIFY(w.boxes.empty());
+  }
+
+  void copyOfAnEmptyListIsEmpty() {
+    Window w;
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    qm::OnResponsesCommand(w.ui, *w.list, qm::ID_RESPONSES_COPY);
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+    w.AddLines({"A"});
+    QCOMPARE(w.list->SelectedText(), QString());
+    QVERIFY(w.boxes.empty());
   }
 
   void copyWithoutAClipboardWarns() {
     Window w;
-    qm::CopySelectedResponses(w.ctx, nullptr);
-    const auto boxes = w.port.Boxes();
-    QCOMPARE(boxes.size(), std::size_t{1});
-    QCOMPARE(QString::fromStdString(boxes[0].text), QStringLiteral("Unable to open Clipboard"));
-    QCOMPARE(QString::fromStdString(boxes[0].caption),
+    qm::CopySelectedResponses(w.ui, *w.list, nullptr);
+    QCOMPARE(w.boxes.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(w.boxes[0].text), QStringLiteral("Unable to open Clipboard"));
+    QCOMPARE(QString::fromStdString(w.boxes[0].caption),
              QStringLiteral("Copy Messages to Clipboard"));
-    QVERIFY(boxes[0].icon == qm::MessageIcon::Warning);
+    QVERIFY(w.boxes[0].icon == qm::MessageIcon::Warning);
   }
 
   void selectAllAndClearCommands() {
     Window w;
-    for (const char* line : {"one", "two", "three"}) w.port.AddLine(qm::IDC_ACTIVITY_LIST, line);
-    w.ctx.widestLineWidth = 120;
-    qm::OnResponsesCommand(w.ctx, qm::ID_RESPONSES_SELECT_ALL);
-    QCOMPARE(w.port.SelectedLines(qm::IDC_ACTIVITY_LIST), (std::vector<int>{0, 1, 2}));
-    qm::OnResponsesCommand(w.ctx, qm::ID_RESPONSES_CLEAR);
-    QCOMPARE(w.port.LineCount(qm::IDC_ACTIVITY_LIST), 0);
-    QCOMPARE(w.ctx.widestLineWidth, 0);
+    qm::OnResponsesCommand(w.ui, *w.list, qm::ID_RESPONSES_SELECT_ALL);  // nothing to select
+    QVERIFY(w.list->SelectedRows().empty());
+    w.AddLines({"one", "two", "three"});
+    QVERIFY(w.list->WidestLineWidth() > 0);
+    qm::OnResponsesCommand(w.ui, *w.list, qm::ID_RESPONSES_SELECT_ALL);
+    QCOMPARE(w.list->SelectedRows(), (std::vector<int>{0, 1, 2}));
+    QCOMPARE(w.list->count(), 3);
+    QCOMPARE(w.list->SelectedText(), QStringLiteral("one\r\ntwo\r\nthree\r\n"));
+    const int extent = w.list->HorizontalExtent();
+    qm::OnResponsesCommand(w.ui, *w.list, qm::ID_RESPONSES_CLEAR);
+    QCOMPARE(w.list->count(), 0);
+    QCOMPARE(w.list->WidestLineWidth(), 0);
+    QCOMPARE(w.list->HorizontalExtent(), extent);
   }
 
   void menuOnlyForPointsInsideTheList_data() {
@@ -237,13 +278,12 @@ class LoggingCommandTest : public QObject {
     QFETCH(QPoint, local);
     QFETCH(bool, shown);
     Window w;
-    w.port.AddLine(qm::IDC_ACTIVITY_LIST, "A");
-    w.port.AddLine(qm::IDC_ACTIVITY_LIST, "B");
-    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 0, true);
-    w.port.SetLineSelected(qm::IDC_ACTIVITY_LIST, 1, true);
-    QWidget dialog;
+    w.AddLines({"A", "B"});
+    w.Select(0, true);
+    w.Select(1, true);
+    QWidget& dialog = w.dialog;
     dialog.setGeometry(200, 150, 500, 300);
-    auto* list = new QListWidget(&dialog);
+    qm::ActivityListBox* list = w.list;
     list->setGeometry(10, 10, 200, 150);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -267,7 +307,7 @@ class LoggingCommandTest : public QObject {
       if (menu->isVisible()) menu->close();
     });
     poll.start();
-    const bool result = qm::ShowActivityContextMenu(w.ctx, &dialog, list, screen);
+    const bool result = qm::ShowActivityContextMenu(w.ui, &dialog, list, screen);
     poll.stop();
 
     QCOMPARE(result, shown);

@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -26,15 +25,16 @@
 #include <vector>
 
 #include "logging/activity.h"
+#include "logging/ui/activity_menu.h"
 #include "logging/ui/logging_command.h"
 #include "params/ui/read_only_edit.h"
 #include "platform/ui/list_controls.h"
-#include "platform/ui/qt_port.h"
+#include "platform/ui/qt_front_end.h"
 #include "shell/app_context.h"
-#include "shell/dialog_template.h"
-#include "shell/resource_ids.h"
 #include "shell/ui/main_dialog.h"
 #include "simulator.h"
+#include "window/dialog_template.h"
+#include "window/resource_ids.h"
 
 using namespace qm;
 
@@ -85,7 +85,7 @@ class MainWindowTest : public QObject {
 
   void Open(AdapterQuery adapters = FakeAdapters(kLoopbackAndEthernet)) {
     dlg_ = std::make_unique<CQuillmereDlg>(std::move(adapters));
-    dlg_->port().SetMessageBoxHandlerForTesting(
+    dlg_->frontEnd().SetMessageBoxHandlerForTesting(
         [this](std::string text, std::string caption, MessageIcon icon) {
           boxes_.push_back({std::move(text), std::move(caption), icon});
         });
@@ -108,42 +108,55 @@ class MainWindowTest : public QObject {
 
   QString Text(int id) { return Get<QLineEdit>(id)->text(); }
 
-  // Every operation thread has run to its end (its last window call included).
+  // Every operation thread has run to its end, and the window shows all
+  // that they told it.
   bool Idle() {
     AppContext& ctx = dlg_->context();
     for (WorkerTask* task :
          {&ctx.FindAdaptersTask, &ctx.FindDevicesTask, &ctx.SetConfigurationTask}) {
       if (task->ThreadEnded && !task->ThreadEnded->load()) return false;
     }
+    dlg_->frontEnd().Flush();
     return true;
   }
 
+  int Rows(int listId) { return Get<ReportListView>(listId)->model()->rowCount(); }
+
+  QString Cell(int listId, int row, int column) {
+    return Get<ReportListView>(listId)->Table()->Text(row, column);
+  }
+
   void ClickRow(int listId, int row) {
-    auto* list = Get<QTreeWidget>(listId);
-    QTreeWidgetItem* item = list->topLevelItem(row);
-    QVERIFY(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    auto* list = Get<ReportListView>(listId);
+    const QModelIndex index = list->model()->index(row, 0);
+    QVERIFY(index.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
   }
 
   void ClickEmptyArea(int listId) {
-    auto* list = Get<QTreeWidget>(listId);
+    auto* list = Get<ReportListView>(listId);
     const QRect area = list->viewport()->rect();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(area.center().x(), area.bottom() - 2));
   }
 
   int RowOf(int listId, const QString& firstColumn) {
-    auto* list = Get<QTreeWidget>(listId);
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-      if (list->topLevelItem(row)->text(0) == firstColumn) return row;
+    for (int row = 0; row < Rows(listId); ++row) {
+      if (Cell(listId, row, 0) == firstColumn) return row;
     }
     return -1;
   }
 
+  int LinesEqualTo(const QString& text) {
+    auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
+    int count = 0;
+    for (int row = 0; row < activity->count(); ++row) count += activity->line(row) == text;
+    return count;
+  }
+
   void FindAdaptersAndChoose(int row) {
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_ADAPTERS), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        Idle() && Get<QTreeWidget>(IDC_ADAPTER_LIST)->topLevelItemCount() > row, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle() && Rows(IDC_ADAPTER_LIST) > row, 20000);
     // The operation hands the focus and the default back to its button.
     QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_ADAPTERS));
     QVERIFY(Get<QPushButton>(IDC_FIND_ADAPTERS)->isDefault());
@@ -153,8 +166,7 @@ class MainWindowTest : public QObject {
 
   void FindDevices(int expectedRows) {
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        Idle() && Get<QTreeWidget>(IDC_DEVICE_LIST)->topLevelItemCount() == expectedRows, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle() && Rows(IDC_DEVICE_LIST) == expectedRows, 30000);
   }
 
  private slots:
@@ -177,10 +189,10 @@ class MainWindowTest : public QObject {
   void activityLineDrawnWithoutControlCharacters() {
     QCOMPARE(ActivityListBox::DisplayForm(QStringLiteral("Found 3 devices\n")),
              QStringLiteral("Found 3 devices"));
-    QCOMPARE(ActivityListBox::DisplayForm(QStringLiteral("a") + QChar(QChar::LineSeparator) +
-                                          QStringLiteral("b\tc") +
-                                          QChar(QChar::ParagraphSeparator)),
-             QStringLiteral("abc"));
+    QCOMPARE(
+        ActivityListBox::DisplayForm(QStringLiteral("a") + QChar(QChar::LineSeparator) +
+                                     QStringLiteral("b\tc") + QChar(QChar::ParagraphSeparator)),
+        QStringLiteral("abc"));
   }
 
   void everyControlAtItsPlaceInTabOrder() {
@@ -247,34 +259,51 @@ class MainWindowTest : public QObject {
              QAbstractItemView::ExtendedSelection);
 
     // Columns, widths and alignments of the two list views.
-    auto* adapters = Get<QTreeWidget>(IDC_ADAPTER_LIST);
-    auto* devices = Get<QTreeWidget>(IDC_DEVICE_LIST);
-    QCOMPARE(adapters->columnCount(), 2);
-    QCOMPARE(adapters->headerItem()->text(0), QStringLiteral("Network Adapter"));
+    auto* adapters = Get<ReportListView>(IDC_ADAPTER_LIST);
+    auto* devices = Get<ReportListView>(IDC_DEVICE_LIST);
+    auto header = [](ReportListView* list, int column, int role = Qt::DisplayRole) {
+      return list->model()->headerData(column, Qt::Horizontal, role);
+    };
+    QVERIFY(qobject_cast<AdapterTableModel*>(adapters->model()));
+    QVERIFY(qobject_cast<ReaderTableModel*>(devices->model()));
+    QCOMPARE(adapters->model()->columnCount(), 2);
+    QCOMPARE(header(adapters, 0).toString(), QStringLiteral("Network Adapter"));
     QCOMPARE(adapters->columnWidth(0), 275);
-    QCOMPARE(adapters->headerItem()->text(1), QStringLiteral("IP Address"));
+    QCOMPARE(header(adapters, 1).toString(), QStringLiteral("IP Address"));
     QCOMPARE(adapters->columnWidth(1), 100);
     const QStringList deviceColumns = {"IP Address", "ID", "Version", "MAC Addr"};
     const int deviceWidths[] = {100, 45, 65, 150};
-    QCOMPARE(devices->columnCount(), 4);
+    QCOMPARE(devices->model()->columnCount(), 4);
     for (int i = 0; i < 4; ++i) {
-      QCOMPARE(devices->headerItem()->text(i), deviceColumns[i]);
+      QCOMPARE(header(devices, i).toString(), deviceColumns[i]);
       QCOMPARE(devices->columnWidth(i), deviceWidths[i]);
+      QCOMPARE(header(devices, i, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+               int(i == 1 || i == 2 ? Qt::AlignHCenter : Qt::AlignLeft));
     }
-    QCOMPARE(devices->headerItem()->textAlignment(1) & Qt::AlignHorizontal_Mask,
-             int(Qt::AlignHCenter));
-    for (QTreeWidget* list : {adapters, devices}) {
+    for (int i = 0; i < 2; ++i) {
+      QCOMPARE(header(adapters, i, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+               int(Qt::AlignLeft));
+    }
+    for (ReportListView* list : {adapters, devices}) {
       QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
       QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
       QVERIFY(!list->isSortingEnabled());
+      QVERIFY(!list->rootIsDecorated());
+      QVERIFY(list->uniformRowHeights());
+      QVERIFY(list->allColumnsShowFocus());
     }
+    auto* activityList = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
+    QVERIFY(activityList->uniformItemSizes());
+    QVERIFY(!activityList->wordWrap());
+    QCOMPARE(activityList->horizontalScrollMode(), QAbstractItemView::ScrollPerPixel);
+    QCOMPARE(activityList->Lines()->Capacity(), kMaxActivityLines);
 
     // Initial state.
     for (int id : {IDC_SET_CONFIG, IDC_NEW_IP, IDC_NEW_GATEWAY, IDC_NEW_SUBNET_BITS, IDC_NEW_AUTOIP,
                    IDC_NEW_DHCP, IDC_NEW_BOOTP, IDC_CLEAR_GATEWAY}) {
       QVERIFY(!dlg_->control(id)->isEnabled());
     }
-    for (int id : OperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+    for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
     QVERIFY(Get<QPushButton>(IDC_SUBNET_CHEAT_SHEET)->isEnabled());
     QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_ADAPTERS));
     QVERIFY(Traced("Configure Help->View Help\n"));
@@ -357,7 +386,7 @@ class MainWindowTest : public QObject {
     QContextMenuEvent byKey(QContextMenuEvent::Keyboard, inside,
                             activity->viewport()->mapToGlobal(inside));
     QApplication::sendEvent(activity->viewport(), &byKey);
-    auto* devices = Get<QTreeWidget>(IDC_DEVICE_LIST);
+    auto* devices = Get<ReportListView>(IDC_DEVICE_LIST);
     QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 devices->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(devices->viewport(), &elsewhere);
@@ -367,13 +396,18 @@ class MainWindowTest : public QObject {
   void adaptersListedAndChosenByClick() {
     Open();
     FindAdaptersAndChoose(1);
-    auto* adapters = Get<QTreeWidget>(IDC_ADAPTER_LIST);
-    QCOMPARE(adapters->topLevelItem(0)->text(0), QStringLiteral("lo (loopback)"));
-    QCOMPARE(adapters->topLevelItem(1)->text(1), QStringLiteral("127.0.0.1"));
+    auto* adapters = Get<ReportListView>(IDC_ADAPTER_LIST);
+    QCOMPARE(Rows(IDC_ADAPTER_LIST), 2);
+    QCOMPARE(Cell(IDC_ADAPTER_LIST, 0, 0), QStringLiteral("lo (loopback)"));
+    QCOMPARE(Cell(IDC_ADAPTER_LIST, 0, 1), QStringLiteral("127.0.0.1"));
+    QCOMPARE(Cell(IDC_ADAPTER_LIST, 1, 0), QStringLiteral("eth0 (Ethernet)"));
+    QCOMPARE(Cell(IDC_ADAPTER_LIST, 1, 1), QStringLiteral("127.0.0.1"));
     auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
     QCOMPARE(activity->count(), 4);
-    QCOMPARE(activity->item(1)->text(), QStringLiteral("Found lo (loopback) (127.0.0.1 )"));
-    QCOMPARE(activity->item(2)->text(), QStringLiteral("Found eth0 (Ethernet) (127.0.0.1 DHCP)"));
+    QCOMPARE(activity->line(0), QStringLiteral("Finding Network Adapters..."));
+    QCOMPARE(activity->line(1), QStringLiteral("Found lo (loopback) (127.0.0.1 )"));
+    QCOMPARE(activity->line(2), QStringLiteral("Found eth0 (Ethernet) (127.0.0.1 DHCP)"));
+    QCOMPARE(activity->line(3), QStringLiteral("...Finished"));
     QVERIFY(Traced("Row Selected in Network Adapter List: 1\n"));
 
     // A click on the empty area selects nothing and keeps the choice.
@@ -383,7 +417,7 @@ class MainWindowTest : public QObject {
 
     // Moving the selection with the keyboard is not a click.
     adapters->setFocus();
-    adapters->setCurrentItem(adapters->topLevelItem(1));
+    adapters->setCurrentIndex(adapters->model()->index(1, 0));
     QTest::keyClick(adapters, Qt::Key_Up);
     QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), 1);
   }
@@ -406,7 +440,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(boxes_[0].text, std::string("Select a network adapter to use for searching"));
     QCOMPARE(boxes_[0].caption, std::string("No Network Selected"));
     QVERIFY(boxes_[0].icon == MessageIcon::Error);
-    for (int id : OperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+    for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
   }
 
@@ -420,30 +454,33 @@ class MainWindowTest : public QObject {
 
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
     // Busy: the operation controls are off and the wait cursor is up.
-    for (int id : OperationControls) QVERIFY(!dlg_->control(id)->isEnabled());
+    for (int id : kOperationControls) QVERIFY(!dlg_->control(id)->isEnabled());
     QTRY_VERIFY(QApplication::overrideCursor() &&
                 QApplication::overrideCursor()->shape() == Qt::WaitCursor);
     QTRY_VERIFY_WITH_TIMEOUT(Idle(), 30000);
     QVERIFY(!QApplication::overrideCursor());
-    for (int id : OperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+    for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
     QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_DEVICES));
     QVERIFY(Get<QPushButton>(IDC_FIND_DEVICES)->isDefault());
     QVERIFY(!Get<QPushButton>(IDC_FIND_ADAPTERS)->isDefault());
     QVERIFY(boxes_.empty());
 
-    auto* devices = Get<QTreeWidget>(IDC_DEVICE_LIST);
-    QCOMPARE(devices->topLevelItemCount(), 3);
+    auto* devices = Get<ReportListView>(IDC_DEVICE_LIST);
+    QCOMPARE(Rows(IDC_DEVICE_LIST), 3);
     const int row = RowOf(IDC_DEVICE_LIST, QStringLiteral("127.0.0.3"));
     QVERIFY(row >= 0);
-    QCOMPARE(devices->topLevelItem(row)->text(1), QStringLiteral("QM"));
-    QCOMPARE(devices->topLevelItem(row)->text(2), QStringLiteral("V1.0.4"));
-    QCOMPARE(devices->topLevelItem(row)->text(3), QStringLiteral("02-51-4D-00-00-02"));
-    QCOMPARE(devices->topLevelItem(row)->textAlignment(1) & Qt::AlignHorizontal_Mask,
+    QCOMPARE(Cell(IDC_DEVICE_LIST, row, 1), QStringLiteral("QM"));
+    QCOMPARE(Cell(IDC_DEVICE_LIST, row, 2), QStringLiteral("V1.0.4"));
+    QCOMPARE(Cell(IDC_DEVICE_LIST, row, 3), QStringLiteral("02-51-4D-00-00-02"));
+    for (int column = 0; column < 4; ++column) {
+      QCOMPARE(devices->model()->index(row, column).data(Qt::TextAlignmentRole).toInt(),
+               devices->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+    }
+    QCOMPARE(devices->model()->index(row, 1).data(Qt::TextAlignmentRole).toInt() &
+                 Qt::AlignHorizontal_Mask,
              int(Qt::AlignHCenter));
-    auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
-    QVERIFY(activity->findItems(QStringLiteral(" "), Qt::MatchExactly).size() == 1);
-    QVERIFY(!activity->findItems(QStringLiteral("...Finished. Found 3 devices\n"), Qt::MatchExactly)
-                 .isEmpty());
+    QCOMPARE(LinesEqualTo(QStringLiteral(" ")), 1);
+    QCOMPARE(LinesEqualTo(QStringLiteral("...Finished. Found 3 devices\n")), 1);
 
     // A click on the reader shows it and opens the new-parameter group.
     ClickRow(IDC_DEVICE_LIST, row);
@@ -483,7 +520,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Text(IDC_NEW_SUBNET_BITS), QStringLiteral("24"));
     QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_SET_CONFIG));
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(Get<QTreeWidget>(IDC_DEVICE_LIST)->topLevelItemCount(), 1);
+    QCOMPARE(Rows(IDC_DEVICE_LIST), 1);
   }
 
   void setConfigurationThenTheNewConfigurationIsListed() {
@@ -501,14 +538,10 @@ class MainWindowTest : public QObject {
     QTest::keyClicks(Get<QLineEdit>(IDC_NEW_IP), "10.1.2.3");
     QTest::keyClicks(Get<QLineEdit>(IDC_NEW_SUBNET_BITS), "8");
     QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
-    auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
     QTRY_VERIFY_WITH_TIMEOUT(
-        Idle() && !activity
-                       ->findItems(QStringLiteral("Setting Network Configuration for 127.0.0.1"),
-                                   Qt::MatchExactly)
-                       .isEmpty(),
+        Idle() && LinesEqualTo(QStringLiteral("Setting Network Configuration for 127.0.0.1")) == 1,
         30000);
-    QCOMPARE(Get<QTreeWidget>(IDC_DEVICE_LIST)->topLevelItemCount(), 1);
+    QCOMPARE(Rows(IDC_DEVICE_LIST), 1);
     QVERIFY(boxes_.empty());
     QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_SET_CONFIG));
     // The rediscovery emptied the new-parameter fields.
@@ -528,11 +561,11 @@ class MainWindowTest : public QObject {
     QVERIFY(dlg_->isVisible());
 
     // Enter in an edit is the edit's: the default button is not pressed.
-    dlg_->port().Enable(IDC_NEW_IP, true);
-    dlg_->port().NextDialogControl(IDC_FIND_DEVICES);
+    dlg_->control(IDC_NEW_IP)->setEnabled(true);
+    dlg_->frontEnd().Idle(Operation::FindDevices, FocusMode::DefaultButton);
     QVERIFY(Get<QPushButton>(IDC_FIND_DEVICES)->isDefault());
     QTest::keyClick(Get<QLineEdit>(IDC_NEW_IP), Qt::Key_Return);
-    QTest::keyClick(Get<QTreeWidget>(IDC_ADAPTER_LIST), Qt::Key_Enter);
+    QTest::keyClick(Get<ReportListView>(IDC_ADAPTER_LIST), Qt::Key_Enter);
     QVERIFY(dlg_->isVisible());
     QVERIFY(boxes_.empty());
 
@@ -574,54 +607,64 @@ class MainWindowTest : public QObject {
     });
     QTRY_VERIFY(done.load());
     worker.join();
-    QCOMPARE(activity->count(), 2);
-    QCOMPARE(activity->item(1)->text(), QStringLiteral("line with a line feed\n"));
+    QTRY_COMPARE(activity->count(), 2);
+    QCOMPARE(activity->line(1), QStringLiteral("line with a line feed\n"));
     const int width =
         QFontMetrics(activity->font()).horizontalAdvance(QString::fromStdString(wide));
     QCOMPARE(activity->HorizontalExtent(), width);
     QTRY_VERIFY(activity->horizontalScrollBar()->maximum() > 0);
 
     // Clearing keeps the extent; a narrower line does not change it.
-    ClearActivity(ctx);
+    OnResponsesCommand(dlg_->frontEnd(), *activity, ID_RESPONSES_CLEAR);
     QCOMPARE(activity->count(), 0);
     PostActivityText(ctx, "short");
     QCOMPARE(activity->HorizontalExtent(), width);
-    QCOMPARE(ctx.widestLineWidth,
+    QCOMPARE(activity->WidestLineWidth(),
              QFontMetrics(activity->font()).horizontalAdvance(QStringLiteral("short")));
   }
 
-  void shutDownPortLetsWaitingWorkersGo() {
+  void shutDownFrontEndLetsWaitingWorkersGo() {
     Open();
-    QtPort& port = dlg_->port();
+    QtFrontEnd& ui = dlg_->frontEnd();
     Get<QLineEdit>(IDC_NEW_IP)->setText(QStringLiteral("typed"));
-    std::string seen;
+    Get<QCheckBox>(IDC_CLEAR_GATEWAY)->setChecked(true);
+    NewParameterFields seen;
     std::atomic<bool> done{false};
     std::thread reader([&] {
-      seen = port.GetText(IDC_NEW_IP);
+      seen = ui.NewParameters();
       done = true;
     });
     QTRY_VERIFY(done.load());
     reader.join();
-    QCOMPARE(seen, std::string("typed"));
+    QCOMPARE(seen.ip, std::string("typed"));
+    QVERIFY(seen.clearGateway);
 
-    // The window's thread does not serve the call; Shutdown lets it go.
-    std::optional<int> measured = 1;
+    // The window's thread does not serve the calls; Shutdown lets them go.
+    std::optional<int> selected = 1;
+    std::atomic<bool> returned{false};
     std::thread waiter([&] {
-      seen = port.GetText(IDC_NEW_IP);
-      measured = port.MeasureText(IDC_ACTIVITY_LIST, "x");
+      seen = ui.NewParameters();
+      selected = ui.SelectedReaderRow();
+      ui.ShowMessage("never shown", "Error", MessageIcon::Error);
+      returned = true;
     });
-    port.Shutdown();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QVERIFY(!returned.load());
+    ui.Shutdown();
     waiter.join();
-    QCOMPARE(seen, std::string());
-    QVERIFY(!measured);
-    port.SetText(IDC_NEW_IP, "ignored");
-    QCOMPARE(Text(IDC_NEW_IP), QStringLiteral("typed"));
+    QCOMPARE(seen.ip, std::string());
+    QVERIFY(!seen.clearGateway);
+    QVERIFY(!selected);
+    QVERIFY(boxes_.empty());
+    ui.CurrentParametersShown(CurrentParameters{"mac", "ignored", "", "", true, false, false});
+    QCOMPARE(Text(IDC_CUR_IP), QString());
+    QVERIFY(!Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
   }
 
   void aWorkersBoxIsOwnedByTheWindowAndClosingEndsIt() {
     Open();
-    QtPort& port = dlg_->port();
-    port.SetMessageBoxHandlerForTesting({});
+    QtFrontEnd& ui = dlg_->frontEnd();
+    ui.SetMessageBoxHandlerForTesting({});
     // The box runs its own event loop inside the worker's call: look at it,
     // and close the window, from there.
     bool looked = false;
@@ -636,15 +679,16 @@ class MainWindowTest : public QObject {
       QCOMPARE(box->icon(), QMessageBox::Critical);
       QCOMPARE(box->parentWidget(), dlg_.get());
       QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+      QCOMPARE(ui.WaitCursorDepth(), 1);
       QVERIFY(!QApplication::overrideCursor());  // the box shows the ordinary pointer
       dlg_->close();
     });
     poll.start(20);
     std::atomic<bool> returned{false};
     std::thread worker([&] {
-      port.BeginWaitCursor();
-      port.MessageBox("Bind failed.\r\n\r\nTry again", "Error", MessageIcon::Error);
-      port.EndWaitCursor();
+      ui.Busy();
+      ui.ShowMessage("Bind failed.\r\n\r\nTry again", "Error", MessageIcon::Error);
+      ui.Idle(Operation::FindDevices, FocusMode::Plain);
       returned = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(!dlg_->isVisible(), 20000);
@@ -664,12 +708,12 @@ class MainWindowTest : public QObject {
     FindAdaptersAndChoose(0);
     dlg_->context().Timing = ExchangeTiming{};  // the real waits: about five seconds
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Get<QTreeWidget>(IDC_DEVICE_LIST)->topLevelItemCount() == 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Rows(IDC_DEVICE_LIST) == 2, 20000);
     QVERIFY(dlg_->context().OperationInProgress);
     QVERIFY(dlg_->close());
     QVERIFY(!dlg_->isVisible());
-    QVERIFY(dlg_->port().IsShutDown());
-    QVERIFY(!dlg_->context().FindDevicesTask.ThreadHandle.joinable());
+    QVERIFY(dlg_->frontEnd().IsShutDown());
+    QVERIFY(!dlg_->context().FindDevicesTask.Thread.joinable());
     QVERIFY(!QApplication::overrideCursor());
   }
 
@@ -678,7 +722,7 @@ class MainWindowTest : public QObject {
     dlg_->action(ID_FILE_EXIT)->trigger();
     QVERIFY(!dlg_->isVisible());
     QCOMPARE(dlg_->result(), int(QDialog::Accepted));
-    QVERIFY(dlg_->port().IsShutDown());
+    QVERIFY(dlg_->frontEnd().IsShutDown());
   }
 };
 

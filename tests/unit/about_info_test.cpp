@@ -1,4 +1,4 @@
-#include "help/about_info.h"
+#include "window/about_info.h"
 
 #include <gtest/gtest.h>
 

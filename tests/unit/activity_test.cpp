@@ -5,16 +5,14 @@
 #include <unistd.h>
 
 #include <functional>
-
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/memory_port.h"
+#include "recording_front_end.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 namespace {
@@ -23,30 +21,21 @@ std::optional<std::vector<AdapterInfo>> NoAdapters() { return std::vector<Adapte
 
 class Activity : public ::testing::Test {
  protected:
-  Activity() : ctx(port, NoAdapters) {}
-  MemoryPort::Control List() { return port.Snapshot(IDC_ACTIVITY_LIST); }
+  Activity() : ctx(fe, NoAdapters) {}
+  std::vector<std::string> Lines() { return fe.Activity(); }
 
-  MemoryPort port;
+  test::RecordingFrontEnd fe;
   AppContext ctx;
 };
-
-TEST_F(Activity, FullListDropsTheOldestLine) {
-  for (int i = 1; i <= kMaxActivityLines + 1; ++i) PostActivity(ctx, "line %d", i);
-  const auto list = List();
-  ASSERT_EQ(list.lines.size(), 65535u);
-  EXPECT_EQ(list.lines.front(), "line 2");
-  EXPECT_EQ(list.lines.back(), "line 65536");
-  EXPECT_EQ(list.topIndex, 65534);
-}
 
 TEST_F(Activity, LongTextKeepsItsFirst1023Bytes) {
   const std::string text(2000, 'x');
   PostActivity(ctx, "%s", text.c_str());
   PostActivityText(ctx, text);
-  const auto list = List();
-  ASSERT_EQ(list.lines.size(), 2u);
-  EXPECT_EQ(list.lines[0], text.substr(0, 1023));
-  EXPECT_EQ(list.lines[1], text.substr(0, 1023));
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], text.substr(0, 1023));
+  EXPECT_EQ(lines[1], text.substr(0, 1023));
 }
 
 TEST_F(Activity, CutAtTheBufferEndNeverSplitsACharacter) {
@@ -54,12 +43,12 @@ TEST_F(Activity, CutAtTheBufferEndNeverSplitsACharacter) {
   for (const std::string ch : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
     const std::string text = std::string(1022, 'a') + ch + "tail";
     PostActivity(ctx, "%s", text.c_str());
-    EXPECT_EQ(List().lines.back(), std::string(1022, 'a')) << ch.size();
+    EXPECT_EQ(Lines().back(), std::string(1022, 'a')) << ch.size();
   }
   // A character that ends exactly at byte 1,023 stays.
   const std::string fits = std::string(1021, 'a') + "\xC3\xA9" + "tail";
   PostActivity(ctx, "%s", fits.c_str());
-  EXPECT_EQ(List().lines.back(), std::string(1021, 'a') + "\xC3\xA9");
+  EXPECT_EQ(Lines().back(), std::string(1021, 'a') + "\xC3\xA9");
 }
 
 TEST(CutUtf8, NeverSplitsASequence) {
@@ -111,53 +100,15 @@ TEST_F(Activity, InvalidUtf8BecomesReplacementCharacters) {
   };
   for (const auto& [in, out] : cases) {
     PostActivityText(ctx, in);
-    EXPECT_EQ(List().lines.back(), out) << in;
+    EXPECT_EQ(Lines().back(), out) << in;
   }
 }
 
 TEST_F(Activity, LineFeedStaysInTheOneLine) {
   PostActivity(ctx, "Found %s\n", "eth0");
-  const auto list = List();
-  ASSERT_EQ(list.lines.size(), 1u);
-  EXPECT_EQ(list.lines[0], "Found eth0\n");
-}
-
-TEST_F(Activity, NewestLineIsScrolledIntoView) {
-  for (int i = 0; i < 5; ++i) PostActivity(ctx, "line %d", i);
-  port.SetTopIndex(IDC_ACTIVITY_LIST, 0);  // the user scrolled back
-  PostActivity(ctx, "newest");
-  EXPECT_EQ(List().topIndex, 5);
-}
-
-TEST_F(Activity, HorizontalExtentOnlyGrows) {
-  port.SetPixelsPerChar(6);
-  struct Step {
-    const char* line;  // nullptr: clear the list
-    int extent;
-    int widest;
-  };
-  const Step steps[] = {
-      {"abcd", 24, 24},      // the first line sets it
-      {"ab", 24, 24},        // narrower: unchanged
-      {nullptr, 24, 0},      // clearing keeps the extent
-      {"abc", 24, 18},       // narrower than the extent: unchanged
-      {"abcdefgh", 48, 48},  // wider: grows
-  };
-  for (const Step& s : steps) {
-    if (s.line == nullptr) {
-      ClearActivity(ctx);
-      EXPECT_TRUE(List().lines.empty());
-    } else {
-      PostActivity(ctx, "%s", s.line);
-    }
-    EXPECT_EQ(List().horizontalExtent, s.extent) << (s.line ? s.line : "clear");
-    EXPECT_EQ(ctx.widestLineWidth, s.widest) << (s.line ? s.line : "clear");
-  }
-
-  port.SetPixelsPerChar(-1);  // measuring fails: the line is added all the same
-  PostActivity(ctx, "%s", std::string(100, 'w').c_str());
-  EXPECT_EQ(List().lines.size(), 3u);
-  EXPECT_EQ(List().horizontalExtent, 48);
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Found eth0\n");
 }
 
 TEST_F(Activity, TwoThreadsPostingLoseNoLine) {
@@ -168,9 +119,14 @@ TEST_F(Activity, TwoThreadsPostingLoseNoLine) {
   std::thread b(post, 'B');
   a.join();
   b.join();
-  const auto list = List();
-  EXPECT_EQ(list.lines.size(), 4000u);
-  EXPECT_EQ(list.topIndex, 3999);
+  const auto lines = Lines();
+  EXPECT_EQ(lines.size(), 4000u);
+  // Each thread's lines arrive in the order it posted them.
+  int next[2] = {0, 0};
+  for (const std::string& line : lines) {
+    const int who = line[0] == 'A' ? 0 : 1;
+    EXPECT_EQ(line.substr(2), std::to_string(next[who]++)) << line;
+  }
 }
 
 class Trace : public ::testing::Test {

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "logging/activity.h"
-#include "platform/memory_port.h"
+#include "recording_front_end.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 namespace {
@@ -19,7 +18,7 @@ using Lines = std::vector<std::string>;
 
 class AdapterSearch : public ::testing::Test {
  protected:
-  AdapterSearch() : ctx(port, [this] { return answer; }) {}
+  AdapterSearch() : ctx(fe, [this] { return answer; }) {}
   void SetUp() override {
     SetTraceSinkForTesting([this](std::string_view line) {
       std::lock_guard lock(traceMutex);
@@ -34,18 +33,19 @@ class AdapterSearch : public ::testing::Test {
     return ctx.AdapterList;
   }
   void ExpectIdle() {
-    for (int id : OperationControls) EXPECT_TRUE(port.IsEnabled(id)) << id;
+    const auto state = fe.Snapshot();
+    EXPECT_TRUE(state.operationControlsEnabled);
     EXPECT_FALSE(ctx.OperationInProgress);
     EXPECT_FALSE(ctx.FindAdaptersTask.Running);
-    EXPECT_EQ(port.WaitCursorDepth(), 0);
-    EXPECT_EQ(port.Focus(), IDC_FIND_ADAPTERS);
+    EXPECT_EQ(state.waitCursorDepth, 0);
+    EXPECT_EQ(state.focus, Operation::FindAdapters);
   }
 
   std::optional<std::vector<AdapterInfo>> answer = std::vector<AdapterInfo>{
       {"eth0", "10.0.0.5", true},
       {"lo", "127.0.0.1", false},
   };
-  MemoryPort port;
+  test::RecordingFrontEnd fe;
   AppContext ctx;
   std::mutex traceMutex;
   std::vector<std::string> traces;
@@ -53,73 +53,76 @@ class AdapterSearch : public ::testing::Test {
 
 TEST_F(AdapterSearch, ListsEveryAdapterInOrder) {
   Run();
-  EXPECT_EQ(port.Snapshot(IDC_ADAPTER_LIST).rows,
-            (Rows{{"eth0", "10.0.0.5"}, {"lo", "127.0.0.1"}}));
+  EXPECT_EQ(fe.Snapshot().adapterRows, (Rows{{"eth0", "10.0.0.5"}, {"lo", "127.0.0.1"}}));
   EXPECT_EQ(Adapters(), (std::vector<std::string>{"10.0.0.5", "127.0.0.1"}));
-  EXPECT_EQ(port.Snapshot(IDC_ACTIVITY_LIST).lines,
-            (Lines{"Finding Network Adapters...", "Found eth0 (10.0.0.5 DHCP)",
-                   "Found lo (127.0.0.1 )", "...Finished"}));
-  EXPECT_TRUE(port.Boxes().empty());
+  EXPECT_EQ(fe.Activity(), (Lines{"Finding Network Adapters...", "Found eth0 (10.0.0.5 DHCP)",
+                                  "Found lo (127.0.0.1 )", "...Finished"}));
+  EXPECT_TRUE(fe.Boxes().empty());
   ExpectIdle();
-  EXPECT_EQ(port.DefaultButton(), IDC_FIND_ADAPTERS);
+  EXPECT_EQ(fe.Snapshot().focusMode, FocusMode::DefaultButton);
+  // The list is emptied before the first row, and each row comes before its line.
+  EXPECT_EQ(fe.Calls(),
+            (Lines{"Busy", "AdaptersCleared", "ActivityLine Finding Network Adapters...",
+                   "AdapterListed", "ActivityLine Found eth0 (10.0.0.5 DHCP)", "AdapterListed",
+                   "ActivityLine Found lo (127.0.0.1 )", "ActivityLine ...Finished", "Idle"}));
 }
 
 TEST_F(AdapterSearch, NoAdaptersIsNoFailure) {
   answer = std::vector<AdapterInfo>{};
   Run();
-  EXPECT_TRUE(port.Snapshot(IDC_ADAPTER_LIST).rows.empty());
-  EXPECT_EQ(port.Snapshot(IDC_ACTIVITY_LIST).lines,
-            (Lines{"Finding Network Adapters...", "...Finished"}));
-  EXPECT_TRUE(port.Boxes().empty());
+  EXPECT_TRUE(fe.Snapshot().adapterRows.empty());
+  EXPECT_EQ(fe.Activity(), (Lines{"Finding Network Adapters...", "...Finished"}));
+  EXPECT_TRUE(fe.Boxes().empty());
   ExpectIdle();
 }
 
 TEST_F(AdapterSearch, QueryFailureShowsOneBoxAndEmptiesTheList) {
   Run();
   ctx.SelectedAdapterIndex = 1;
-  port.ClearBoxes();
-  port.ResetContent(IDC_ACTIVITY_LIST);
+  fe.ClearBoxes();
+  const Lines earlier = fe.Activity();
 
   answer = std::nullopt;
   Run();
-  const auto boxes = port.Boxes();
+  const auto boxes = fe.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Could not get adapters information");
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-  EXPECT_TRUE(port.Snapshot(IDC_ADAPTER_LIST).rows.empty());
+  EXPECT_TRUE(fe.Snapshot().adapterRows.empty());
   EXPECT_TRUE(Adapters().empty());
   EXPECT_EQ(ctx.SelectedAdapterIndex, -1);
-  EXPECT_TRUE(port.Snapshot(IDC_ACTIVITY_LIST).lines.empty());
+  EXPECT_EQ(fe.Activity(), earlier);  // the failed search posts no line
   ExpectIdle();
 }
 
 TEST_F(AdapterSearch, ControlsAreStillDisabledWhileTheBoxIsOpen) {
   answer = std::nullopt;
   int enabledDuringBox = 0;
-  port.OnMessageBox([&](const MemoryPort::Box&) {
-    for (int id : OperationControls) enabledDuringBox += port.IsEnabled(id) ? 1 : 0;
+  int boxes = 0;
+  fe.OnMessageBox([&](const test::RecordingFrontEnd::Box&) {
+    ++boxes;
+    enabledDuringBox += fe.Snapshot().operationControlsEnabled ? 1 : 0;
   });
   Run();
+  EXPECT_EQ(boxes, 1);
   EXPECT_EQ(enabledDuringBox, 0);
   // The failure path moves the focus without making a default button.
-  EXPECT_EQ(port.DefaultButton(), 0);
+  EXPECT_EQ(fe.Snapshot().focus, Operation::FindAdapters);
+  EXPECT_EQ(fe.Snapshot().focusMode, FocusMode::Plain);
 }
 
 TEST_F(AdapterSearch, ClicksChooseTheFirstSelectedRow) {
   answer->push_back({"wlan0", "192.168.1.20", true});
   Run();
-  port.SelectRows(IDC_ADAPTER_LIST, {2, 0});
-  OnClickAdapterList(ctx);
+  OnClickAdapterList(ctx, 0);  // rows 2 and 0 selected: the first is 0
   EXPECT_EQ(ctx.SelectedAdapterIndex, 0);
 
-  port.SelectRows(IDC_ADAPTER_LIST, {2});
-  OnClickAdapterList(ctx);
+  OnClickAdapterList(ctx, 2);
   EXPECT_EQ(ctx.SelectedAdapterIndex, 2);
   EXPECT_EQ(SelectedAdapterAddress(ctx), "192.168.1.20");
 
-  port.SelectRows(IDC_ADAPTER_LIST, {});
-  OnClickAdapterList(ctx);  // a click beside the rows changes nothing
+  OnClickAdapterList(ctx, -1);  // a click beside the rows changes nothing
   EXPECT_EQ(ctx.SelectedAdapterIndex, 2);
 
   EXPECT_EQ(traces, (std::vector<std::string>{"Row Selected in Network Adapter List: 0\n",

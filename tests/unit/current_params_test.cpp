@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "logging/activity.h"
-#include "platform/memory_port.h"
 #include "protocol/device_table.h"
+#include "recording_front_end.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 namespace {
-
-constexpr int kEight[] = {IDC_SET_CONFIG, IDC_NEW_IP,    IDC_NEW_GATEWAY, IDC_NEW_SUBNET_BITS,
-                          IDC_NEW_AUTOIP, IDC_NEW_BOOTP, IDC_NEW_DHCP,    IDC_CLEAR_GATEWAY};
 
 std::optional<std::vector<AdapterInfo>> NoAdapters() { return std::vector<AdapterInfo>{}; }
 
@@ -43,26 +39,23 @@ void Configure(DeviceEntry& entry, const Octets& ip, std::uint8_t bits, const Oc
 
 class CurrentParams : public ::testing::Test {
  protected:
-  CurrentParams() : ctx(port, NoAdapters) {
-    for (int id : kEight) port.Enable(id, false);  // as the window starts
+  CurrentParams() : ctx(fe, NoAdapters) {
     SetTraceSinkForTesting(
         [this](std::string_view line) { traces.emplace_back(line.substr(line.find(": ") + 2)); });
   }
   ~CurrentParams() override { SetTraceSinkForTesting({}); }
 
-  void Click(std::set<int> rows) {
-    port.SelectRows(IDC_DEVICE_LIST, std::move(rows));
-    OnClickDeviceList(ctx);
-  }
-  void ExpectEight(bool enabled) {
-    for (int id : kEight) EXPECT_EQ(port.IsEnabled(id), enabled) << id;
-  }
+  // firstSelected: the first selected row, -1 when none is.
+  void Click(int firstSelected) { OnClickDeviceList(ctx, firstSelected); }
+  // Set and the seven new-parameter controls.
+  void ExpectEight(bool enabled) { EXPECT_EQ(fe.Snapshot().newControlsEnabled, enabled); }
+  CurrentParameters Shown() { return fe.Snapshot().current; }
   std::array<bool, 3> Boxes() {
-    return {port.GetCheck(IDC_CUR_AUTOIP), port.GetCheck(IDC_CUR_DHCP),
-            port.GetCheck(IDC_CUR_BOOTP)};
+    const CurrentParameters shown = Shown();
+    return {shown.autoIp, shown.dhcp, shown.bootP};
   }
 
-  MemoryPort port;
+  test::RecordingFrontEnd fe;
   AppContext ctx;
   std::vector<std::string> traces;
 };
@@ -89,13 +82,20 @@ TEST_F(CurrentParams, ShownAddressAndBoxesByConfigurationCase) {
     DeviceEntry entry = Reader("10.0.0.9");
     if (c.configIp) Configure(entry, *c.configIp, 24, Octets{10, 0, 0, 1});
     ASSERT_EQ(ctx.DeviceList.AppendIfNew(entry), 0);
-    Click({0});
-    EXPECT_EQ(port.GetText(IDC_CUR_MAC), "00-20-4A-11-22-33") << c.what;
-    EXPECT_EQ(port.GetText(IDC_CUR_IP), c.ip) << c.what;
+    Click(0);
+    EXPECT_EQ(Shown().mac, "00-20-4A-11-22-33") << c.what;
+    EXPECT_EQ(Shown().ip, c.ip) << c.what;
     EXPECT_EQ(Boxes(), c.boxes) << c.what;
-    EXPECT_EQ(port.GetText(IDC_CUR_GATEWAY), c.configIp ? "10.0.0.1" : "") << c.what;
-    EXPECT_EQ(port.GetText(IDC_CUR_SUBNET_BITS), c.configIp ? "24" : "") << c.what;
+    EXPECT_EQ(Shown().gateway, c.configIp ? "10.0.0.1" : "") << c.what;
+    EXPECT_EQ(Shown().subnetBits, c.configIp ? "24" : "") << c.what;
     ExpectEight(true);
+    // The mapping alone gives what the click showed.
+    const CurrentParameters mapped = CurrentParametersOf(entry);
+    EXPECT_EQ(mapped.mac, Shown().mac) << c.what;
+    EXPECT_EQ(mapped.ip, c.ip) << c.what;
+    EXPECT_EQ((std::array<bool, 3>{mapped.autoIp, mapped.dhcp, mapped.bootP}), c.boxes) << c.what;
+    EXPECT_EQ(mapped.gateway, Shown().gateway) << c.what;
+    EXPECT_EQ(mapped.subnetBits, Shown().subnetBits) << c.what;
   }
 }
 
@@ -103,16 +103,17 @@ TEST_F(CurrentParams, SubnetBitsZeroIsShownAsZero) {
   DeviceEntry entry = Reader("10.0.0.9");
   Configure(entry, Octets{10, 0, 0, 9}, 0, Octets{0, 0, 0, 0});
   ctx.DeviceList.AppendIfNew(entry);
-  Click({0});
-  EXPECT_EQ(port.GetText(IDC_CUR_SUBNET_BITS), "0");
+  Click(0);
+  EXPECT_EQ(Shown().subnetBits, "0");
+  EXPECT_EQ(CurrentParametersOf(entry).subnetBits, "0");
 }
 
 TEST_F(CurrentParams, FirstSelectedRowIsShown) {
   ctx.DeviceList.AppendIfNew(Reader("10.0.0.7"));
   ctx.DeviceList.AppendIfNew(Reader("10.0.0.8"));
   ctx.DeviceList.AppendIfNew(Reader("10.0.0.9"));
-  Click({2, 1});
-  EXPECT_EQ(port.GetText(IDC_CUR_IP), "10.0.0.8");
+  Click(1);  // rows 2 and 1 selected: the first is 1
+  EXPECT_EQ(Shown().ip, "10.0.0.8");
   EXPECT_EQ(ctx.SelectedDeviceIndex, 1);
   EXPECT_EQ(traces.back(), "Row Selected in Reader Device List: 1\n");
 }
@@ -121,12 +122,13 @@ TEST_F(CurrentParams, NoSelectionEmptiesTheGroupAndKeepsTheIndex) {
   DeviceEntry entry = Reader("10.0.0.9");
   Configure(entry, Octets{0, 0, 0, 0}, 16, Octets{10, 0, 0, 1});
   ctx.DeviceList.AppendIfNew(entry);
-  Click({0});
+  Click(0);
   ASSERT_EQ(Boxes(), (std::array<bool, 3>{true, true, true}));
 
-  Click({});
-  for (int id : {IDC_CUR_MAC, IDC_CUR_IP, IDC_CUR_GATEWAY, IDC_CUR_SUBNET_BITS}) {
-    EXPECT_EQ(port.GetText(id), "") << id;
+  Click(-1);
+  const CurrentParameters shown = Shown();
+  for (const std::string& text : {shown.mac, shown.ip, shown.gateway, shown.subnetBits}) {
+    EXPECT_EQ(text, "");
   }
   EXPECT_EQ(Boxes(), (std::array<bool, 3>{false, false, false}));
   ExpectEight(false);
@@ -136,10 +138,10 @@ TEST_F(CurrentParams, NoSelectionEmptiesTheGroupAndKeepsTheIndex) {
 
 TEST_F(CurrentParams, RowWithoutEntryEmptiesTheGroupButIsStored) {
   ctx.DeviceList.AppendIfNew(Reader("10.0.0.9"));
-  Click({0});
-  Click({5});
+  Click(0);
+  Click(5);
   EXPECT_EQ(ctx.SelectedDeviceIndex, 5);
-  EXPECT_EQ(port.GetText(IDC_CUR_IP), "");
+  EXPECT_EQ(Shown().ip, "");
   ExpectEight(false);
   EXPECT_EQ(traces, (std::vector<std::string>{"Row Selected in Reader Device List: 0\n",
                                               "Row Selected in Reader Device List: 5\n"}));
@@ -148,15 +150,19 @@ TEST_F(CurrentParams, RowWithoutEntryEmptiesTheGroupButIsStored) {
 TEST_F(CurrentParams, NewParameterFieldsAreLeftAlone) {
   ctx.DeviceList.AppendIfNew(Reader("10.0.0.8"));
   ctx.DeviceList.AppendIfNew(Reader("10.0.0.9"));
-  Click({0});
-  port.SetText(IDC_NEW_IP, "10.0.0.50");
-  port.SetText(IDC_NEW_GATEWAY, "10.0.0.1");
-  port.SetCheck(IDC_NEW_DHCP, true);
-  Click({1});
-  Click({});
-  EXPECT_EQ(port.GetText(IDC_NEW_IP), "10.0.0.50");
-  EXPECT_EQ(port.GetText(IDC_NEW_GATEWAY), "10.0.0.1");
-  EXPECT_TRUE(port.GetCheck(IDC_NEW_DHCP));
+  Click(0);
+  fe.SetFields({.ip = "10.0.0.50", .gateway = "10.0.0.1", .dhcp = true});
+  const std::size_t callsBefore = fe.Calls().size();
+  Click(1);
+  Click(-1);
+  const NewParameterFields fields = fe.Snapshot().fields;
+  EXPECT_EQ(fields.ip, "10.0.0.50");
+  EXPECT_EQ(fields.gateway, "10.0.0.1");
+  EXPECT_TRUE(fields.dhcp);
+  // The clicks only change what the current-parameter group shows.
+  const std::vector<std::string> calls = fe.Calls();
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<long>(callsBefore), calls.end()),
+            (std::vector<std::string>{"CurrentParametersShown", "CurrentParametersShown"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,64 @@ TEST(DeviceTable, UpdateMatchIgnoresAsciiCaseAndTakesTheFirstEntry) {
   // The key survives an update that tries to change it.
   table.UpdateFirstMatch("READER.LOCAL", [](DeviceEntry& e) { e.SenderIpText = "x"; });
   EXPECT_EQ(table.At(0)->SenderIpText, "reader.Local");
+}
+
+// Replies applied one after another: each entry counts once however often
+// it answers, an unknown sender changes nothing, and the call returns the
+// row and the entry as it now is.
+TEST(DeviceTable, ApplyRepliesCountsEachEntryOnce) {
+  DeviceTable table;
+  for (const char* s : {"10.0.0.1", "10.0.0.2", "Reader.Local"}) table.AppendIfNew(Reader(s));
+  EXPECT_EQ(table.ExtendedVersionCount(), 0u);
+  EXPECT_EQ(table.ConfiguredCount(), 0u);
+
+  struct Step {
+    bool configuration;  // else an extended version
+    const char* sender;
+    std::uint8_t value;  // version digit, or the address's last octet
+    std::optional<int> row;
+    std::size_t versions;
+    std::size_t configured;
+  };
+  const Step steps[] = {
+      {false, "10.0.0.2", '2', 1, 1, 0},
+      {false, "10.0.0.2", '3', 1, 1, 0},  // again: the text changes, the count not
+      {false, "10.0.0.9", '4', std::nullopt, 1, 0},
+      {true, "10.0.0.1", 7, 0, 1, 1},
+      {true, "READER.LOCAL", 5, 2, 1, 2},  // ASCII case does not matter
+      {true, "10.0.0.1", 8, 0, 1, 2},
+      {true, "10.0.0.9", 9, std::nullopt, 1, 2},
+      {false, "reader.local", '6', 2, 2, 2},
+  };
+  for (const Step& s : steps) {
+    const std::string what = std::string(s.configuration ? "configuration " : "version ") +
+                             s.sender + " " + std::to_string(s.value);
+    const auto applied =
+        s.configuration
+            ? table.ApplyConfiguration(s.sender, Datagram(124, 0xF9, {{4, 10}, {7, s.value}}))
+            : table.ApplyExtendedVersion(s.sender, Datagram(33, 0xF5, {{16, 'V'}, {17, s.value}}));
+    EXPECT_EQ(table.ExtendedVersionCount(), s.versions) << what;
+    EXPECT_EQ(table.ConfiguredCount(), s.configured) << what;
+    ASSERT_EQ(applied.has_value(), s.row.has_value()) << what;
+    if (!applied) continue;
+    const auto& [row, entry] = *applied;
+    EXPECT_EQ(row, *s.row) << what;
+    const std::string want = s.configuration ? "10.0.0." + std::to_string(s.value)
+                                             : std::string("V") + static_cast<char>(s.value);
+    EXPECT_EQ(s.configuration ? entry.ConfigIpText : entry.ExtendedVersionText, want) << what;
+    // The returned entry is the table's row, key included.
+    const auto stored = table.At(row);
+    ASSERT_TRUE(stored) << what;
+    EXPECT_EQ(entry.SenderIpText, stored->SenderIpText) << what;
+    EXPECT_EQ(entry.ExtendedVersionText, stored->ExtendedVersionText) << what;
+    EXPECT_EQ(entry.ConfigIpText, stored->ConfigIpText) << what;
+  }
+  EXPECT_EQ(table.At(1)->ConfigIpText, "");  // never configured
+  EXPECT_EQ(table.At(0)->ExtendedVersionText, "");
+
+  table.Clear();
+  EXPECT_EQ(table.ExtendedVersionCount(), 0u);
+  EXPECT_EQ(table.ConfiguredCount(), 0u);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "shell/dialog_template.h"
+#include "window/dialog_template.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/resource_ids.h"
+#include "window/resource_ids.h"
 
 namespace qm {
 namespace {

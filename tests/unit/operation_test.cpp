@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "adapters/adapter_search.h"
-#include "platform/memory_port.h"
+#include "recording_front_end.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 namespace {
+
+using test::RecordingFrontEnd;
 
 // A one-way gate: threads wait until it is opened.
 class Gate {
@@ -53,40 +57,40 @@ class Journal {
   std::vector<std::string> steps_;
 };
 
-void ExpectOperationControls(MemoryPort& port, bool enabled) {
-  for (int id : OperationControls) EXPECT_EQ(port.IsEnabled(id), enabled) << id;
+void ExpectOperationControls(RecordingFrontEnd& fe, bool enabled) {
+  EXPECT_EQ(fe.Snapshot().operationControlsEnabled, enabled);
 }
 
 TEST(Operation, FrameDisablesThenEnablesAndFocusesItsButton) {
-  MemoryPort port;
-  AppContext ctx(port, [] { return std::optional<std::vector<AdapterInfo>>{}; });
+  RecordingFrontEnd fe;
+  AppContext ctx(fe, [] { return std::optional<std::vector<AdapterInfo>>{}; });
 
   ASSERT_TRUE(BeginOperation(ctx, ctx.FindDevicesTask));
-  ExpectOperationControls(port, false);
+  ExpectOperationControls(fe, false);
   EXPECT_TRUE(ctx.FindDevicesTask.Running);
   EXPECT_TRUE(ctx.OperationInProgress);
-  EXPECT_EQ(port.WaitCursorDepth(), 1);
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 1);
 
-  FinishOperation(ctx, ctx.FindDevicesTask, IDC_FIND_DEVICES);
-  ExpectOperationControls(port, true);
+  FinishOperation(ctx, ctx.FindDevicesTask, Operation::FindDevices);
+  ExpectOperationControls(fe, true);
   EXPECT_FALSE(ctx.FindDevicesTask.Running);
   EXPECT_FALSE(ctx.OperationInProgress);
-  EXPECT_EQ(port.WaitCursorDepth(), 0);
-  EXPECT_EQ(port.Focus(), IDC_FIND_DEVICES);
-  EXPECT_EQ(port.DefaultButton(), IDC_FIND_DEVICES);
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 0);
+  EXPECT_EQ(fe.Snapshot().focus, Operation::FindDevices);
+  EXPECT_EQ(fe.Snapshot().focusMode, FocusMode::DefaultButton);
 
   // A plain focus move leaves the default button alone.
   ASSERT_TRUE(BeginOperation(ctx, ctx.FindAdaptersTask));
-  FinishOperation(ctx, ctx.FindAdaptersTask, IDC_FIND_ADAPTERS, /*plainFocus=*/true);
-  EXPECT_EQ(port.Focus(), IDC_FIND_ADAPTERS);
-  EXPECT_EQ(port.DefaultButton(), IDC_FIND_DEVICES);
+  FinishOperation(ctx, ctx.FindAdaptersTask, Operation::FindAdapters, FocusMode::Plain);
+  EXPECT_EQ(fe.Snapshot().focus, Operation::FindAdapters);
+  EXPECT_EQ(fe.Snapshot().focusMode, FocusMode::Plain);
 }
 
 TEST(Operation, ControlsStayDisabledWhileTheThreadRuns) {
-  MemoryPort port;
+  RecordingFrontEnd fe;
   Gate entered;
   Gate release;
-  AppContext ctx(port, [&] {
+  AppContext ctx(fe, [&] {
     entered.Open();
     release.Wait();
     return std::optional<std::vector<AdapterInfo>>{std::vector<AdapterInfo>{}};
@@ -94,16 +98,56 @@ TEST(Operation, ControlsStayDisabledWhileTheThreadRuns) {
 
   OnFindAdapters(ctx);
   entered.Wait();
-  ExpectOperationControls(port, false);
+  ExpectOperationControls(fe, false);
   EXPECT_TRUE(ctx.OperationInProgress);
-  EXPECT_EQ(port.WaitCursorDepth(), 1);
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 1);
 
   release.Open();
   JoinTask(ctx.FindAdaptersTask);
-  ExpectOperationControls(port, true);
+  ExpectOperationControls(fe, true);
   EXPECT_FALSE(ctx.OperationInProgress);
-  EXPECT_EQ(port.WaitCursorDepth(), 0);
-  EXPECT_EQ(port.Focus(), IDC_FIND_ADAPTERS);
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 0);
+  EXPECT_EQ(fe.Snapshot().focus, Operation::FindAdapters);
+}
+
+TEST(Operation, ASecondClickWhileTheThreadRunsStartsNothing) {
+  RecordingFrontEnd fe;
+  Gate entered;
+  Gate release;
+  std::atomic<int> queries{0};
+  AppContext ctx(fe, [&] {
+    ++queries;
+    entered.Open();
+    release.Wait();
+    return std::optional<std::vector<AdapterInfo>>{std::vector<AdapterInfo>{}};
+  });
+
+  OnFindAdapters(ctx);
+  entered.Wait();
+  ASSERT_TRUE(ctx.FindAdaptersTask.ThreadRunning());
+  const std::vector<std::string> callsBefore = fe.Calls();
+
+  // Controls left disabled stay so; controls the window enabled meanwhile stay enabled.
+  StartOperation(ctx, ctx.FindAdaptersTask);
+  ExpectOperationControls(fe, false);
+  fe.EnableOperationControls(true);
+  OnFindAdapters(ctx);
+  ExpectOperationControls(fe, true);
+  EXPECT_FALSE(StartTask(ctx.FindAdaptersTask));
+  EXPECT_EQ(fe.Calls(), callsBefore);
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 1);
+
+  release.Open();
+  JoinTask(ctx.FindAdaptersTask);
+  EXPECT_EQ(queries, 1);
+  EXPECT_EQ(fe.Activity(),
+            (std::vector<std::string>{"Finding Network Adapters...", "...Finished"}));
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 0);
+
+  // Once the thread has ended, a click runs the operation again.
+  OnFindAdapters(ctx);
+  JoinTask(ctx.FindAdaptersTask);
+  EXPECT_EQ(queries, 2);
 }
 
 struct SecondRun {
@@ -120,7 +164,7 @@ std::uint32_t SecondRoutine(void* context) {
     return 0;
   }
   run->journal->Add("second begins");
-  FinishOperation(*run->ctx, *run->task, IDC_SET_CONFIG);
+  FinishOperation(*run->ctx, *run->task, Operation::SetConfiguration);
   return 0;
 }
 
@@ -129,7 +173,7 @@ std::uint32_t SecondRoutine(void* context) {
 class QueuedOperation : public ::testing::Test {
  protected:
   QueuedOperation()
-      : ctx(port, [this] {
+      : ctx(fe, [this] {
           entered.Open();
           release.Wait();
           journal.Add("first ends");
@@ -149,7 +193,7 @@ class QueuedOperation : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
-  MemoryPort port;
+  RecordingFrontEnd fe;
   Gate entered;
   Gate release;
   Journal journal;
@@ -160,17 +204,32 @@ class QueuedOperation : public ::testing::Test {
 
 TEST_F(QueuedOperation, SecondOperationWaitsForTheFirst) {
   StartBoth();
-  EXPECT_EQ(port.WaitCursorDepth(), 1);
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 1);
   release.Open();
   JoinTask(ctx.FindAdaptersTask);
   JoinTask(second);
 
   EXPECT_EQ(journal.Steps(),
             (std::vector<std::string>{"second waits", "first ends", "second begins"}));
-  ExpectOperationControls(port, true);
+  ExpectOperationControls(fe, true);
   EXPECT_FALSE(ctx.OperationInProgress);
-  EXPECT_EQ(port.WaitCursorDepth(), 0);
-  EXPECT_EQ(port.Focus(), IDC_SET_CONFIG);
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 0);
+  EXPECT_EQ(fe.Snapshot().focus, Operation::SetConfiguration);
+}
+
+TEST_F(QueuedOperation, AClickOnAWaitingOperationStartsNothing) {
+  StartBoth();
+  ASSERT_TRUE(second.ThreadRunning());
+  const std::vector<std::string> callsBefore = fe.Calls();
+  StartOperation(ctx, second);
+  EXPECT_EQ(fe.Calls(), callsBefore);
+  ExpectOperationControls(fe, false);
+
+  release.Open();
+  JoinTask(ctx.FindAdaptersTask);
+  JoinTask(second);
+  EXPECT_EQ(journal.Steps(),
+            (std::vector<std::string>{"second waits", "first ends", "second begins"}));
 }
 
 TEST_F(QueuedOperation, AWaitingOperationDoesNotBeginOnceTheWindowCloses) {
@@ -182,18 +241,67 @@ TEST_F(QueuedOperation, AWaitingOperationDoesNotBeginOnceTheWindowCloses) {
 
   EXPECT_EQ(journal.Steps(),
             (std::vector<std::string>{"second waits", "first ends", "second refused"}));
-  EXPECT_EQ(port.WaitCursorDepth(), 0);
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 0);
   EXPECT_FALSE(ctx.AcquireOperation());
 }
 
 TEST(Operation, ShutdownRefusesLaterOperationsAndCanRunTwice) {
-  MemoryPort port;
-  AppContext ctx(port, [] { return std::optional<std::vector<AdapterInfo>>{}; });
+  RecordingFrontEnd fe;
+  AppContext ctx(fe, [] { return std::optional<std::vector<AdapterInfo>>{}; });
   ctx.Shutdown();
   ctx.Shutdown();
   EXPECT_FALSE(ctx.AcquireOperation());
   EXPECT_FALSE(BeginOperation(ctx, ctx.FindAdaptersTask));
-  EXPECT_EQ(port.WaitCursorDepth(), 0);
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 0);
+}
+
+// An adapter search that runs until the window closes (as an exchange's wait
+// would), while a second operation waits for it on the reader task.
+TEST(Operation, ShutdownEndsAWaitingOperationAndJoinsEachThreadOnce) {
+  RecordingFrontEnd fe;
+  Gate entered;
+  Journal journal;
+  AppContext* context = nullptr;
+  AppContext ctx(fe, [&] {
+    entered.Open();
+    // Bounded, so that a Shutdown that fails to cut it short fails the test
+    // instead of hanging it.
+    context->Closing.Wait(10000);
+    journal.Add("first ends");
+    return std::optional<std::vector<AdapterInfo>>{std::vector<AdapterInfo>{}};
+  });
+  context = &ctx;
+  SecondRun run{&ctx, &ctx.FindDevicesTask, &journal};
+  InitTask(ctx.FindDevicesTask, "OperationTest-Waiting", SecondRoutine, &run);
+
+  OnFindAdapters(ctx);
+  entered.Wait();
+  StartOperation(ctx, ctx.FindDevicesTask);
+  while (journal.Steps().empty()) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(ctx.FindAdaptersTask.ThreadRunning());
+  ASSERT_TRUE(ctx.FindDevicesTask.ThreadRunning());
+
+  const auto started = std::chrono::steady_clock::now();
+  ctx.Shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+  // The close wakes both; which of them gets on first does not matter.
+  std::vector<std::string> steps = journal.Steps();
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0], "second waits");
+  std::sort(steps.begin() + 1, steps.end());
+  EXPECT_EQ(steps[1], "first ends");
+  EXPECT_EQ(steps[2], "second refused");
+  for (WorkerTask* task :
+       {&ctx.FindAdaptersTask, &ctx.FindDevicesTask, &ctx.SetConfigurationTask}) {
+    EXPECT_FALSE(task->Thread.joinable()) << task->Name;
+    EXPECT_FALSE(task->ThreadRunning()) << task->Name;
+  }
+  // A thread joined twice would throw; the second Shutdown joins nothing.
+  EXPECT_NO_THROW(ctx.Shutdown());
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 0);
+  ExpectOperationControls(fe, true);
 }
 
 }  // namespace

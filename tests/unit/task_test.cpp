@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_port.h"
+#include <condition_variable>
+#include <mutex>
+
+#include "recording_front_end.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 namespace {
@@ -33,11 +35,11 @@ TEST(Task, ReInitUnderAnotherNameKeepsTheEventUnsignalled) {
 TEST(Task, StartWithoutRoutineDoesNothing) {
   WorkerTask task;
   EXPECT_FALSE(StartTask(task));
-  EXPECT_FALSE(task.ThreadHandle.joinable());
+  EXPECT_FALSE(task.Thread.joinable());
 
   InitTask(task, "TaskTest-NoRoutine", nullptr, nullptr);
   EXPECT_FALSE(StartTask(task));
-  EXPECT_FALSE(task.ThreadHandle.joinable());
+  EXPECT_FALSE(task.Thread.joinable());
 }
 
 TEST(Task, AStopRequestIsSeenByOneZeroTimeWait) {
@@ -49,16 +51,68 @@ TEST(Task, AStopRequestIsSeenByOneZeroTimeWait) {
   EXPECT_EQ(task.StopEvent->Wait(0), WaitResult::Timeout);
 }
 
+// A routine that counts its runs and waits until the test lets it return.
+struct Held {
+  std::mutex mutex;
+  std::condition_variable cv;
+  int runs = 0;
+  bool released = false;
+};
+
+std::uint32_t HeldRoutine(void* context) {
+  auto& held = *static_cast<Held*>(context);
+  std::unique_lock lock(held.mutex);
+  ++held.runs;
+  held.cv.notify_all();
+  held.cv.wait(lock, [&] { return held.released; });
+  return 0;
+}
+
+TEST(Task, OneThreadAtATime) {
+  Held held;
+  WorkerTask task;
+  InitTask(task, "TaskTest-Held", HeldRoutine, &held);
+  EXPECT_FALSE(task.ThreadRunning());  // never started
+
+  ASSERT_TRUE(StartTask(task));
+  {
+    std::unique_lock lock(held.mutex);
+    held.cv.wait(lock, [&] { return held.runs == 1; });
+  }
+  EXPECT_TRUE(task.ThreadRunning());
+  const std::uint32_t firstId = task.ThreadId;
+  EXPECT_FALSE(StartTask(task));  // the first thread still runs
+  EXPECT_EQ(task.ThreadId, firstId);
+
+  {
+    std::lock_guard lock(held.mutex);
+    held.released = true;
+  }
+  held.cv.notify_all();
+  JoinTask(task);
+  EXPECT_FALSE(task.ThreadRunning());
+  EXPECT_FALSE(task.Thread.joinable());
+  JoinTask(task);  // nothing left to join
+
+  ASSERT_TRUE(StartTask(task));  // ended: a new start runs again
+  JoinTask(task);
+  std::lock_guard lock(held.mutex);
+  EXPECT_EQ(held.runs, 2);
+}
+
 TEST(Task, FailedThreadCreationLeavesTheOperationControlsEnabled) {
-  MemoryPort port;
-  AppContext ctx(port, NoAdapters);
+  test::RecordingFrontEnd fe;
+  AppContext ctx(fe, NoAdapters);
   SetThreadCreationFailsForTesting(true);
   StartOperation(ctx, ctx.FindAdaptersTask);
   SetThreadCreationFailsForTesting(false);
 
-  EXPECT_FALSE(ctx.FindAdaptersTask.ThreadHandle.joinable());
-  for (int id : OperationControls) EXPECT_TRUE(port.IsEnabled(id)) << id;
-  EXPECT_EQ(port.WaitCursorDepth(), 0);
+  EXPECT_FALSE(ctx.FindAdaptersTask.Thread.joinable());
+  EXPECT_FALSE(ctx.FindAdaptersTask.ThreadRunning());
+  EXPECT_TRUE(fe.Snapshot().operationControlsEnabled);
+  EXPECT_EQ(fe.Snapshot().waitCursorDepth, 0);
+  EXPECT_EQ(fe.Calls(),
+            (std::vector<std::string>{"OperationControlsDisabled", "OperationControlsEnabled"}));
 }
 
 }  // namespace

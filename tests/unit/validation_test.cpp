@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "logging/activity.h"
-#include "platform/memory_port.h"
+#include "recording_front_end.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 
 namespace qm {
 namespace {
@@ -292,18 +291,24 @@ TEST(Validation, RecordCarriesTheDeviceAndTheSecondAdapterLookup) {
   EXPECT_EQ(out.LocalAddressText, std::string(18, 'a'));
 }
 
-// The window side: inputs come from the controls, failures end the operation.
+// The window side: inputs come from the front end, failures end the operation.
 struct Window {
-  Window() : ctx(port, AdapterQuery{}) {
+  Window() : ctx(fe, AdapterQuery{}) {
     ctx.AdapterList = {"127.0.0.1"};
     ctx.SelectedAdapterIndex = 0;
     DeviceEntry reader;
     reader.SenderIpText = "127.0.0.2";
     ctx.DeviceList.AppendIfNew(reader);
-    port.SelectRows(IDC_DEVICE_LIST, {0});
-    port.SetText(IDC_NEW_IP, "127.0.0.9");
+    fe.SelectReader(0);
+    fe.SetFields({.ip = "127.0.0.9"});
   }
-  MemoryPort port;
+  // Changes what the user typed or ticked, keeping the rest.
+  void Fields(const std::function<void(NewParameterFields&)>& change) {
+    NewParameterFields fields = fe.Snapshot().fields;
+    change(fields);
+    fe.SetFields(std::move(fields));
+  }
+  test::RecordingFrontEnd fe;
   AppContext ctx;
 };
 
@@ -327,9 +332,11 @@ class ReadNewParameters : public ::testing::Test {
 
 TEST_F(ReadNewParameters, SuccessPostsTheActivityLineAndStoresTheRow) {
   Window w;
-  w.port.SetText(IDC_NEW_IP, "");
-  w.port.SetText(IDC_NEW_GATEWAY, "127.0.0.254");
-  w.port.SetCheck(IDC_NEW_DHCP, true);
+  w.Fields([](NewParameterFields& f) {
+    f.ip = "";
+    f.gateway = "127.0.0.254";
+    f.dhcp = true;
+  });
   ASSERT_TRUE(BeginOperation(w.ctx, w.ctx.SetConfigurationTask));
   const auto record = ReadNewNetworkParameters(w.ctx);
   ASSERT_TRUE(record);
@@ -341,10 +348,10 @@ TEST_F(ReadNewParameters, SuccessPostsTheActivityLineAndStoresTheRow) {
   EXPECT_EQ(record->LocalAddressText, "127.0.0.1");
   EXPECT_EQ(w.ctx.SelectedDeviceIndex, 0);
   EXPECT_EQ(TakeTraces(), std::vector<std::string>{"Row Selected in Reader Device List: 0\n"});
-  EXPECT_EQ(w.port.Snapshot(IDC_ACTIVITY_LIST).lines,
+  EXPECT_EQ(w.fe.Activity(),
             std::vector<std::string>{"Setting Network Configuration for 127.0.0.1"});
-  EXPECT_TRUE(w.port.Boxes().empty());
-  FinishOperation(w.ctx, w.ctx.SetConfigurationTask, IDC_SET_CONFIG);
+  EXPECT_TRUE(w.fe.Boxes().empty());
+  FinishOperation(w.ctx, w.ctx.SetConfigurationTask, Operation::SetConfiguration);
 }
 
 TEST_F(ReadNewParameters, FailureShowsTheBoxAndEndsTheOperation) {
@@ -352,20 +359,30 @@ TEST_F(ReadNewParameters, FailureShowsTheBoxAndEndsTheOperation) {
     std::function<void(Window&)> change;
     int failure;
     int storedRow;  // SelectedDeviceIndex afterwards; the row is stored only past check 2
+    std::vector<std::string> asked;  // what the front end was asked, in order
   };
+  const std::vector<std::string> rowOnly = {"SelectedReaderRow"};
+  const std::vector<std::string> rowAndFields = {"SelectedReaderRow", "NewParameters"};
   const Case cases[] = {
-      {[](Window& w) { w.ctx.SelectedAdapterIndex = -1; }, 1, -1},
-      {[](Window& w) { w.port.SelectRows(IDC_DEVICE_LIST, {}); }, 2, -1},
-      {[](Window& w) { w.port.SelectRows(IDC_DEVICE_LIST, {1}); }, 3, 1},
-      {[](Window& w) { w.port.SetText(IDC_NEW_IP, "   "); }, 6, 0},
-      {[](Window& w) { w.port.SetText(IDC_NEW_SUBNET_BITS, "7"); }, 9, 0},
+      {[](Window& w) { w.ctx.SelectedAdapterIndex = -1; }, 1, -1, {}},
+      {[](Window& w) { w.fe.SelectReader(std::nullopt); }, 2, -1, rowOnly},
+      {[](Window& w) { w.fe.SelectReader(1); }, 3, 1, rowOnly},
+      {[](Window& w) { w.Fields([](NewParameterFields& f) { f.ip = "   "; }); }, 6, 0,
+       rowAndFields},
+      {[](Window& w) { w.Fields([](NewParameterFields& f) { f.subnetBits = "7"; }); }, 9, 0,
+       rowAndFields},
   };
   for (const Case& c : cases) {
     Window w;
     c.change(w);
     ASSERT_TRUE(BeginOperation(w.ctx, w.ctx.SetConfigurationTask));
     EXPECT_EQ(ReadNewNetworkParameters(w.ctx), std::nullopt);
-    const auto boxes = w.port.Boxes();
+    std::vector<std::string> asked;
+    for (const std::string& call : w.fe.Calls()) {
+      if (call == "SelectedReaderRow" || call == "NewParameters") asked.push_back(call);
+    }
+    EXPECT_EQ(asked, c.asked) << c.failure;  // nothing past the failing check is read
+    const auto boxes = w.fe.Boxes();
     ASSERT_EQ(boxes.size(), 1u) << c.failure;
     const ValidationMessage m = ValidationFailureMessage(c.failure);
     EXPECT_EQ(boxes[0].text, m.text);
@@ -373,12 +390,14 @@ TEST_F(ReadNewParameters, FailureShowsTheBoxAndEndsTheOperation) {
     EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
     EXPECT_EQ(w.ctx.SelectedDeviceIndex, c.storedRow) << c.failure;
     EXPECT_EQ(TakeTraces().size(), c.storedRow < 0 ? 0u : 1u) << c.failure;
-    for (int id : OperationControls) EXPECT_TRUE(w.port.IsEnabled(id)) << id;
+    const auto state = w.fe.Snapshot();
+    EXPECT_TRUE(state.operationControlsEnabled);
     EXPECT_FALSE(w.ctx.OperationInProgress);
     EXPECT_FALSE(w.ctx.SetConfigurationTask.Running);
-    EXPECT_EQ(w.port.WaitCursorDepth(), 0);
-    EXPECT_EQ(w.port.Focus(), IDC_SET_CONFIG);
-    EXPECT_TRUE(w.port.Snapshot(IDC_ACTIVITY_LIST).lines.empty());
+    EXPECT_EQ(state.waitCursorDepth, 0);
+    EXPECT_EQ(state.focus, Operation::SetConfiguration);
+    EXPECT_EQ(state.focusMode, FocusMode::DefaultButton);
+    EXPECT_TRUE(w.fe.Activity().empty());
   }
 }
 

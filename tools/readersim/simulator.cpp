@@ -13,6 +13,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/text.h"
+
 namespace qm::sim {
 namespace {
 
@@ -61,11 +63,6 @@ std::string MacText(const std::array<std::uint8_t, 6>& mac) {
   std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3],
                 mac[4], mac[5]);
   return text;
-}
-
-std::string OctetsText(const std::uint8_t* octets) {
-  return std::to_string(octets[0]) + "." + std::to_string(octets[1]) + "." +
-         std::to_string(octets[2]) + "." + std::to_string(octets[3]);
 }
 
 // A static loopback address a moved reader can answer from.
@@ -444,9 +441,11 @@ void Simulator::AfterSet(std::size_t index, const char* request, std::uint32_t t
   if (options_.onNote) {
     const std::uint8_t* record = reader.config.record.data();
     options_.onNote(AddressText(oldSource) + " (" + MacText(reader.config.mac) + ") applied " +
-                    request + ": address " + OctetsText(record) + ", " + std::to_string(record[6]) +
-                    " subnet bits, gateway " + OctetsText(record + 12) + "; answers from " +
-                    AddressText(reader.source));
+                    request + ": address " +
+                    DottedQuad(std::span<const std::uint8_t, 4>(record, 4)) + ", " +
+                    std::to_string(record[6]) + " subnet bits, gateway " +
+                    DottedQuad(std::span<const std::uint8_t, 4>(record + 12, 4)) +
+                    "; answers from " + AddressText(reader.source));
   }
 }
 

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -18,11 +17,12 @@
 #include "help/ui/about_dialog.h"
 #include "help/ui/help_dialog.h"
 #include "params/ui/cheat_sheet_dialog.h"
-
+#include "platform/ui/list_controls.h"
+#include "platform/ui/qt_front_end.h"
 #include "shell/app_context.h"
-#include "shell/resource_ids.h"
 #include "shell/ui/main_dialog.h"
 #include "simulator.h"
+#include "window/resource_ids.h"
 
 namespace {
 
@@ -32,9 +32,8 @@ int Fail(const char* what) {
 }
 
 // Selects a row and clicks it as the user would.
-void ClickRow(QTreeWidget* list, int row) {
-  QTreeWidgetItem* item = list->topLevelItem(row);
-  const QRect rect = list->visualItemRect(item);
+void ClickRow(qm::ReportListView* list, int row) {
+  const QRect rect = list->visualRect(list->model()->index(row, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
@@ -59,24 +58,33 @@ int main(int argc, char** argv) {
   dialog.show();
   if (!QTest::qWaitForWindowExposed(&dialog)) return Fail("the window does not show");
 
-  auto* adapters = qobject_cast<QTreeWidget*>(dialog.control(qm::IDC_ADAPTER_LIST));
-  auto* devices = qobject_cast<QTreeWidget*>(dialog.control(qm::IDC_DEVICE_LIST));
-  auto idle = [&] { return !dialog.context().OperationInProgress.load(); };
+  auto* adapters = qobject_cast<qm::ReportListView*>(dialog.control(qm::IDC_ADAPTER_LIST));
+  auto* devices = qobject_cast<qm::ReportListView*>(dialog.control(qm::IDC_DEVICE_LIST));
+  // The operation has ended and the window shows everything it told.
+  auto idle = [&] {
+    qm::AppContext& ctx = dialog.context();
+    for (qm::WorkerTask* task :
+         {&ctx.FindAdaptersTask, &ctx.FindDevicesTask, &ctx.SetConfigurationTask}) {
+      if (task->ThreadRunning()) return false;
+    }
+    dialog.frontEnd().Flush();
+    return true;
+  };
 
   qobject_cast<QPushButton*>(dialog.control(qm::IDC_FIND_ADAPTERS))->click();
-  if (!QTest::qWaitFor([&] { return adapters->topLevelItemCount() > 0 && idle(); }, 10000)) {
+  if (!QTest::qWaitFor([&] { return idle() && adapters->model()->rowCount() > 0; }, 10000)) {
     return Fail("no adapter listed");
   }
   int loopback = -1;
-  for (int row = 0; row < adapters->topLevelItemCount(); ++row) {
-    if (adapters->topLevelItem(row)->text(1) == QStringLiteral("127.0.0.1")) loopback = row;
+  for (int row = 0; row < adapters->model()->rowCount(); ++row) {
+    if (adapters->Table()->Text(row, 1) == QStringLiteral("127.0.0.1")) loopback = row;
   }
   if (loopback < 0) return Fail("no adapter at 127.0.0.1");
   ClickRow(adapters, loopback);
 
   qobject_cast<QPushButton*>(dialog.control(qm::IDC_FIND_DEVICES))->click();
   QTest::qWait(200);
-  if (!QTest::qWaitFor([&] { return idle() && devices->topLevelItemCount() == 3; }, 30000)) {
+  if (!QTest::qWaitFor([&] { return idle() && devices->model()->rowCount() == 3; }, 30000)) {
     return Fail("the readers were not found");
   }
   ClickRow(devices, 0);

@@ -7,9 +7,9 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "help/about_info.h"
 #include "shell/ui/dialog_units.h"
-#include "shell/resource_ids.h"
+#include "window/about_info.h"
+#include "window/resource_ids.h"
 
 namespace qm {
 

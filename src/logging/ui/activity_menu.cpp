@@ -8,12 +8,10 @@
 #include <QRect>
 #include <QWidget>
 #include <new>
-#include <string>
 
-#include "logging/activity.h"
-#include "logging/activity_commands.h"
-#include "shell/app_context.h"
-#include "shell/resource_ids.h"
+#include "platform/ui/list_controls.h"
+#include "shell/front_end.h"
+#include "window/resource_ids.h"
 
 namespace qm {
 
@@ -35,7 +33,7 @@ constexpr const char* kCopyCaption = "Copy Messages to Clipboard";
 
 }  // namespace
 
-bool ShowActivityContextMenu(AppContext& ctx, QWidget* dialog, QWidget* activityList,
+bool ShowActivityContextMenu(FrontEnd& ui, QWidget* dialog, ActivityListBox* activityList,
                              const QPoint& screenPos) {
   if (activityList == nullptr) return false;
   // A request from the keyboard carries no point.
@@ -49,45 +47,46 @@ bool ShowActivityContextMenu(AppContext& ctx, QWidget* dialog, QWidget* activity
     QAction* action =
         menu.addAction(QIcon(QString::fromUtf8(item.image)), QString::fromUtf8(item.text));
     const int command = item.command;
-    QObject::connect(action, &QAction::triggered, &menu,
-                     [&ctx, command] { OnResponsesCommand(ctx, command); });
+    QObject::connect(action, &QAction::triggered, &menu, [&ui, activityList, command] {
+      OnResponsesCommand(ui, *activityList, command);
+    });
   }
   menu.exec(screenPos);
   return true;
 }
 
-void OnResponsesCommand(AppContext& ctx, int command) {
+void OnResponsesCommand(FrontEnd& ui, ActivityListBox& activityList, int command) {
   switch (command) {
     case ID_RESPONSES_SELECT_ALL:
-      SelectAllResponses(ctx);
+      activityList.SelectAll();
       break;
     case ID_RESPONSES_COPY:
-      CopySelectedResponses(ctx, QGuiApplication::clipboard());
+      CopySelectedResponses(ui, activityList, QGuiApplication::clipboard());
       break;
     case ID_RESPONSES_CLEAR:
-      ClearActivity(ctx);
+      activityList.Clear();
       break;
     default:
       break;
   }
 }
 
-void CopySelectedResponses(AppContext& ctx, QClipboard* clipboard) {
-  std::string text;
+void CopySelectedResponses(FrontEnd& ui, const ActivityListBox& activityList,
+                           QClipboard* clipboard) {
+  QString text;
   try {
-    text = SelectedResponsesText(ctx);
+    text = activityList.SelectedText();
   } catch (const std::bad_alloc&) {
-    ctx.Port.MessageBox("There was a problem allocating enough memory for the selected items",
-                        "Memory Allocation Error", MessageIcon::Warning);
+    ui.ShowMessage("There was a problem allocating enough memory for the selected items",
+                   "Memory Allocation Error", MessageIcon::Warning);
     return;
   }
   if (clipboard == nullptr) {
-    ctx.Port.MessageBox("Unable to open Clipboard", kCopyCaption, MessageIcon::Warning);
+    ui.ShowMessage("Unable to open Clipboard", kCopyCaption, MessageIcon::Warning);
     return;
   }
   // Plain text only; an empty selection leaves an empty text there.
-  clipboard->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                     QClipboard::Clipboard);
+  clipboard->setText(text, QClipboard::Clipboard);
 }
 
 }  // namespace qm

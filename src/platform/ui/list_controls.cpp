@@ -1,16 +1,13 @@
 #include "platform/ui/list_controls.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace qm {
-
-namespace {
-
-constexpr int kRedrawIntervalMs = 25;
-
-}  // namespace
 
 // Every line is as wide as the extent: with uniform item sizes the view then
 // scrolls exactly as far as the extent, as the platform's list box does.
@@ -32,7 +29,9 @@ class ActivityListBox::Delegate final : public QStyledItemDelegate {
   ActivityListBox* list_;
 };
 
-ActivityListBox::ActivityListBox(QWidget* parent) : QListWidget(parent) {
+ActivityListBox::ActivityListBox(int capacity, QWidget* parent)
+    : QListView(parent), model_(new ActivityListModel(capacity, this)) {
+  setModel(model_);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setUniformItemSizes(true);
   setWordWrap(false);
@@ -41,20 +40,57 @@ ActivityListBox::ActivityListBox(QWidget* parent) : QListWidget(parent) {
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setSortingEnabled(false);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setItemDelegate(new Delegate(this));
-  redraw_ = new QTimer(this);
-  redraw_->setSingleShot(true);
-  redraw_->setInterval(kRedrawIntervalMs);
-  connect(redraw_, &QTimer::timeout, this, [this] { viewport()->setUpdatesEnabled(true); });
 }
 
-void ActivityListBox::AddLine(const QString& text) {
-  if (!redraw_->isActive()) {
-    viewport()->setUpdatesEnabled(false);
-    redraw_->start();
+int ActivityListBox::MeasureLine(const QString& text) const {
+  return QFontMetrics(font()).horizontalAdvance(DisplayForm(text));
+}
+
+void ActivityListBox::AddLines(std::vector<QString> lines) {
+  if (lines.empty()) return;
+  // Every line counts towards the widest, also one that a full list drops
+  // again within this batch.
+  const QFontMetrics metrics(font());
+  for (const QString& text : lines) {
+    widestLineWidth_ = std::max(widestLineWidth_, metrics.horizontalAdvance(DisplayForm(text)));
   }
-  addItem(text);
+  model_->Append(std::move(lines));
+  scrollTo(model_->index(model_->rowCount() - 1), QAbstractItemView::PositionAtTop);
+  // The extent only grows: dropped or cleared lines never narrow it.
+  if (extent_ < widestLineWidth_) SetHorizontalExtent(widestLineWidth_);
+}
+
+void ActivityListBox::Clear() {
+  model_->Clear();
+  widestLineWidth_ = 0;
+}
+
+void ActivityListBox::SelectAll() {
+  const int rows = model_->rowCount();
+  if (rows == 0) return;
+  selectionModel()->select(QItemSelection(model_->index(0), model_->index(rows - 1)),
+                           QItemSelectionModel::Select);
+}
+
+std::vector<int> ActivityListBox::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+QString ActivityListBox::SelectedText() const {
+  QString text;
+  for (int row : SelectedRows()) {
+    text += model_->Line(row);
+    text += QStringLiteral("\r\n");
+  }
+  return text;
 }
 
 void ActivityListBox::SetHorizontalExtent(int extent) {
@@ -76,7 +112,7 @@ QString ActivityListBox::DisplayForm(const QString& text) {
   return shown;
 }
 
-ReportListView::ReportListView(QWidget* parent) : QTreeWidget(parent) {
+ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
@@ -89,22 +125,26 @@ ReportListView::ReportListView(QWidget* parent) : QTreeWidget(parent) {
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
   header()->setSectionsClickable(false);
-  redraw_ = new QTimer(this);
-  redraw_->setSingleShot(true);
-  redraw_->setInterval(kRedrawIntervalMs);
-  connect(redraw_, &QTimer::timeout, this, [this] { viewport()->setUpdatesEnabled(true); });
 }
 
-void ReportListView::InsertRow(int row, QTreeWidgetItem* item) {
-  if (!redraw_->isActive()) {
-    viewport()->setUpdatesEnabled(false);
-    redraw_->start();
+void ReportListView::SetTable(ReportTableModel* table) {
+  table_ = table;
+  setModel(table);
+  int column = 0;
+  for (const ColumnTemplate& c : table->Columns()) setColumnWidth(column++, c.width);
+}
+
+int ReportListView::FirstSelectedRow() const {
+  if (!selectionModel()) return -1;
+  int first = -1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    if (first < 0 || range.top() < first) first = range.top();
   }
-  insertTopLevelItem(row, item);
+  return first;
 }
 
 void ReportListView::mouseReleaseEvent(QMouseEvent* event) {
-  QTreeWidget::mouseReleaseEvent(event);
+  QTreeView::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton) emit Clicked();
 }
 

@@ -3,27 +3,44 @@
 // told apart from keyboard selection changes.
 #pragma once
 
-#include <QListWidget>
-#include <QTimer>
-#include <QTreeWidget>
+#include <QListView>
+#include <QTreeView>
+#include <vector>
+
+#include "platform/ui/list_models.h"
 
 namespace qm {
 
 // A list box in the manner of the platform's own: lines stay in the order they
 // were added, several can be selected, and the horizontal scroll range is set
 // from outside (SetHorizontalExtent) rather than from the lines' widths.
-class ActivityListBox final : public QListWidget {
+class ActivityListBox final : public QListView {
   Q_OBJECT
  public:
-  explicit ActivityListBox(QWidget* parent = nullptr);
+  // capacity: lines kept; the oldest go first.
+  explicit ActivityListBox(int capacity, QWidget* parent = nullptr);
+
+  ActivityListModel* Lines() const { return model_; }
+  int count() const { return model_->rowCount(); }
+  QString line(int row) const { return model_->Line(row); }
+
+  // Appends lines as one insertion, scrolls the newest into view and widens
+  // the extent to the widest line seen since the last Clear().
+  void AddLines(std::vector<QString> lines);
+  // Empties the list and forgets the widest line; the extent stays.
+  void Clear();
+  // Every line, as one selection range.
+  void SelectAll();
+  // Selected rows, ascending.
+  std::vector<int> SelectedRows() const;
+  // The selected lines, top to bottom, each followed by CR LF.
+  QString SelectedText() const;
 
   int HorizontalExtent() const { return extent_; }
   void SetHorizontalExtent(int extent);
-
-  // Appends a line. The list is redrawn at most every few milliseconds, so a
-  // burst of lines from a worker, each one a round trip to this thread, does
-  // not cost a redraw per line.
-  void AddLine(const QString& text);
+  int WidestLineWidth() const { return widestLineWidth_; }
+  // Width of a line as the list draws it, in pixels.
+  int MeasureLine(const QString& text) const;
 
   // Control characters take no room and draw nothing; a line is measured and
   // shown in this form while the list keeps the text as given.
@@ -31,22 +48,25 @@ class ActivityListBox final : public QListWidget {
 
  private:
   class Delegate;
+  ActivityListModel* model_;
   int extent_ = 0;
-  QTimer* redraw_;
+  int widestLineWidth_ = 0;
 };
 
 // A report-style list view: full-row selection, several rows selectable, no
 // sorting, no tree decoration. Clicked() follows every left-button click,
 // also one on the empty area, after the view has updated its selection.
-class ReportListView final : public QTreeWidget {
+class ReportListView final : public QTreeView {
   Q_OBJECT
  public:
   explicit ReportListView(QWidget* parent = nullptr);
 
-  // Appends or inserts a row whose cells are filled afterwards. Like the
-  // activity list, the view is redrawn at most every few milliseconds while
-  // rows keep coming.
-  void InsertRow(int row, QTreeWidgetItem* item);
+  // Shows the model, with its columns' widths.
+  void SetTable(ReportTableModel* table);
+  ReportTableModel* Table() const { return table_; }
+
+  // The lowest selected row, or -1 when none is.
+  int FirstSelectedRow() const;
 
  signals:
   void Clicked();
@@ -55,7 +75,7 @@ class ReportListView final : public QTreeWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  QTimer* redraw_;
+  ReportTableModel* table_ = nullptr;
 };
 
 }  // namespace qm

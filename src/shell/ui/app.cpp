@@ -2,8 +2,8 @@
 
 #include <QIcon>
 
-#include "shell/resource_ids.h"
 #include "shell/ui/main_dialog.h"
+#include "window/resource_ids.h"
 
 namespace qm {
 

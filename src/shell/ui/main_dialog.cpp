@@ -29,12 +29,15 @@
 #include "params/ui/cheat_sheet_dialog.h"
 #include "params/ui/read_only_edit.h"
 #include "platform/ui/list_controls.h"
-#include "platform/ui/qt_port.h"
+#include "platform/ui/list_models.h"
+#include "platform/ui/qt_front_end.h"
+#include "protocol/discovery.h"
 #include "protocol/exchange.h"
+#include "protocol/set_config.h"
 #include "shell/app_context.h"
-#include "shell/dialog_template.h"
-#include "shell/resource_ids.h"
 #include "shell/ui/dialog_units.h"
+#include "window/dialog_template.h"
+#include "window/resource_ids.h"
 
 // The images live in a static library: referencing its initialiser keeps
 // them in the program.
@@ -59,31 +62,7 @@ constexpr int kNewParameterControls[] = {IDC_SET_CONFIG,      IDC_NEW_IP,     ID
 constexpr int kEnterButtons[] = {IDC_FIND_ADAPTERS, IDC_FIND_DEVICES, IDC_SET_CONFIG,
                                  IDC_SUBNET_CHEAT_SHEET};
 
-Qt::Alignment ToQt(TextAlign align) {
-  switch (align) {
-    case TextAlign::Center:
-      return Qt::AlignHCenter;
-    case TextAlign::Right:
-      return Qt::AlignRight;
-    case TextAlign::Left:
-      break;
-  }
-  return Qt::AlignLeft;
-}
-
 QPixmap LoadImage(int resource) { return QPixmap(QStringLiteral(":/images/%1.png").arg(resource)); }
-
-void SetColumns(QTreeWidget* list, std::span<const ColumnTemplate> columns) {
-  list->setColumnCount(static_cast<int>(columns.size()));
-  QTreeWidgetItem* header = list->headerItem();
-  int column = 0;
-  for (const ColumnTemplate& c : columns) {
-    header->setText(column, QString::fromUtf8(c.title));
-    header->setTextAlignment(column, ToQt(c.align) | Qt::AlignVCenter);
-    list->setColumnWidth(column, c.width);
-    ++column;
-  }
-}
 
 }  // namespace
 
@@ -154,8 +133,8 @@ CQuillmereDlg::CQuillmereDlg(AdapterQuery adapters) : QDialog(nullptr) {
   setFont(font);
   units_ = DialogUnits(font);
 
-  port_ = std::make_unique<QtPort>(this);
-  ctx_ = std::make_unique<AppContext>(*port_, std::move(adapters));
+  frontEnd_ = std::make_unique<QtFrontEnd>(this);
+  ctx_ = std::make_unique<AppContext>(*frontEnd_, std::move(adapters));
 
   BuildMenu();
   client_ = new QWidget(this);
@@ -174,7 +153,7 @@ CQuillmereDlg::CQuillmereDlg(AdapterQuery adapters) : QDialog(nullptr) {
 
 CQuillmereDlg::~CQuillmereDlg() {
   if (!shutDown_) {
-    port_->Shutdown();
+    frontEnd_->Shutdown();
     ctx_->Shutdown();
   }
   ctx_.reset();
@@ -198,7 +177,7 @@ void CQuillmereDlg::BuildControls() {
   QWidget* previousTabStop = nullptr;
   for (const ControlTemplate& c : MainDialogTemplate().controls) {
     const QString text = QString::fromUtf8(c.text);
-    const Qt::Alignment align = ToQt(c.align);
+    const Qt::Alignment align = ToQtAlignment(c.align);
     QWidget* widget = nullptr;
     switch (c.kind) {
       case ControlKind::PushButton: {
@@ -211,15 +190,19 @@ void CQuillmereDlg::BuildControls() {
       }
       case ControlKind::ListView: {
         auto* list = new ReportListView(client_);
-        connect(list, &ReportListView::Clicked, this, [this, id = c.id] {
-          if (id == IDC_ADAPTER_LIST) OnClickAdapterList(*ctx_);
-          if (id == IDC_DEVICE_LIST) OnClickDeviceList(*ctx_);
+        if (c.id == IDC_ADAPTER_LIST) list->SetTable(new AdapterTableModel(list));
+        if (c.id == IDC_DEVICE_LIST) list->SetTable(new ReaderTableModel(list));
+        connect(list, &ReportListView::Clicked, this, [this, list, id = c.id] {
+          // Rows still queued go in first, so the row clicked is the row meant.
+          frontEnd_->Flush();
+          if (id == IDC_ADAPTER_LIST) OnClickAdapterList(*ctx_, list->FirstSelectedRow());
+          if (id == IDC_DEVICE_LIST) OnClickDeviceList(*ctx_, list->FirstSelectedRow());
         });
         widget = list;
         break;
       }
       case ControlKind::ListBox:
-        widget = new ActivityListBox(client_);
+        widget = new ActivityListBox(kMaxActivityLines, client_);
         break;
       case ControlKind::Edit:
         if (c.readOnly) {
@@ -275,7 +258,7 @@ void CQuillmereDlg::BuildControls() {
     if (c.id >= 0) {
       widget->setObjectName(QString::fromUtf8(c.name));
       controls_[c.id] = widget;
-      port_->AddControl(c.id, widget);
+      frontEnd_->AddControl(c.id, widget);
     }
   }
 
@@ -325,15 +308,10 @@ void CQuillmereDlg::OnInitDialog() {
   setWindowIcon(icon);
   setWindowTitle(QString::fromStdString(MainWindowTitle()));
 
-  if (auto* list = qobject_cast<QTreeWidget*>(control(IDC_ADAPTER_LIST))) {
-    SetColumns(list, AdapterListColumns());
+  for (int id : kNewParameterControls) {
+    if (QWidget* w = control(id)) w->setEnabled(false);
   }
-  if (auto* list = qobject_cast<QTreeWidget*>(control(IDC_DEVICE_LIST))) {
-    SetColumns(list, DeviceListColumns());
-  }
-
-  for (int id : kNewParameterControls) port_->Enable(id, false);
-  port_->SetText(IDC_NEW_SUBNET_BITS, "");
+  if (auto* edit = qobject_cast<QLineEdit*>(control(IDC_NEW_SUBNET_BITS))) edit->setText(QString());
 
   images_[0] = LoadImage(kImageResources[0]);
   if (auto* logo = qobject_cast<QLabel*>(control(IDC_LOGO))) {
@@ -447,7 +425,8 @@ void CQuillmereDlg::keyPressEvent(QKeyEvent* event) {
 void CQuillmereDlg::contextMenuEvent(QContextMenuEvent* event) {
   const QPoint at =
       event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos();
-  ShowActivityContextMenu(*ctx_, this, control(IDC_ACTIVITY_LIST), at);
+  ShowActivityContextMenu(*frontEnd_, this,
+                          qobject_cast<ActivityListBox*>(control(IDC_ACTIVITY_LIST)), at);
   event->accept();
 }
 
@@ -455,8 +434,8 @@ void CQuillmereDlg::reject() {}
 
 bool CQuillmereDlg::ShutDownForClose(int result) {
   if (shutDown_) return true;
-  port_->Shutdown();
-  if (port_->InsideWorkerCall()) {
+  frontEnd_->Shutdown();
+  if (frontEnd_->InsideWorkerCall()) {
     // A worker's message box is still open further down this thread's
     // stack; the close finishes once it has unwound.
     QTimer::singleShot(0, this, [this, result] { done(result); });

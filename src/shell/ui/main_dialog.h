@@ -19,7 +19,7 @@ class QMenuBar;
 namespace qm {
 
 class AppContext;
-class QtPort;
+class QtFrontEnd;
 
 // The platform's virtual-key code of a Qt key, as the key trace shows it.
 int VirtualKeyCode(int qtKey);
@@ -32,7 +32,7 @@ class CQuillmereDlg final : public QDialog {
   ~CQuillmereDlg() override;
 
   AppContext& context() { return *ctx_; }
-  QtPort& port() { return *port_; }
+  QtFrontEnd& frontEnd() { return *frontEnd_; }
   QWidget* control(int id) const;
   QMenuBar* menuBar() const { return menuBar_; }
   QAction* action(int command) const;
@@ -61,11 +61,11 @@ class CQuillmereDlg final : public QDialog {
   void OnInitMenuPopup(QMenu* menu, int index);
   void OnViewHelp();
   bool KeyDown(QWidget* control, QKeyEvent* event);
-  // Stops the port and joins every thread. False when that has to wait
+  // Stops the front end and joins every thread. False when that has to wait
   // until a worker's message box has unwound; the close is retried then.
   bool ShutDownForClose(int result);
 
-  std::unique_ptr<QtPort> port_;
+  std::unique_ptr<QtFrontEnd> frontEnd_;
   std::unique_ptr<AppContext> ctx_;
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;

@@ -1,8 +1,8 @@
-#include "shell/dialog_template.h"
+#include "window/dialog_template.h"
 
 #include <cstdio>
 
-#include "shell/resource_ids.h"
+#include "window/resource_ids.h"
 
 namespace qm {
 

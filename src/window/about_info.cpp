@@ -1,8 +1,8 @@
-#include "help/about_info.h"
+#include "window/about_info.h"
 
 #include <cstdio>
 
-#include "shell/resource_ids.h"
+#include "window/resource_ids.h"
 
 #ifndef QM_WEBSITE_ADDRESS
 #define QM_WEBSITE_ADDRESS "https://www.vantorel.example/"

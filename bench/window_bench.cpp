@@ -1,0 +1,318 @@
+// What a user of the window gets at scale: the real main window (offscreen
+// platform) against the reader simulator over real UDP, inside a private
+// network namespace. Run it through scripts/in-netns.sh:
+//
+//   scripts/in-netns.sh build/bench/window_bench 2>/dev/null
+//   scripts/in-netns.sh build/bench/window_bench discovery 5000 2>/dev/null
+//
+// Parts: "discovery N" (one search, N readers), "lines", "selectall",
+// "flood"; without arguments all of them, with 5,000 readers.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "logging/activity.h"
+#include "logging/ui/activity_menu.h"
+#include "platform/ui/list_controls.h"
+#include "platform/ui/qt_front_end.h"
+#include "protocol/codec.h"
+#include "shell/app_context.h"
+#include "shell/ui/main_dialog.h"
+#include "simulator.h"
+#include "window/resource_ids.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+qm::AdapterQuery Loopback() {
+  return [] {
+    return std::optional<std::vector<qm::AdapterInfo>>(
+        std::vector<qm::AdapterInfo>{{"lo (loopback)", "127.0.0.1", false}});
+  };
+}
+
+// The window as a user opens it, with the loopback adapter chosen.
+std::unique_ptr<qm::CQuillmereDlg> OpenWindow() {
+  auto dlg = std::make_unique<qm::CQuillmereDlg>(Loopback());
+  dlg->frontEnd().SetMessageBoxHandlerForTesting(
+      [](std::string text, std::string, qm::MessageIcon) {
+        std::printf("message box: %s\n", text.c_str());
+      });
+  dlg->show();
+  qm::AppContext& ctx = dlg->context();
+  {
+    std::lock_guard lock(ctx.AdapterMutex);
+    ctx.AdapterList = {"127.0.0.1"};
+  }
+  ctx.SelectedAdapterIndex = 0;
+  QApplication::processEvents();
+  return dlg;
+}
+
+QAbstractItemModel* Model(qm::CQuillmereDlg& dlg, int id) {
+  return qobject_cast<QAbstractItemView*>(dlg.control(id))->model();
+}
+
+// Runs the event loop until done() or the time limit.
+template <typename F>
+bool Spin(F done, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+bool ActivityHas(qm::CQuillmereDlg& dlg, const QString& prefix) {
+  QAbstractItemModel* lines = Model(dlg, qm::IDC_ACTIVITY_LIST);
+  for (int row = lines->rowCount() - 1; row >= 0 && row >= lines->rowCount() - 50; --row) {
+    if (lines->index(row, 0).data().toString().startsWith(prefix)) return true;
+  }
+  return false;
+}
+
+// How late a 5 ms timer fires on the window's thread: the longest time the
+// window could not answer the user.
+class Responsiveness {
+ public:
+  Responsiveness() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const auto now = Clock::now();
+      if (last_ != Clock::time_point{}) worst_ = std::max(worst_, now - last_);
+      last_ = now;
+    });
+    timer_.start();
+  }
+  double WorstMs() const { return Ms(worst_); }
+
+ private:
+  QTimer timer_;
+  Clock::time_point last_{};
+  Clock::duration worst_{};
+};
+
+struct SearchFigures {
+  int rows = 0;
+  int extended = 0;
+  std::size_t configured = 0;
+  double firstReplyToLastRowMs = 0;
+  double workerDoneMs = 0;  // first query to the exchange's end
+  double worstStallMs = 0;
+  int batches = 0;
+};
+
+// One click on "Find Reader Devices" with the real waits.
+SearchFigures Search(qm::CQuillmereDlg& dlg, qm::sim::Simulator& sim,
+                     std::atomic<std::int64_t>& firstQueryNs) {
+  SearchFigures f;
+  QAbstractItemModel* readers = Model(dlg, qm::IDC_DEVICE_LIST);
+  Clock::time_point lastRow{};
+  QObject::connect(readers, &QAbstractItemModel::rowsInserted, [&] { lastRow = Clock::now(); });
+  (void)sim;
+  const int batchesBefore = dlg.frontEnd().BatchCount();
+  Responsiveness responsiveness;
+  qobject_cast<QPushButton*>(dlg.control(qm::IDC_FIND_DEVICES))->click();
+  qm::AppContext& ctx = dlg.context();
+  Spin([&] { return ActivityHas(dlg, "...Finished. Found"); }, std::chrono::seconds(60));
+  const auto finished = Clock::now();
+  Spin([&] { return !ctx.FindDevicesTask.ThreadRunning(); }, std::chrono::seconds(10));
+  QApplication::processEvents();
+
+  const Clock::time_point firstQuery{std::chrono::nanoseconds(firstQueryNs.load())};
+  f.rows = readers->rowCount();
+  for (int row = 0; row < f.rows; ++row) {
+    f.extended += readers->index(row, 2).data().toString() == QStringLiteral("V1.0.4");
+  }
+  f.configured = ctx.DeviceList.ConfiguredCount();
+  f.firstReplyToLastRowMs = lastRow == Clock::time_point{} ? -1 : Ms(lastRow - firstQuery);
+  f.workerDoneMs = Ms(finished - firstQuery);
+  f.worstStallMs = responsiveness.WorstMs();
+  f.batches = dlg.frontEnd().BatchCount() - batchesBefore;
+  return f;
+}
+
+std::unique_ptr<qm::sim::Simulator> StartSimulator(int readers,
+                                                   std::atomic<std::int64_t>& firstQueryNs) {
+  qm::sim::Options options;
+  options.readers = qm::sim::MakeReaders(readers, "127.0.1.1");
+  options.record = false;
+  options.onReceive = [&firstQueryNs](const qm::sim::Received& d) {
+    if (d.bytes.size() > 3 && d.bytes[3] == 0xF6) {
+      std::int64_t expected = 0;
+      firstQueryNs.compare_exchange_strong(expected, Clock::now().time_since_epoch().count());
+    }
+  };
+  auto sim = std::make_unique<qm::sim::Simulator>(options);
+  if (int err = sim->Start(); err != 0) {
+    std::printf("simulator failed to start: %s\n", std::strerror(err));
+    std::exit(1);
+  }
+  return sim;
+}
+
+void Discovery(int readers) {
+  std::atomic<std::int64_t> firstQueryNs{0};
+  auto sim = StartSimulator(readers, firstQueryNs);
+  auto dlg = OpenWindow();
+  const SearchFigures f = Search(*dlg, *sim, firstQueryNs);
+  std::printf("| %5d | %5d | %5d | %5zu | %8.0f ms | %7.0f ms | %5.0f ms | %d |\n", readers, f.rows,
+              f.extended, f.configured, f.firstReplyToLastRowMs, f.workerDoneMs, f.worstStallMs,
+              f.batches);
+}
+
+// Lines posted by a worker while the list holds `before` lines: the window's
+// thread time to take in `count` of them, per line.
+double LineCostUs(qm::CQuillmereDlg& dlg, int count) {
+  qm::AppContext& ctx = dlg.context();
+  std::thread worker([&] {
+    for (int i = 0; i < count; ++i) {
+      qm::PostActivity(ctx, "Received Configuration Response from 127.0.%d.%d", i / 250, i % 250);
+    }
+  });
+  worker.join();
+  QElapsedTimer timer;
+  timer.start();
+  dlg.frontEnd().Flush();
+  QApplication::processEvents();  // the redraw the batch asked for
+  return static_cast<double>(timer.nsecsElapsed()) / 1000.0 / count;
+}
+
+void FillTo(qm::CQuillmereDlg& dlg, int lines) {
+  QAbstractItemModel* model = Model(dlg, qm::IDC_ACTIVITY_LIST);
+  qm::AppContext& ctx = dlg.context();
+  while (model->rowCount() < lines) {
+    const int missing = lines - model->rowCount();
+    std::thread worker([&] {
+      for (int i = 0; i < std::min(missing, 5000); ++i) {
+        qm::PostActivity(ctx, "Worker: Received Msg:%08x", i);
+      }
+    });
+    worker.join();
+    dlg.frontEnd().Flush();
+  }
+  QApplication::processEvents();
+}
+
+void Lines() {
+  auto dlg = OpenWindow();
+  constexpr int kSample = 1000;
+  FillTo(*dlg, 1000);
+  double at1000 = 0;
+  for (int i = 0; i < 3; ++i) at1000 += LineCostUs(*dlg, kSample) / 3;
+  FillTo(*dlg, 60000);
+  double at60000 = 0;
+  for (int i = 0; i < 3; ++i) at60000 += LineCostUs(*dlg, kSample) / 3;
+  FillTo(*dlg, qm::kMaxActivityLines);
+  const double full = LineCostUs(*dlg, kSample);  // each line drops the oldest
+  std::printf(
+      "activity line, window's thread: %.2f us at 1,000 lines; %.2f us at 60,000 "
+      "(ratio %.2f, target at most 1.5); %.2f us in a full list of 65,535\n",
+      at1000, at60000, at60000 / at1000, full);
+}
+
+void SelectAll() {
+  auto dlg = OpenWindow();
+  FillTo(*dlg, qm::kMaxActivityLines);
+  auto* list = qobject_cast<qm::ActivityListBox*>(dlg->control(qm::IDC_ACTIVITY_LIST));
+  QElapsedTimer timer;
+  timer.start();
+  qm::OnResponsesCommand(dlg->frontEnd(), *list, qm::ID_RESPONSES_SELECT_ALL);
+  QApplication::processEvents();
+  const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  const auto selected = list->selectionModel()->selection();
+  long rows = 0;
+  for (const QItemSelectionRange& range : selected) rows += range.height();
+  std::printf("Select All Responses at %d lines: %.1f ms (target under 100 ms), %ld selected\n",
+              list->model()->rowCount(), ms, rows);
+}
+
+// 2-byte datagrams at `perSecond` to the tool's port while a search of 3
+// readers runs with the real waits.
+void Flood(int perSecond, int seconds) {
+  std::atomic<std::int64_t> firstQueryNs{0};
+  auto sim = StartSimulator(3, firstQueryNs);
+  auto dlg = OpenWindow();
+  std::atomic<long> sent{0};
+  std::thread flood([&] {
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.250", &from.sin_addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(qm::LocalPort);
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    const std::uint8_t bytes[2] = {0x12, 0x34};
+    const auto start = Clock::now();
+    auto next = start;
+    const int perMs = perSecond / 1000;
+    while (Clock::now() - start < std::chrono::seconds(seconds)) {
+      for (int i = 0; i < perMs; ++i) {
+        if (::sendto(fd, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+            2) {
+          ++sent;
+        }
+      }
+      next += std::chrono::milliseconds(1);
+      std::this_thread::sleep_until(next);
+    }
+    ::close(fd);
+  });
+  // The flood keeps its full length whether the search ends first or not.
+  const SearchFigures f = Search(*dlg, *sim, firstQueryNs);
+  flood.join();
+  std::printf(
+      "flood of %d short datagrams/s for %d s (%ld sent) during a search of 3 readers: %d "
+      "listed, %d with extended version, %zu with configuration; worker done %.0f ms after the "
+      "first query (target: within 8,000 ms); window's longest stall %.0f ms\n",
+      perSecond, seconds, sent.load(), f.rows, f.extended, f.configured, f.workerDoneMs,
+      f.worstStallMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const std::string part = argc > 1 ? argv[1] : "all";
+  const bool all = part == "all";
+  if (all || part == "discovery") {
+    std::printf(
+        "| readers | rows | extended versions | configurations | first reply to last row "
+        "| worker done | longest stall | batches |\n|---|---|---|---|---|---|---|---|\n");
+    std::vector<int> counts = {5000};
+    if (!all && argc > 2) {
+      counts.clear();
+      for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    }
+    for (int n : counts) Discovery(n);
+  }
+  if (all || part == "lines") Lines();
+  if (all || part == "selectall") SelectAll();
+  if (all || part == "flood") Flood(20000, 8);
+  return 0;
+}

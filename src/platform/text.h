@@ -1,0 +1,26 @@
+// Text helpers shared by every module: UTF-8, decimal numbers, dotted quads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// Cuts text to at most maxBytes bytes without splitting a UTF-8 sequence.
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
+
+// Replaces every byte sequence that is not well-formed UTF-8 (each maximal
+// ill-formed part once) with U+FFFD.
+std::string ValidUtf8(std::string_view in);
+
+// strtol-style decimal: -1 longer than 1,024 characters, 1 something follows
+// the number (or no digits), 0 success. Empty text gives 0 with value 0.
+int ParseDecimal(std::string_view text, long& value);
+
+// Four octets as dotted-decimal text, first octet first, no leading zeros.
+std::string DottedQuad(std::span<const std::uint8_t, 4> octets);
+
+}  // namespace qm

@@ -1,0 +1,91 @@
+// The models behind the main window's three lists. Rows arrive in batches (a
+// frame's worth of a worker's results at a time), so each batch is one
+// insertion for the views, and a row costs the same at 60,000 rows as at 10.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "window/dialog_template.h"
+
+namespace qm {
+
+struct AdapterInfo;
+struct DeviceEntry;
+
+Qt::Alignment ToQtAlignment(TextAlign align);
+
+// Rows of text cells under fixed columns (title, alignment, width). Every
+// cell is aligned as its column's header.
+class ReportTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  ReportTableModel(std::span<const ColumnTemplate> columns, QObject* parent);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  std::span<const ColumnTemplate> Columns() const { return columns_; }
+  QString Text(int row, int column) const;
+
+  // Appends rows (missing cells are empty) with one insertion.
+  void AppendRows(std::vector<QStringList> rows);
+  // Sets one column's cell in several rows; one change signal over the
+  // rows touched. Rows out of range are skipped.
+  void SetColumn(int column, std::span<const std::pair<int, QString>> cells);
+  void Clear();
+
+ private:
+  std::span<const ColumnTemplate> columns_;
+  std::vector<QStringList> rows_;
+};
+
+// "Network Adapter", "IP Address".
+class AdapterTableModel final : public ReportTableModel {
+  Q_OBJECT
+ public:
+  explicit AdapterTableModel(QObject* parent = nullptr);
+  static QStringList RowOf(const AdapterInfo& adapter);
+};
+
+// "IP Address", "ID", "Version", "MAC Addr".
+class ReaderTableModel final : public ReportTableModel {
+  Q_OBJECT
+ public:
+  static constexpr int kVersionColumn = 2;
+  explicit ReaderTableModel(QObject* parent = nullptr);
+  static QStringList RowOf(const DeviceEntry& entry);
+};
+
+// The activity lines, oldest first, at most `capacity` of them: appending
+// past it drops the oldest lines.
+class ActivityListModel final : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  explicit ActivityListModel(int capacity, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  int Capacity() const { return capacity_; }
+  const QString& Line(int row) const { return lines_[static_cast<std::size_t>(row)]; }
+
+  // Removes what overflows with one removal, then adds the lines with one
+  // insertion.
+  void Append(std::vector<QString> lines);
+  void Clear();
+
+ private:
+  int capacity_;
+  std::deque<QString> lines_;
+};
+
+}  // namespace qm

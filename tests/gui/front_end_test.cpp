@@ -1,0 +1,575 @@
+// The Qt front end over the real main window on the offscreen platform: what
+// each call does to the controls, that a worker's burst goes in as a few
+// batches in order, that a box comes after what was told before it, and that
+// closing lets waiting workers go.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "logging/activity.h"
+#include "platform/ui/list_controls.h"
+#include "platform/ui/qt_front_end.h"
+#include "shell/app_context.h"
+#include "shell/ui/main_dialog.h"
+#include "window/resource_ids.h"
+
+using namespace qm;
+
+namespace {
+
+struct Box {
+  std::string text;
+  std::string caption;
+  MessageIcon icon;
+  int linesShown;    // activity lines in the list when the box came
+  QString lastLine;  // the newest of them
+  int readersShown;  // reader rows then
+};
+
+std::optional<std::vector<AdapterInfo>> NoAdapters() { return std::vector<AdapterInfo>{}; }
+
+std::string Address(int i) {
+  return "10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "." +
+         std::to_string(i % 256);
+}
+
+DeviceEntry Reader(int i) {
+  DeviceEntry entry;
+  entry.SenderIpText = Address(i);
+  entry.IdText = "QM";
+  entry.VersionText = "V1.0.4";
+  char mac[32];
+  std::snprintf(mac, sizeof mac, "02-51-4D-00-%02X-%02X", (i >> 8) & 0xFF, i & 0xFF);
+  entry.MacText = mac;
+  return entry;
+}
+
+constexpr int kNewParameterControls[] = {IDC_SET_CONFIG,      IDC_NEW_IP,       IDC_NEW_GATEWAY,
+                                         IDC_NEW_SUBNET_BITS, IDC_NEW_AUTOIP,   IDC_NEW_BOOTP,
+                                         IDC_NEW_DHCP,        IDC_CLEAR_GATEWAY};
+
+}  // namespace
+
+class FrontEndTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<CQuillmereDlg> dlg_;
+  std::vector<Box> boxes_;
+
+  void Open() {
+    dlg_ = std::make_unique<CQuillmereDlg>(NoAdapters);
+    RecordBoxes();
+    dlg_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg_.get()));
+  }
+
+  void RecordBoxes() {
+    dlg_->frontEnd().SetMessageBoxHandlerForTesting([this](std::string text, std::string caption,
+                                                           MessageIcon icon) {
+      auto* activity = Activity();
+      boxes_.push_back({std::move(text), std::move(caption), icon, activity->count(),
+                        activity->count() > 0 ? activity->line(activity->count() - 1) : QString(),
+                        Readers()->rowCount()});
+    });
+  }
+
+  QtFrontEnd& Ui() { return dlg_->frontEnd(); }
+
+  template <typename T>
+  T* Get(int id) {
+    auto* widget = qobject_cast<T*>(dlg_->control(id));
+    if (!widget) qFatal("control %d missing or of another kind", id);
+    return widget;
+  }
+
+  ActivityListBox* Activity() { return Get<ActivityListBox>(IDC_ACTIVITY_LIST); }
+  ReportTableModel* Readers() { return Get<ReportListView>(IDC_DEVICE_LIST)->Table(); }
+  QString Text(int id) { return Get<QLineEdit>(id)->text(); }
+  bool Checked(int id) { return Get<QCheckBox>(id)->isChecked(); }
+
+ private slots:
+  void init() { boxes_.clear(); }
+  void cleanup() { dlg_.reset(); }
+
+  // A worker never waits for the window: its whole burst is queued before
+  // the window's thread has looked. The frames then take it in a few
+  // batches, each one insertion per list.
+  void burstFromAWorkerNeverWaits() {
+    Open();
+    QSignalSpy readerInserts(Readers(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy lineInserts(Activity()->model(), &QAbstractItemModel::rowsInserted);
+    const int batches = Ui().BatchCount();
+    std::thread worker([this] {
+      Ui().ReadersCleared();
+      for (int i = 0; i < 5000; ++i) {
+        Ui().ActivityLine("Received Firmware Response from " + Address(i));
+        Ui().ReaderFound(i, Reader(i));
+      }
+    });
+    worker.join();
+    QCOMPARE(Readers()->rowCount(), 0);
+    QTRY_COMPARE(Readers()->rowCount(), 5000);
+    const int used = Ui().BatchCount() - batches;
+    const int most =
+        static_cast<int>((10001 + QtFrontEnd::kMinFrameEvents - 1) / QtFrontEnd::kMinFrameEvents);
+    QVERIFY2(used <= most, qPrintable(QString::number(used)));
+    QVERIFY(readerInserts.size() <= used);
+    QVERIFY(lineInserts.size() <= used);
+    QCOMPARE(Activity()->count(), 5000);
+    for (int i = 0; i < 5000; ++i) {
+      const QString address = QString::fromStdString(Address(i));
+      QCOMPARE(Readers()->Text(i, 0), address);
+      QCOMPARE(Activity()->line(i), QStringLiteral("Received Firmware Response from ") + address);
+    }
+  }
+
+  // Flush takes in everything queued as one batch.
+  void flushTakesEverythingAsOneBatch() {
+    Open();
+    QSignalSpy readerInserts(Readers(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy lineInserts(Activity()->model(), &QAbstractItemModel::rowsInserted);
+    const int batches = Ui().BatchCount();
+    std::thread worker([this] {
+      for (int i = 0; i < 3000; ++i) {
+        Ui().ActivityLine("line " + std::to_string(i));
+        Ui().ReaderFound(i, Reader(i));
+      }
+    });
+    worker.join();
+    Ui().Flush();
+    QCOMPARE(Ui().BatchCount(), batches + 1);
+    QCOMPARE(readerInserts.size(), 1);
+    QCOMPARE(lineInserts.size(), 1);
+    QCOMPARE(Readers()->rowCount(), 3000);
+    QCOMPARE(Activity()->line(2999), QStringLiteral("line 2999"));
+    QVERIFY(!Ui().BatchScheduled());
+  }
+
+  // The same while the window's thread keeps drawing: a few batches, every
+  // row and line there and in order, and no timer left once all is in.
+  void burstWhileTheWindowRunsGoesInAsFewBatches() {
+    Open();
+    QSignalSpy readerInserts(Readers(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy lineInserts(Activity()->model(), &QAbstractItemModel::rowsInserted);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      Ui().ReadersCleared();
+      for (int i = 0; i < 5000; ++i) {
+        Ui().ActivityLine("Received Firmware Response from " + Address(i));
+        Ui().ReaderFound(i, Reader(i));
+        DeviceEntry updated = Reader(i);
+        updated.ExtendedVersionText = "V2." + std::to_string(i);
+        Ui().ReaderUpdated(i, updated);
+      }
+      Ui().ActivityLine("...Finished. Found 5000 devices\n");
+      done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done.load() && Activity()->count() == 5001, 30000);
+    worker.join();
+    QCOMPARE(Readers()->rowCount(), 5000);
+    QVERIFY2(readerInserts.size() < 50, qPrintable(QString::number(readerInserts.size())));
+    QVERIFY2(lineInserts.size() < 50, qPrintable(QString::number(lineInserts.size())));
+    int previousLast = -1;
+    for (const QList<QVariant>& insert : lineInserts) {
+      QCOMPARE(insert.at(1).toInt(), previousLast + 1);  // each batch right after the last
+      previousLast = insert.at(2).toInt();
+    }
+    for (int i = 0; i < 5000; ++i) {
+      const QString address = QString::fromStdString(Address(i));
+      QCOMPARE(Readers()->Text(i, 0), address);
+      QCOMPARE(Readers()->Text(i, 2), QStringLiteral("V2.%1").arg(i));
+      QCOMPARE(Activity()->line(i), QStringLiteral("Received Firmware Response from ") + address);
+    }
+    QCOMPARE(Activity()->line(5000), QStringLiteral("...Finished. Found 5000 devices\n"));
+    // Idle: no batch is due and none comes.
+    QVERIFY(!Ui().BatchScheduled());
+    const int settled = Ui().BatchCount();
+    QTest::qWait(100);
+    QCOMPARE(Ui().BatchCount(), settled);
+    QVERIFY(!Ui().BatchScheduled());
+  }
+
+  void batchesComeAtMostOncePerFrame() {
+    Open();
+    std::vector<qint64> at;
+    QElapsedTimer clock;
+    clock.start();
+    connect(Activity()->model(), &QAbstractItemModel::rowsInserted, this,
+            [&] { at.push_back(clock.nsecsElapsed()); });
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      for (int i = 0; i < 300; ++i) {
+        Ui().ActivityLine("line " + std::to_string(i));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done.load() && Activity()->count() == 300, 20000);
+    worker.join();
+    QVERIFY(at.size() >= 2);
+    for (std::size_t i = 1; i < at.size(); ++i) {
+      const qint64 gapMs = (at[i] - at[i - 1]) / 1000000;
+      QVERIFY2(gapMs >= 15, qPrintable(QStringLiteral("%1 ms apart").arg(gapMs)));
+    }
+  }
+
+  // A call on the window's thread puts what is queued in first.
+  void callOnTheWindowsThreadComesAfterQueuedOnes() {
+    Open();
+    std::thread worker([this] {
+      Ui().ReadersCleared();
+      for (int i = 0; i < 3; ++i) Ui().ActivityLine("queued " + std::to_string(i));
+    });
+    worker.join();
+    QCOMPARE(Activity()->count(), 0);
+    Ui().ActivityLine("direct");
+    QCOMPARE(Activity()->count(), 4);
+    QCOMPARE(Activity()->line(0), QStringLiteral("queued 0"));
+    QCOMPARE(Activity()->line(3), QStringLiteral("direct"));
+
+    Get<QLineEdit>(IDC_NEW_IP)->setText(QStringLiteral("typed"));
+    std::thread clearer([this] { Ui().ReadersCleared(); });
+    clearer.join();
+    CurrentParameters shown;
+    shown.ip = "10.0.0.9";
+    Ui().CurrentParametersShown(shown);
+    QCOMPARE(Text(IDC_CUR_IP), QStringLiteral("10.0.0.9"));
+    QCOMPARE(Text(IDC_NEW_IP), QString());
+    QVERIFY(Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
+  }
+
+  // An error box comes after every line told before it and before any told
+  // after it; the worker waits for it.
+  void boxComesAfterEarlierLines() {
+    Open();
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+      Ui().ActivityLine("one");
+      Ui().ReaderFound(0, Reader(0));
+      Ui().ActivityLine("two");
+      Ui().ShowMessage("Bind failed", "Error", MessageIcon::Error);
+      Ui().ActivityLine("after");
+      returned = true;
+    });
+    QTRY_VERIFY(returned.load());
+    worker.join();
+    QCOMPARE(boxes_.size(), std::size_t{1});
+    QCOMPARE(boxes_[0].text, std::string("Bind failed"));
+    QCOMPARE(boxes_[0].caption, std::string("Error"));
+    QVERIFY(boxes_[0].icon == MessageIcon::Error);
+    QCOMPARE(boxes_[0].linesShown, 2);
+    QCOMPARE(boxes_[0].lastLine, QStringLiteral("two"));
+    QCOMPARE(boxes_[0].readersShown, 1);
+    QTRY_COMPARE(Activity()->count(), 3);
+    QCOMPARE(Activity()->line(2), QStringLiteral("after"));
+  }
+
+  // The same with the real box: the lines are in the list while it is open,
+  // and it shows the ordinary pointer over a running operation.
+  void realBoxComesAfterEarlierLines() {
+    Open();
+    Ui().SetMessageBoxHandlerForTesting({});
+    int linesWhileOpen = -1;
+    bool cursorWhileOpen = true;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      linesWhileOpen = Activity()->count();
+      cursorWhileOpen = QApplication::overrideCursor() != nullptr;
+      box->accept();
+    });
+    poll.start(10);
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+      Ui().Busy();
+      for (int i = 0; i < 100; ++i) Ui().ActivityLine("before " + std::to_string(i));
+      Ui().ShowMessage("Create socket failed", "Error", MessageIcon::Error);
+      Ui().Idle(Operation::FindDevices, FocusMode::DefaultButton);
+      returned = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 20000);
+    worker.join();
+    QCOMPARE(linesWhileOpen, 100);
+    QVERIFY(!cursorWhileOpen);
+    QTRY_COMPARE(Ui().WaitCursorDepth(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  // Closing while a worker's box is open lets the worker go at once, before
+  // the box's own event loop has unwound.
+  void shutdownReleasesAWorkerInItsBox() {
+    Open();
+    Ui().SetMessageBoxHandlerForTesting({});
+    std::atomic<bool> returned{false};
+    bool releasedInsideTheBox = false;
+    bool insideWorkerCall = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      insideWorkerCall = Ui().InsideWorkerCall();
+      Ui().Shutdown();
+      QElapsedTimer waited;
+      waited.start();
+      while (!returned.load() && waited.elapsed() < 5000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      releasedInsideTheBox = returned.load();
+    });
+    poll.start(10);
+    std::thread worker([&] {
+      Ui().ShowMessage("Bind failed", "Error", MessageIcon::Error);
+      returned = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 20000);
+    worker.join();
+    QVERIFY(insideWorkerCall);
+    QVERIFY(releasedInsideTheBox);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!Ui().InsideWorkerCall());
+  }
+
+  // A worker waiting for a read, or for a box not yet open, goes at Shutdown
+  // with an empty answer; later calls do nothing.
+  void shutdownReleasesWorkersWaitingForAnswers() {
+    Open();
+    Get<QLineEdit>(IDC_NEW_GATEWAY)->setText(QStringLiteral("10.0.0.1"));
+    std::atomic<int> returned{0};
+    NewParameterFields fields;
+    fields.gateway = "unset";
+    std::optional<int> row = 7;
+    std::thread reader([&] {
+      fields = Ui().NewParameters();
+      ++returned;
+    });
+    std::thread selector([&] {
+      row = Ui().SelectedReaderRow();
+      ++returned;
+    });
+    std::thread teller([&] {
+      Ui().ShowMessage("never shown", "Error", MessageIcon::Error);
+      ++returned;
+    });
+    // The window's thread serves nothing meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QCOMPARE(returned.load(), 0);
+    Ui().Shutdown();
+    reader.join();
+    selector.join();
+    teller.join();
+    QCOMPARE(returned.load(), 3);
+    QCOMPARE(fields.gateway, std::string());
+    QVERIFY(!row);
+    QVERIFY(boxes_.empty());
+    QVERIFY(Ui().IsShutDown());
+
+    Ui().ActivityLine("ignored");
+    std::thread late([this] {
+      Ui().ActivityLine("ignored too");
+      Ui().ShowMessage("ignored", "Error", MessageIcon::Error);
+    });
+    late.join();
+    QTest::qWait(50);
+    QCOMPARE(Activity()->count(), 0);
+    QVERIFY(boxes_.empty());
+  }
+
+  void readsFromAWorker() {
+    Open();
+    auto* readers = Get<ReportListView>(IDC_DEVICE_LIST);
+    for (int i = 0; i < 5; ++i) Ui().ReaderFound(i, Reader(i));
+    Get<QLineEdit>(IDC_NEW_IP)->setText(QStringLiteral("10.1.2.3"));
+    Get<QLineEdit>(IDC_NEW_GATEWAY)->setText(QStringLiteral("10.1.2.1"));
+    Get<QLineEdit>(IDC_NEW_SUBNET_BITS)->setText(QStringLiteral("24"));
+    for (int id : {IDC_NEW_DHCP, IDC_NEW_BOOTP}) Get<QCheckBox>(id)->setChecked(true);
+    auto select = [&](int row) {
+      readers->selectionModel()->select(readers->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    select(3);
+    select(1);
+    NewParameterFields fields;
+    std::optional<int> row;
+    std::atomic<bool> read{false};
+    std::thread worker([&] {
+      row = Ui().SelectedReaderRow();
+      fields = Ui().NewParameters();
+      read = true;
+    });
+    QTRY_VERIFY(read.load());
+    worker.join();
+    QVERIFY(row.has_value());
+    QCOMPARE(*row, 1);  // the first selected, not the last clicked
+    QCOMPARE(fields.ip, std::string("10.1.2.3"));
+    QCOMPARE(fields.gateway, std::string("10.1.2.1"));
+    QCOMPARE(fields.subnetBits, std::string("24"));
+    QVERIFY(!fields.autoIp);
+    QVERIFY(fields.dhcp);
+    QVERIFY(fields.bootP);
+    QVERIFY(!fields.clearGateway);
+
+    readers->clearSelection();
+    row = 5;
+    std::atomic<bool> done{false};
+    std::thread again([&] {
+      row = Ui().SelectedReaderRow();
+      done = true;
+    });
+    QTRY_VERIFY(done.load());
+    again.join();
+    QVERIFY(!row);
+  }
+
+  void readerRowsAndUpdates() {
+    Open();
+    Ui().ReaderFound(0, Reader(0));
+    Ui().ReaderFound(1, Reader(1));
+    QCOMPARE(Readers()->rowCount(), 2);
+    const QStringList expected = {"10.0.0.1", "QM", "V1.0.4", "02-51-4D-00-00-01"};
+    for (int column = 0; column < 4; ++column)
+      QCOMPARE(Readers()->Text(1, column), expected[column]);
+
+    // An extended version replaces the version; a configuration leaves it.
+    DeviceEntry extended = Reader(1);
+    extended.ExtendedVersionText = "V1.0.4.77";
+    Ui().ReaderUpdated(1, extended);
+    QCOMPARE(Readers()->Text(1, 2), QStringLiteral("V1.0.4.77"));
+    DeviceEntry configured = Reader(0);
+    configured.ConfigIpText = "10.9.9.9";
+    configured.ConfigSubnetBits = 8;
+    Ui().ReaderUpdated(0, configured);
+    QCOMPARE(Readers()->Text(0, 2), QStringLiteral("V1.0.4"));
+    QCOMPARE(Readers()->Text(0, 0), QStringLiteral("10.0.0.0"));
+
+    // From a worker: a row and its update in one batch go in as one row;
+    // updates of several rows are one change.
+    QSignalSpy changes(Readers(), &QAbstractItemModel::dataChanged);
+    std::thread worker([this] {
+      Ui().ReaderFound(2, Reader(2));
+      for (int i = 2; i >= 0; --i) {
+        DeviceEntry entry = Reader(i);
+        entry.ExtendedVersionText = "X" + std::to_string(i);
+        Ui().ReaderUpdated(i, entry);
+      }
+    });
+    worker.join();
+    QTRY_COMPARE(Readers()->rowCount(), 3);
+    for (int i = 0; i < 3; ++i) QCOMPARE(Readers()->Text(i, 2), QStringLiteral("X%1").arg(i));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0].at(0).toModelIndex().row(), 0);
+    QCOMPARE(changes[0].at(1).toModelIndex().row(), 1);
+    QCOMPARE(changes[0].at(0).toModelIndex().column(), 2);
+    QCOMPARE(changes[0].at(1).toModelIndex().column(), 2);
+
+    Ui().AdapterListed({"eth0 (Ethernet)", "192.168.1.5", true});
+    auto* adapters = Get<ReportListView>(IDC_ADAPTER_LIST)->Table();
+    QCOMPARE(adapters->Text(0, 0), QStringLiteral("eth0 (Ethernet)"));
+    QCOMPARE(adapters->Text(0, 1), QStringLiteral("192.168.1.5"));
+    Ui().AdaptersCleared();
+    QCOMPARE(adapters->rowCount(), 0);
+  }
+
+  void currentParametersAndClearing() {
+    Open();
+    CurrentParameters shown{"02-51-4D-00-00-07", "10.0.0.7", "10.0.0.1", "8", true, false, true};
+    Ui().CurrentParametersShown(shown);
+    QCOMPARE(Text(IDC_CUR_MAC), QStringLiteral("02-51-4D-00-00-07"));
+    QCOMPARE(Text(IDC_CUR_IP), QStringLiteral("10.0.0.7"));
+    QCOMPARE(Text(IDC_CUR_GATEWAY), QStringLiteral("10.0.0.1"));
+    QCOMPARE(Text(IDC_CUR_SUBNET_BITS), QStringLiteral("8"));
+    QVERIFY(Checked(IDC_CUR_AUTOIP));
+    QVERIFY(!Checked(IDC_CUR_DHCP));
+    QVERIFY(Checked(IDC_CUR_BOOTP));
+    for (int id : kNewParameterControls) QVERIFY(dlg_->control(id)->isEnabled());
+
+    // A new search empties the group and the new fields but keeps them usable.
+    Ui().ReaderFound(0, Reader(0));
+    for (int id : {IDC_NEW_IP, IDC_NEW_GATEWAY, IDC_NEW_SUBNET_BITS}) {
+      Get<QLineEdit>(id)->setText(QStringLiteral("typed"));
+    }
+    for (int id : {IDC_NEW_AUTOIP, IDC_NEW_DHCP, IDC_NEW_BOOTP, IDC_CLEAR_GATEWAY}) {
+      Get<QCheckBox>(id)->setChecked(true);
+    }
+    Ui().ReadersCleared();
+    QCOMPARE(Readers()->rowCount(), 0);
+    // The columns keep their widths through the clear.
+    const int widths[] = {100, 45, 65, 150};
+    for (int column = 0; column < 4; ++column) {
+      QCOMPARE(Get<ReportListView>(IDC_DEVICE_LIST)->columnWidth(column), widths[column]);
+    }
+    for (int id : {IDC_CUR_MAC, IDC_CUR_IP, IDC_CUR_GATEWAY, IDC_CUR_SUBNET_BITS, IDC_NEW_IP,
+                   IDC_NEW_GATEWAY, IDC_NEW_SUBNET_BITS}) {
+      QCOMPARE(Text(id), QString());
+    }
+    for (int id : {IDC_CUR_AUTOIP, IDC_CUR_DHCP, IDC_CUR_BOOTP, IDC_NEW_AUTOIP, IDC_NEW_DHCP,
+                   IDC_NEW_BOOTP, IDC_CLEAR_GATEWAY}) {
+      QVERIFY(!Checked(id));
+    }
+    for (int id : kNewParameterControls) QVERIFY(dlg_->control(id)->isEnabled());
+
+    Ui().CurrentParametersShown(shown);
+    Ui().CurrentParametersShown(std::nullopt);
+    QCOMPARE(Text(IDC_CUR_MAC), QString());
+    QCOMPARE(Text(IDC_CUR_SUBNET_BITS), QString());
+    QVERIFY(!Checked(IDC_CUR_AUTOIP));
+    QVERIFY(!Checked(IDC_CUR_BOOTP));
+    for (int id : kNewParameterControls) QVERIFY(!dlg_->control(id)->isEnabled());
+  }
+
+  void busyIdleAndTheFocus() {
+    Open();
+    Ui().OperationControlsEnabled(false);
+    for (int id : kOperationControls) QVERIFY(!dlg_->control(id)->isEnabled());
+    Ui().OperationControlsEnabled(true);
+    for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+
+    std::thread busy([this] { Ui().Busy(); });
+    busy.join();
+    QTRY_COMPARE(Ui().WaitCursorDepth(), 1);
+    for (int id : kOperationControls) QVERIFY(!dlg_->control(id)->isEnabled());
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    // Plain focus: the default button stays as it was.
+    std::thread idle([this] { Ui().Idle(Operation::FindAdapters, FocusMode::Plain); });
+    idle.join();
+    QTRY_COMPARE(Ui().WaitCursorDepth(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+    for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_ADAPTERS));
+    QVERIFY(!Get<QPushButton>(IDC_FIND_ADAPTERS)->isDefault());
+
+    // As the next dialog control: the button becomes the only default one.
+    Ui().Busy();
+    Ui().Idle(Operation::FindDevices, FocusMode::DefaultButton);
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_DEVICES));
+    QVERIFY(Get<QPushButton>(IDC_FIND_DEVICES)->isDefault());
+    Get<QPushButton>(IDC_SET_CONFIG)->setEnabled(true);
+    Ui().Busy();
+    Ui().Idle(Operation::SetConfiguration, FocusMode::DefaultButton);
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_SET_CONFIG));
+    QVERIFY(Get<QPushButton>(IDC_SET_CONFIG)->isDefault());
+    QVERIFY(!Get<QPushButton>(IDC_FIND_DEVICES)->isDefault());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+};
+
+QTEST_MAIN(FrontEndTest)
+#include "front_end_test.moc"
