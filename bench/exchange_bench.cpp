@@ -69,7 +69,7 @@ class CountingFrontEnd final : public qm::FrontEnd {
   void AdapterListed(const qm::AdapterInfo&) override {}
   void ReadersCleared() override {}
   void ReaderFound(int, const qm::DeviceEntry&) override { ++readers; }
-  void ReaderUpdated(int, const qm::DeviceEntry&) override { ++updates; }
+  void ReaderUpdated(int, const qm::DeviceEntry&, qm::ReaderChange) override { ++updates; }
   void CurrentParametersShown(const std::optional<qm::CurrentParameters>&) override {}
   void ActivityLine(std::string) override { ++lines; }
   void ShowMessage(std::string_view, std::string_view, qm::MessageIcon) override {}

@@ -87,7 +87,7 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
     case DatagramKind::ExtendedVersion:
       if (datagram.size() == kExtendedVersionResponseLength) {
         if (const auto updated = ctx.DeviceList.ApplyExtendedVersion(sender, datagram)) {
-          ctx.Ui.ReaderUpdated(updated->first, updated->second);
+          ctx.Ui.ReaderUpdated(updated->first, updated->second, ReaderChange::ExtendedVersion);
           NoteReply(ctx);
         }
       }
@@ -99,7 +99,7 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
       break;
     case DatagramKind::Configuration: {
       if (const auto updated = ctx.DeviceList.ApplyConfiguration(sender, datagram)) {
-        ctx.Ui.ReaderUpdated(updated->first, updated->second);
+        ctx.Ui.ReaderUpdated(updated->first, updated->second, ReaderChange::Configuration);
         NoteReply(ctx);
       }
       TraceDebug("Worker: Received 0xF9 Command: Len:%d From:%s Data:%s\n", n, from, data);

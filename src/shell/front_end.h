@@ -29,6 +29,9 @@ enum class FocusMode { DefaultButton, Plain };
 
 enum class MessageIcon { None, Error, Warning, Information };
 
+// What a reader's later reply changed in its record.
+enum class ReaderChange { ExtendedVersion, Configuration };
+
 // What the "current parameters" group shows for one reader.
 struct CurrentParameters {
   std::string mac{};
@@ -77,7 +80,7 @@ class FrontEnd {
   virtual void ReaderFound(int row, const DeviceEntry& entry) = 0;
   // The reader of row `row` sent its extended version or its configuration;
   // entry is its whole record now.
-  virtual void ReaderUpdated(int row, const DeviceEntry& entry) = 0;
+  virtual void ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) = 0;
   // The current-parameter group shows a reader, and the new-parameter
   // controls become usable; nullopt empties the group and disables them.
   virtual void CurrentParametersShown(const std::optional<CurrentParameters>& shown) = 0;

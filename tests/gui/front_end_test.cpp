@@ -173,7 +173,7 @@ class FrontEndTest : public QObject {
         Ui().ReaderFound(i, Reader(i));
         DeviceEntry updated = Reader(i);
         updated.ExtendedVersionText = "V2." + std::to_string(i);
-        Ui().ReaderUpdated(i, updated);
+        Ui().ReaderUpdated(i, updated, ReaderChange::ExtendedVersion);
       }
       Ui().ActivityLine("...Finished. Found 5000 devices\n");
       done = true;
@@ -449,14 +449,17 @@ class FrontEndTest : public QObject {
     // An extended version replaces the version; a configuration leaves it.
     DeviceEntry extended = Reader(1);
     extended.ExtendedVersionText = "V1.0.4.77";
-    Ui().ReaderUpdated(1, extended);
+    Ui().ReaderUpdated(1, extended, ReaderChange::ExtendedVersion);
     QCOMPARE(Readers()->Text(1, 2), QStringLiteral("V1.0.4.77"));
     DeviceEntry configured = Reader(0);
     configured.ConfigIpText = "10.9.9.9";
     configured.ConfigSubnetBits = 8;
-    Ui().ReaderUpdated(0, configured);
+    Ui().ReaderUpdated(0, configured, ReaderChange::Configuration);
     QCOMPARE(Readers()->Text(0, 2), QStringLiteral("V1.0.4"));
     QCOMPARE(Readers()->Text(0, 0), QStringLiteral("10.0.0.0"));
+    // An empty extended version replaces the version too.
+    Ui().ReaderUpdated(0, Reader(0), ReaderChange::ExtendedVersion);
+    QCOMPARE(Readers()->Text(0, 2), QString());
 
     // From a worker: a row and its update in one batch go in as one row;
     // updates of several rows are one change.
@@ -466,7 +469,7 @@ class FrontEndTest : public QObject {
       for (int i = 2; i >= 0; --i) {
         DeviceEntry entry = Reader(i);
         entry.ExtendedVersionText = "X" + std::to_string(i);
-        Ui().ReaderUpdated(i, entry);
+        Ui().ReaderUpdated(i, entry, ReaderChange::ExtendedVersion);
       }
     });
     worker.join();

@@ -56,14 +56,14 @@ void RecordingFrontEnd::ReaderFound(int row, const DeviceEntry& entry) {
   state_.readerRows.push_back({entry.SenderIpText, entry.IdText, entry.VersionText, entry.MacText});
 }
 
-void RecordingFrontEnd::ReaderUpdated(int row, const DeviceEntry& entry) {
+void RecordingFrontEnd::ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) {
   std::lock_guard lock(mutex_);
   Record("ReaderUpdated " + std::to_string(row));
   if (row < 0 || row >= static_cast<int>(state_.readerRows.size())) {
     Record("ReaderUpdated unknown row");
     return;
   }
-  if (!entry.ExtendedVersionText.empty()) {
+  if (change == ReaderChange::ExtendedVersion) {
     state_.readerRows[static_cast<std::size_t>(row)][2] = entry.ExtendedVersionText;
   }
 }

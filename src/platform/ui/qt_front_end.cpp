@@ -357,9 +357,10 @@ void QtFrontEnd::ReaderFound(int /*row*/, const DeviceEntry& entry) {
   Post(ReaderRow{ReaderTableModel::RowOf(entry)});
 }
 
-void QtFrontEnd::ReaderUpdated(int row, const DeviceEntry& entry) {
-  // Only an extended version shows in the list; a configuration does not.
-  if (entry.ExtendedVersionText.empty()) return;
+void QtFrontEnd::ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) {
+  // Only an extended version shows in the list (also an empty one); a
+  // configuration does not.
+  if (change != ReaderChange::ExtendedVersion) return;
   Post(ReaderVersion{row, ToQString(entry.ExtendedVersionText)});
 }
 

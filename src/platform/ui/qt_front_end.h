@@ -95,7 +95,7 @@ class QtFrontEnd final : public FrontEnd {
   void AdapterListed(const AdapterInfo& adapter) override;
   void ReadersCleared() override;
   void ReaderFound(int row, const DeviceEntry& entry) override;
-  void ReaderUpdated(int row, const DeviceEntry& entry) override;
+  void ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) override;
   void CurrentParametersShown(const std::optional<CurrentParameters>& shown) override;
   void ActivityLine(std::string line) override;
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
