@@ -23,11 +23,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/engine.h"
+#include "exchanges/discovery.h"
+#include "exchanges/exchange.h"
 #include "logging/activity.h"
 #include "platform/udp_endpoint.h"
 #include "protocol/codec.h"
-#include "protocol/discovery.h"
-#include "protocol/exchange.h"
 #include "shell/app_context.h"
 #include "simulator.h"
 
@@ -96,7 +97,7 @@ void ReadersFound(int count) {
     std::exit(1);
   }
   CountingFrontEnd frontEnd;
-  qm::AppContext ctx(frontEnd, NoAdapters());
+  qm::Engine ctx(frontEnd, NoAdapters());
   UseLoopback(ctx);
   long dropsBefore = UdpCounter("RcvbufErrors");
   auto start = Clock::now();
@@ -105,12 +106,8 @@ void ReadersFound(int count) {
   double wall = Seconds(Clock::now() - start);
   long drops = UdpCounter("RcvbufErrors") - dropsBefore;
   std::size_t found = ctx.DeviceList.Count();
-  std::size_t extended = 0;
-  std::size_t configured = 0;
-  for (const auto& e : ctx.DeviceList.Snapshot()) {
-    extended += !e.ExtendedVersionText.empty();
-    configured += !e.ConfigIpText.empty();
-  }
+  const std::size_t extended = ctx.DeviceList.ExtendedVersionCount();
+  const std::size_t configured = ctx.DeviceList.ConfiguredCount();
   std::printf("| %5d | %5zu | %5zu | %5zu | %7ld | %5.2f s | %d |\n", count, found, extended,
               configured, drops, wall, result);
 }
@@ -177,7 +174,7 @@ double BareLoopRate() {
 
 double WorkerRate() {
   CountingFrontEnd frontEnd;
-  qm::AppContext ctx(frontEnd, NoAdapters());
+  qm::Engine ctx(frontEnd, NoAdapters());
   ctx.ReplyEvent = qm::Event::Named("ReceivedEvent");
   Clock::duration busy{};
   long handled = 0;
@@ -206,7 +203,7 @@ double WorkerRate() {
 
 void IdleDiscovery() {
   CountingFrontEnd frontEnd;
-  qm::AppContext ctx(frontEnd, NoAdapters());
+  qm::Engine ctx(frontEnd, NoAdapters());
   UseLoopback(ctx);
   double cpu = CpuSeconds();
   auto start = Clock::now();

@@ -501,11 +501,6 @@ class Reader {
 
 }  // namespace
 
-bool Run::SameFormat(const Run& other) const {
-  return bold == other.bold && italic == other.italic && underline == other.underline &&
-         halfPoints == other.halfPoints && font == other.font && fontKind == other.fontKind;
-}
-
 std::string Paragraph::Text() const {
   std::string text;
   for (const Run& run : runs) text += run.text;

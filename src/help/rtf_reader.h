@@ -23,8 +23,6 @@ struct Run {
   int halfPoints = 24;  // \fs
   std::string font;     // family name from \fonttbl, "" when unknown
   FontKind fontKind = FontKind::Unknown;
-
-  bool SameFormat(const Run& other) const;
 };
 
 struct Paragraph {

@@ -14,7 +14,6 @@
 #include <mutex>
 
 #include "platform/clock.h"
-#include "shell/app_context.h"
 
 namespace qm {
 
@@ -104,17 +103,11 @@ void WriteTrace(std::string_view line) {
 
 }  // namespace
 
-void PostActivity(AppContext& ctx, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string line = FormatLine(format, args);
-  va_end(args);
-  PostActivityText(ctx, line);
+std::string FormatActivityLine(const char* format, va_list args) {
+  return ActivityLineText(FormatLine(format, args));
 }
 
-void PostActivityText(AppContext& ctx, std::string_view text) {
-  ctx.Ui.ActivityLine(ValidUtf8(CutUtf8(text, kLineBytes)));
-}
+std::string ActivityLineText(std::string_view text) { return ValidUtf8(CutUtf8(text, kLineBytes)); }
 
 void TraceDebug(const char* format, ...) {
   const LocalTime now = LocalTimeNow();

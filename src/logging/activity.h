@@ -1,6 +1,7 @@
 // The user's activity list and the developer's trace output.
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,15 +10,11 @@
 
 namespace qm {
 
-class AppContext;
-
-// Formats into a 1,024-byte buffer (at most 1,023 bytes kept, never a split
-// UTF-8 sequence, ill-formed UTF-8 replaced) and hands the line to the front
-// end's activity list.
-void PostActivity(AppContext& ctx, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-// The same for an already formatted line.
-void PostActivityText(AppContext& ctx, std::string_view text);
+// An activity line as the list keeps it: formatted into a 1,024-byte buffer
+// (at most 1,023 bytes kept, never a split UTF-8 sequence), ill-formed UTF-8
+// replaced.
+std::string FormatActivityLine(const char* format, va_list args);
+std::string ActivityLineText(std::string_view text);
 
 // One time-stamped trace line ("hh:mm:ss.mmm: " + message) to standard error.
 // A closed, full or slow standard error loses lines; it never stops or ends

@@ -126,7 +126,7 @@ std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry& entry) {
   entries_.push_back(entry);
   hasExtendedVersion_.push_back(false);
   hasConfiguration_.push_back(false);
-  // Only the first entry of a folded text is ever found by UpdateFirstMatch.
+  // Only the first entry of a folded text is ever found by a later reply.
   firstByFoldedSender_.try_emplace(FoldAsciiCase(entry.SenderIpText), row);
   return row;
 }
@@ -174,30 +174,10 @@ bool DeviceTable::Contains(std::string_view senderIpText) const {
   return senders_.contains(std::string(senderIpText));
 }
 
-std::optional<int> DeviceTable::UpdateFirstMatch(std::string_view sender,
-                                                 const std::function<void(DeviceEntry&)>& fn) {
-  std::lock_guard lock(mutex_);
-  const auto found = firstByFoldedSender_.find(FoldAsciiCase(sender));
-  if (found == firstByFoldedSender_.end()) return std::nullopt;
-  DeviceEntry& entry = entries_[static_cast<std::size_t>(found->second)];
-  if (fn) {
-    // The sender address is the entry's key: an update may not change it.
-    std::string key = entry.SenderIpText;
-    fn(entry);
-    entry.SenderIpText = std::move(key);
-  }
-  return found->second;
-}
-
 std::optional<DeviceEntry> DeviceTable::At(int position) const {
   std::lock_guard lock(mutex_);
   if (position < 0 || static_cast<std::size_t>(position) >= entries_.size()) return std::nullopt;
   return entries_[static_cast<std::size_t>(position)];
-}
-
-std::vector<DeviceEntry> DeviceTable::Snapshot() const {
-  std::lock_guard lock(mutex_);
-  return entries_;
 }
 
 }  // namespace qm

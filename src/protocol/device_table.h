@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,10 +55,6 @@ class DeviceTable {
   // new row index, or nullopt when the sender is already listed.
   std::optional<int> AppendIfNew(const DeviceEntry& entry);
   bool Contains(std::string_view senderIpText) const;
-  // Applies fn to the first entry whose SenderIpText equals sender ignoring
-  // case; returns its position, or nullopt when none matches.
-  std::optional<int> UpdateFirstMatch(std::string_view sender,
-                                      const std::function<void(DeviceEntry&)>& fn);
   // Decodes a reply into the first entry whose SenderIpText equals sender
   // ignoring case and counts that entry as answered; returns its position
   // and the entry as it is now, or nullopt when none matches.
@@ -71,7 +66,6 @@ class DeviceTable {
   std::size_t ExtendedVersionCount() const;
   std::size_t ConfiguredCount() const;
   std::optional<DeviceEntry> At(int position) const;
-  std::vector<DeviceEntry> Snapshot() const;
 
  private:
   mutable std::mutex mutex_;
@@ -81,7 +75,7 @@ class DeviceTable {
   std::size_t extendedVersionCount_ = 0;
   std::size_t configuredCount_ = 0;
   std::unordered_set<std::string> senders_;  // SenderIpText of every entry, for AppendIfNew
-  // ASCII-lower-cased SenderIpText -> first position with it, for UpdateFirstMatch
+  // ASCII-lower-cased SenderIpText -> first position with it, for the replies that follow
   std::unordered_map<std::string, int> firstByFoldedSender_;
 };
 

@@ -1,17 +1,13 @@
 #include "shell/app_context.h"
 
-#include "adapters/adapter_search.h"
-#include "protocol/discovery.h"
-#include "protocol/set_config.h"
+#include <cstdarg>
+
+#include "logging/activity.h"
 
 namespace qm {
 
 AppContext::AppContext(FrontEnd& ui, AdapterQuery adapters)
-    : Ui(ui), QueryAdapters(std::move(adapters)) {
-  InitTask(FindAdaptersTask, "FindNetworkAdapters", FindNetworkAdaptersRoutine, this);
-  InitTask(FindDevicesTask, "FindReaderDevices", FindReaderDevicesRoutine, this);
-  InitTask(SetConfigurationTask, "SetNetworkConfiguration", SetNetworkConfigurationRoutine, this);
-}
+    : Ui(ui), QueryAdapters(std::move(adapters)) {}
 
 AppContext::~AppContext() { Shutdown(); }
 
@@ -45,6 +41,18 @@ void AppContext::Shutdown() {
   JoinTask(FindAdaptersTask);
   JoinTask(FindDevicesTask);
   JoinTask(SetConfigurationTask);
+}
+
+void PostActivity(AppContext& ctx, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string line = FormatActivityLine(format, args);
+  va_end(args);
+  ctx.Ui.ActivityLine(std::move(line));
+}
+
+void PostActivityText(AppContext& ctx, std::string_view text) {
+  ctx.Ui.ActivityLine(ActivityLineText(text));
 }
 
 void StartOperation(AppContext& ctx, WorkerTask& task) {

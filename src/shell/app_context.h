@@ -38,7 +38,7 @@ struct ExchangeTiming {
 class AppContext {
  public:
   explicit AppContext(FrontEnd& ui, AdapterQuery adapters = QuerySystemAdapters);
-  ~AppContext();  // Shutdown()
+  virtual ~AppContext();  // Shutdown()
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
 
@@ -92,6 +92,13 @@ class AppContext {
   bool operationBusy_ = false;
   bool shutDown_ = false;
 };
+
+// One line for the front end's activity list: formatted into a 1,024-byte
+// buffer (at most 1,023 bytes kept, never a split UTF-8 sequence), ill-formed
+// UTF-8 replaced.
+void PostActivity(AppContext& ctx, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same for an already formatted line.
+void PostActivityText(AppContext& ctx, std::string_view text);
 
 // Disables the operation controls and starts the task's thread; enables them
 // again when no thread can be created. Does nothing while the task's earlier

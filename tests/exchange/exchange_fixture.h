@@ -25,12 +25,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/engine.h"
+#include "exchanges/discovery.h"
+#include "exchanges/exchange.h"
+#include "exchanges/set_config.h"
 #include "logging/activity.h"
 #include "platform/clock.h"
 #include "protocol/codec.h"
-#include "protocol/discovery.h"
-#include "protocol/exchange.h"
-#include "protocol/set_config.h"
 #include "recording_front_end.h"
 #include "shell/app_context.h"
 #include "simulator.h"
@@ -83,7 +84,7 @@ class ExchangeTest : public ::testing::Test {
                                ? line.substr(kTraceStamp.size())
                                : line);
     });
-    ctx = std::make_unique<AppContext>(fe, [] {
+    ctx = std::make_unique<Engine>(fe, [] {
       return std::optional<std::vector<AdapterInfo>>(
           std::vector<AdapterInfo>{{"lo (loopback)", "127.0.0.1", false}});
     });

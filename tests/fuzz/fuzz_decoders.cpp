@@ -69,8 +69,10 @@ void Datagrams(Bytes datagram, const std::string& sender) {
   DeviceTable table;
   const auto row = table.AppendIfNew(entry);
   Check(row == 0 && !table.AppendIfNew(entry));
-  Check(table.UpdateFirstMatch(
-            sender, [&](DeviceEntry& e) { DecodeConfigurationResponse(e, datagram); }) == 0);
+  const auto configured = table.ApplyConfiguration(sender, datagram);
+  Check(configured && configured->first == 0 && table.ConfiguredCount() == 1);
+  const auto extended = table.ApplyExtendedVersion(sender, datagram);
+  Check(extended && extended->first == 0 && table.ExtendedVersionCount() == 1);
 }
 
 void Texts(const std::string& text) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "logging/activity.h"
 #include "logging/ui/activity_menu.h"
 #include "platform/ui/list_controls.h"
@@ -198,7 +199,7 @@ class LoggingCommandTest : public QObject {
     qm::SetTraceSinkForTesting([&](std::string_view line) { trace.emplace_back(line); });
     QWidget owner;
     qm::QtFrontEnd ui(&owner);
-    qm::AppContext ctx(ui);
+    qm::Engine ctx(ui);
     QMenuBar bar;
     QMenu* help = bar.addMenu(QStringLiteral("Help"));  // no mnemonic: not the same text
     QAction* item = help->addAction(QStringLiteral("&Message Logging..."));

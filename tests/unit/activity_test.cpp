@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/engine.h"
 #include "platform/clock.h"
 #include "recording_front_end.h"
 #include "shell/app_context.h"
@@ -25,7 +26,7 @@ class Activity : public ::testing::Test {
   std::vector<std::string> Lines() { return fe.Activity(); }
 
   test::RecordingFrontEnd fe;
-  AppContext ctx;
+  Engine ctx;
 };
 
 TEST_F(Activity, LongTextKeepsItsFirst1023Bytes) {

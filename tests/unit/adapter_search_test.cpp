@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "logging/activity.h"
 #include "recording_front_end.h"
 #include "shell/app_context.h"
@@ -46,7 +47,7 @@ class AdapterSearch : public ::testing::Test {
       {"lo", "127.0.0.1", false},
   };
   test::RecordingFrontEnd fe;
-  AppContext ctx;
+  Engine ctx;
   std::mutex traceMutex;
   std::vector<std::string> traces;
 };

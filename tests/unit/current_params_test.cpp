@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "logging/activity.h"
 #include "protocol/device_table.h"
 #include "recording_front_end.h"
@@ -56,7 +57,7 @@ class CurrentParams : public ::testing::Test {
   }
 
   test::RecordingFrontEnd fe;
-  AppContext ctx;
+  Engine ctx;
   std::vector<std::string> traces;
 };
 

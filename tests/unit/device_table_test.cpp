@@ -217,9 +217,7 @@ TEST(DeviceTable, AppendsNewSendersInArrivalOrder) {
   EXPECT_FALSE(table.Contains("10.0.0.4"));
   EXPECT_EQ(table.At(3), std::nullopt);
   EXPECT_EQ(table.At(-1), std::nullopt);
-  const auto rows = table.Snapshot();
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[2].SenderIpText, "10.0.0.3");
+  EXPECT_EQ(table.At(2)->SenderIpText, "10.0.0.3");
 
   table.Clear();
   EXPECT_EQ(table.Count(), 0u);
@@ -227,17 +225,17 @@ TEST(DeviceTable, AppendsNewSendersInArrivalOrder) {
   EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.2")), 0);
 }
 
-TEST(DeviceTable, UpdateFirstMatchChangesOnlyThatEntry) {
+TEST(DeviceTable, AReplyChangesOnlyItsSendersEntry) {
   DeviceTable table;
   for (const char* s : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) table.AppendIfNew(Reader(s));
   const auto config = Datagram(124, 0xF9, {{4, 10}, {7, 9}, {10, 16}});
-  EXPECT_EQ(table.UpdateFirstMatch("10.0.0.2",
-                                   [&](DeviceEntry& e) { DecodeConfigurationResponse(e, config); }),
-            1);
+  const auto applied = table.ApplyConfiguration("10.0.0.2", config);
+  ASSERT_TRUE(applied);
+  EXPECT_EQ(applied->first, 1);
   EXPECT_EQ(table.At(1)->ConfigIpText, "10.0.0.9");
   EXPECT_EQ(table.At(0)->ConfigIpText, "");
   EXPECT_EQ(table.At(2)->ConfigIpText, "");
-  EXPECT_EQ(table.UpdateFirstMatch("10.0.0.4", [](DeviceEntry&) { FAIL(); }), std::nullopt);
+  EXPECT_EQ(table.ApplyConfiguration("10.0.0.4", config), std::nullopt);
 }
 
 TEST(DeviceTable, UpdateMatchIgnoresAsciiCaseAndTakesTheFirstEntry) {
@@ -245,11 +243,11 @@ TEST(DeviceTable, UpdateMatchIgnoresAsciiCaseAndTakesTheFirstEntry) {
   table.AppendIfNew(Reader("reader.Local"));
   table.AppendIfNew(Reader("READER.LOCAL"));  // exact-text key: a second entry
   EXPECT_EQ(table.Count(), 2u);
-  EXPECT_EQ(table.UpdateFirstMatch("Reader.local", [](DeviceEntry& e) { e.IdText = "hit"; }), 0);
-  EXPECT_EQ(table.At(0)->IdText, "hit");
-  EXPECT_EQ(table.At(1)->IdText, "");
-  // The key survives an update that tries to change it.
-  table.UpdateFirstMatch("READER.LOCAL", [](DeviceEntry& e) { e.SenderIpText = "x"; });
+  auto version = Datagram(33, 0xF5, {{16, 'h'}, {17, 'i'}, {18, 't'}});
+  EXPECT_EQ(table.ApplyExtendedVersion("Reader.local", version)->first, 0);
+  EXPECT_EQ(table.At(0)->ExtendedVersionText, "hit");
+  EXPECT_EQ(table.At(1)->ExtendedVersionText, "");
+  EXPECT_EQ(table.ApplyExtendedVersion("READER.LOCAL", version)->first, 0);
   EXPECT_EQ(table.At(0)->SenderIpText, "reader.Local");
 }
 

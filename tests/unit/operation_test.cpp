@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adapters/adapter_search.h"
+#include "engine/engine.h"
 #include "recording_front_end.h"
 #include "shell/app_context.h"
 
@@ -63,7 +64,7 @@ void ExpectOperationControls(RecordingFrontEnd& fe, bool enabled) {
 
 TEST(Operation, FrameDisablesThenEnablesAndFocusesItsButton) {
   RecordingFrontEnd fe;
-  AppContext ctx(fe, [] { return std::optional<std::vector<AdapterInfo>>{}; });
+  Engine ctx(fe, [] { return std::optional<std::vector<AdapterInfo>>{}; });
 
   ASSERT_TRUE(BeginOperation(ctx, ctx.FindDevicesTask));
   ExpectOperationControls(fe, false);
@@ -90,7 +91,7 @@ TEST(Operation, ControlsStayDisabledWhileTheThreadRuns) {
   RecordingFrontEnd fe;
   Gate entered;
   Gate release;
-  AppContext ctx(fe, [&] {
+  Engine ctx(fe, [&] {
     entered.Open();
     release.Wait();
     return std::optional<std::vector<AdapterInfo>>{std::vector<AdapterInfo>{}};
@@ -115,7 +116,7 @@ TEST(Operation, ASecondClickWhileTheThreadRunsStartsNothing) {
   Gate entered;
   Gate release;
   std::atomic<int> queries{0};
-  AppContext ctx(fe, [&] {
+  Engine ctx(fe, [&] {
     ++queries;
     entered.Open();
     release.Wait();
@@ -197,7 +198,7 @@ class QueuedOperation : public ::testing::Test {
   Gate entered;
   Gate release;
   Journal journal;
-  AppContext ctx;
+  Engine ctx;
   SecondRun run{};
   WorkerTask second;  // declared last: its thread is joined before ctx goes
 };
@@ -247,7 +248,7 @@ TEST_F(QueuedOperation, AWaitingOperationDoesNotBeginOnceTheWindowCloses) {
 
 TEST(Operation, ShutdownRefusesLaterOperationsAndCanRunTwice) {
   RecordingFrontEnd fe;
-  AppContext ctx(fe, [] { return std::optional<std::vector<AdapterInfo>>{}; });
+  Engine ctx(fe, [] { return std::optional<std::vector<AdapterInfo>>{}; });
   ctx.Shutdown();
   ctx.Shutdown();
   EXPECT_FALSE(ctx.AcquireOperation());
@@ -262,7 +263,7 @@ TEST(Operation, ShutdownEndsAWaitingOperationAndJoinsEachThreadOnce) {
   Gate entered;
   Journal journal;
   AppContext* context = nullptr;
-  AppContext ctx(fe, [&] {
+  Engine ctx(fe, [&] {
     entered.Open();
     // Bounded, so that a Shutdown that fails to cut it short fails the test
     // instead of hanging it.

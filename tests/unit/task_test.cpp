@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "engine/engine.h"
 #include "recording_front_end.h"
 #include "shell/app_context.h"
 
@@ -102,7 +103,7 @@ TEST(Task, OneThreadAtATime) {
 
 TEST(Task, FailedThreadCreationLeavesTheOperationControlsEnabled) {
   test::RecordingFrontEnd fe;
-  AppContext ctx(fe, NoAdapters);
+  Engine ctx(fe, NoAdapters);
   SetThreadCreationFailsForTesting(true);
   StartOperation(ctx, ctx.FindAdaptersTask);
   SetThreadCreationFailsForTesting(false);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/engine.h"
 #include "logging/activity.h"
 #include "recording_front_end.h"
 #include "shell/app_context.h"
@@ -309,7 +310,7 @@ struct Window {
     fe.SetFields(std::move(fields));
   }
   test::RecordingFrontEnd fe;
-  AppContext ctx;
+  Engine ctx;
 };
 
 class ReadNewParameters : public ::testing::Test {

@@ -20,6 +20,10 @@
 #include <utility>
 
 #include "adapters/adapter_search.h"
+#include "engine/engine.h"
+#include "exchanges/discovery.h"
+#include "exchanges/exchange.h"
+#include "exchanges/set_config.h"
 #include "help/ui/about_dialog.h"
 #include "help/ui/help_dialog.h"
 #include "logging/activity.h"
@@ -31,9 +35,6 @@
 #include "platform/ui/list_controls.h"
 #include "platform/ui/list_models.h"
 #include "platform/ui/qt_front_end.h"
-#include "protocol/discovery.h"
-#include "protocol/exchange.h"
-#include "protocol/set_config.h"
 #include "shell/app_context.h"
 #include "shell/ui/dialog_units.h"
 #include "window/dialog_template.h"
@@ -134,7 +135,7 @@ CQuillmereDlg::CQuillmereDlg(AdapterQuery adapters) : QDialog(nullptr) {
   units_ = DialogUnits(font);
 
   frontEnd_ = std::make_unique<QtFrontEnd>(this);
-  ctx_ = std::make_unique<AppContext>(*frontEnd_, std::move(adapters));
+  ctx_ = std::make_unique<Engine>(*frontEnd_, std::move(adapters));
 
   BuildMenu();
   client_ = new QWidget(this);

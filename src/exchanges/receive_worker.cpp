@@ -1,6 +1,6 @@
 // The receive worker: takes every datagram that reaches the reader socket
 // during an exchange, logs it, decodes it by its type byte and reports it.
-#include "protocol/receive_worker.h"
+#include "exchanges/receive_worker.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

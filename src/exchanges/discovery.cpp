@@ -1,15 +1,15 @@
-#include "protocol/discovery.h"
+#include "exchanges/discovery.h"
 
 #include <chrono>
 #include <functional>
 #include <string>
 
 #include "adapters/adapter_search.h"
+#include "exchanges/exchange.h"
 #include "logging/activity.h"
 #include "logging/message_log.h"
 #include "platform/udp_endpoint.h"
 #include "protocol/codec.h"
-#include "protocol/exchange.h"
 #include "shell/app_context.h"
 
 namespace qm {

@@ -1,11 +1,11 @@
-#include "protocol/exchange.h"
+#include "exchanges/exchange.h"
 
 #include <cstdio>
 #include <system_error>
 
+#include "exchanges/receive_worker.h"
 #include "platform/udp_endpoint.h"
 #include "protocol/codec.h"
-#include "protocol/receive_worker.h"
 #include "shell/app_context.h"
 
 namespace qm {

@@ -1,17 +1,17 @@
 // "Set Network Configuration": sends the validated parameters to one reader,
 // waits for its answer and lists the readers again.
-#include "protocol/set_config.h"
+#include "exchanges/set_config.h"
 
 #include <cstdio>
 #include <string>
 
+#include "exchanges/discovery.h"
+#include "exchanges/exchange.h"
 #include "logging/activity.h"
 #include "logging/message_log.h"
 #include "params/validation.h"
 #include "platform/udp_endpoint.h"
 #include "protocol/codec.h"
-#include "protocol/discovery.h"
-#include "protocol/exchange.h"
 #include "shell/app_context.h"
 
 namespace qm {
