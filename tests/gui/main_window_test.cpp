@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -715,6 +716,35 @@ class MainWindowTest : public QObject {
     QVERIFY(dlg_->frontEnd().IsShutDown());
     QVERIFY(!dlg_->context().FindDevicesTask.Thread.joinable());
     QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void closingAfterSetWasClickedTwiceDuringItsExchangeEndsPromptly() {
+    sim::Options options;
+    options.readers = sim::MakeReaders(2, "127.0.0.2");
+    options.answerSet = false;  // the exchange waits its full time
+    sim::Simulator simulator(options);
+    QCOMPARE(simulator.Start(), 0);
+    Open();
+    FindAdaptersAndChoose(0);
+    FindDevices(2);
+    ClickRow(IDC_DEVICE_LIST, 0);
+    QTest::keyClicks(Get<QLineEdit>(IDC_NEW_IP), "10.1.2.3");
+    dlg_->context().Timing = ExchangeTiming{};  // a 2 s wait for the reply, then a search
+
+    // The button stays enabled while its operation runs: the second click
+    // finds the first one's thread running and starts nothing.
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg_->context().ReaderSocket != -1, 10000);
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+
+    QElapsedTimer closing;
+    closing.start();
+    QVERIFY(dlg_->close());
+    QVERIFY(closing.elapsed() < 1000);
+    QVERIFY(!dlg_->context().SetConfigurationTask.Thread.joinable());
+    QCOMPARE(dlg_->context().ReaderSocket.load(), -1);
+    QCOMPARE(LinesEqualTo(QStringLiteral("Setting Network Configuration for 127.0.0.1")), 1);
   }
 
   void exitClosesTheWindow() {
