@@ -21,6 +21,9 @@ std::string BindFailedText() {
 
 Exchange::Opened Exchange::Open(std::string_view localAddress, const std::string& workerName) {
   Close();
+  // Another program, or a second copy of this one, listening on the port
+  // would take the replies meant for us: say so instead of searching blind.
+  if (UdpEndpoint::PortHeld(localAddress, LocalPort)) return Opened::BindFailed;
   int fd = -1;
   if (UdpEndpoint::Open(fd) != 0) return Opened::SocketFailed;
   UdpEndpoint::SetOptions(fd);

@@ -71,6 +71,14 @@ int UdpEndpoint::SendTo(int fd, std::span<const std::uint8_t> bytes, std::string
   }
 }
 
+bool UdpEndpoint::PortHeld(std::string_view address, std::uint16_t port) {
+  int probe = -1;
+  if (Open(probe) != 0) return false;  // the real socket will report it
+  const int error = Bind(probe, address, port);
+  Close(probe);
+  return error == EADDRINUSE;
+}
+
 void UdpEndpoint::Close(int fd) {
   if (fd >= 0) ::close(fd);
 }

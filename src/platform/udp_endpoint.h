@@ -12,7 +12,7 @@ namespace qm {
 class UdpEndpoint {
  public:
   // Each returns 0 on success or the errno of the failure.
-  static int Open(int& fd);  // AF_INET, SOCK_DGRAM, UDP, close-on-exec
+  static int Open(int& fd);        // AF_INET, SOCK_DGRAM, UDP, close-on-exec
   static void SetOptions(int fd);  // SO_BROADCAST, SO_REUSEADDR, a large SO_RCVBUF
   // Binds to address:port; an address that does not convert binds 0.0.0.0.
   static int Bind(int fd, std::string_view address, std::uint16_t port);
@@ -20,6 +20,11 @@ class UdpEndpoint {
   static int SendTo(int fd, std::span<const std::uint8_t> bytes, std::string_view address,
                     std::uint16_t port);
   static void Close(int fd);
+  // True when another socket on this machine is bound to address:port in a
+  // way that would share its datagrams with ours. SO_REUSEADDR lets two
+  // sockets bind the same port, and then only the one bound last gets the
+  // replies; a probe bound without it fails on any such socket.
+  static bool PortHeld(std::string_view address, std::uint16_t port);
 };
 
 }  // namespace qm

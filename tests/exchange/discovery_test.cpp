@@ -1,8 +1,69 @@
 // "Find Reader Devices" against the reader simulator over loopback.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "exchange_fixture.h"
+#include "platform/udp_endpoint.h"
 
 namespace qm::test {
 namespace {
+
+// Started again as "the second copy" (QM_SECOND_COPY set), this program sets
+// up the reader socket exactly as the tool does, says "ready" and holds it
+// until its standard input closes.
+[[noreturn]] void RunSecondCopy() {
+  int fd = -1;
+  if (UdpEndpoint::Open(fd) != 0) std::_Exit(2);
+  UdpEndpoint::SetOptions(fd);
+  if (UdpEndpoint::Bind(fd, std::getenv("QM_SECOND_COPY"), LocalPort) != 0) std::_Exit(3);
+  if (::write(STDOUT_FILENO, "ready\n", 6) != 6) std::_Exit(4);
+  char byte;
+  while (::read(STDIN_FILENO, &byte, 1) > 0) {
+  }
+  std::_Exit(0);
+}
+
+[[maybe_unused]] const bool kSecondCopy = [] {
+  if (std::getenv("QM_SECOND_COPY") != nullptr) RunSecondCopy();
+  return false;
+}();
+
+// This test program running as the second copy, holding the port on address.
+class SecondCopy {
+ public:
+  explicit SecondCopy(const char* address) {
+    int toChild[2];
+    int fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(toChild[0], STDIN_FILENO);
+      ::dup2(fromChild[1], STDOUT_FILENO);
+      ::setenv("QM_SECOND_COPY", address, 1);
+      ::execl("/proc/self/exe", "exchange_tests", static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    input_ = toChild[1];
+    char ready[6] = {};
+    ready_ = ::read(fromChild[0], ready, sizeof ready) == 6;
+    ::close(fromChild[0]);
+  }
+  ~SecondCopy() {
+    if (input_ >= 0) ::close(input_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool Ready() const { return ready_; }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  bool ready_ = false;
+};
 
 constexpr const char* kBindText =
     "Bind socket failed.  Another application is bound this UDP socket 30719.\r\n\r\nFind and "
@@ -156,6 +217,25 @@ TEST_F(DiscoveryTest, TakenPortShowsTheBindTextWithTheDisplayAlreadyEmptied) {
   EXPECT_FALSE(state.fields.clearGateway);
   EXPECT_EQ(Activity(), Lines{" "});
   ExpectIdleAndFocused(Operation::FindDevices);
+}
+
+TEST_F(DiscoveryTest, ASecondCopyOnThePortGetsTheBindTextInsteadOfASearch) {
+  StartSimulator(With(sim::MakeReaders(1)));
+  for (const char* held : {"127.0.0.1", "0.0.0.0"}) {
+    SCOPED_TRACE(held);
+    fe.ClearBoxes();
+    SecondCopy other(held);
+    ASSERT_TRUE(other.Ready());
+
+    FindReaderDevicesRoutine(ctx.get());
+
+    const auto boxes = fe.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kBindText);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
+    ExpectIdleAndFocused(Operation::FindDevices);
+  }
 }
 
 TEST_F(DiscoveryTest, UnparsableAdapterAddressBindsAllInterfacesAndGoesOn) {

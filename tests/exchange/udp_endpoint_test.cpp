@@ -94,6 +94,30 @@ TEST_F(UdpEndpointTest, BindReportsAPortHeldWithoutReuse) {
   UdpEndpoint::Close(holder);
 }
 
+TEST_F(UdpEndpointTest, PortHeldSeesEverySocketThatWouldShareTheReplies) {
+  struct Case {
+    const char* holder;  // address a socket holds the port on, with SO_REUSEADDR
+    const char* probe;   // address the tool would bind
+    bool held;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", "127.0.0.1", true}, {"0.0.0.0", "127.0.0.1", true},
+      {"127.0.0.1", "0.0.0.0", true},   {"127.0.0.5", "127.0.0.1", false},
+      {nullptr, "127.0.0.1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.holder ? c.holder : "nothing") + " / " + c.probe);
+    int holder = -1;
+    if (c.holder) {
+      ASSERT_EQ(UdpEndpoint::Open(holder), 0);
+      UdpEndpoint::SetOptions(holder);
+      ASSERT_EQ(UdpEndpoint::Bind(holder, c.holder, kToolPort), 0);
+    }
+    EXPECT_EQ(UdpEndpoint::PortHeld(c.probe, kToolPort), c.held);
+    UdpEndpoint::Close(holder);
+  }
+}
+
 TEST_F(UdpEndpointTest, SendToDeliversOrReportsTheErrno) {
   LoopbackSocket reader("0.0.0.0", 30718);
   ASSERT_TRUE(reader.Ok());
