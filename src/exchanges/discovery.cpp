@@ -133,6 +133,12 @@ ExchangeResult DiscoverReaderDevices(AppContext* ctxPointer, std::string* errorT
     count = ctx.DeviceList.Count();
     PostActivity(ctx, "...Finished. Found %d %s\n", static_cast<int>(count),
                  count == 1 ? "device" : "devices");
+    if (count == 0) {
+      PostActivity(ctx,
+                   "No reader answered: check that %s is the adapter on the readers' network, "
+                   "that they are on its subnet, and that the firewall lets in UDP port %d",
+                   local->c_str(), static_cast<int>(LocalPort));
+    }
   }
   return 0;
 }

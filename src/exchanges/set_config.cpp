@@ -78,7 +78,10 @@ void ApplyNetworkConfiguration(AppContext& ctx, const NewNetworkParameters& para
       SendRequest(ctx, fd, request, destination, false);
     }
 
-    PostActivity(ctx, "Setting Network Configuration to %s", params.Summary.c_str());
+    // Names the reader too: the local address alone does not say which one.
+    PostActivity(ctx, "Setting Network Configuration to %s on reader %s (%s)",
+                 params.Summary.c_str(), params.TargetDevice.SenderIpText.c_str(),
+                 params.TargetDevice.MacText.c_str());
 
     waited = WaitFirst(*ctx.ReplyEvent, &ctx.Closing, ctx.Timing.setReplyWaitMs);
     if (waited < 0) {

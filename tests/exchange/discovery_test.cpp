@@ -184,8 +184,11 @@ TEST_F(DiscoveryTest, NoReaderMeansTenQueriesAtFullTimingAndNothingMore) {
     EXPECT_EQ(received[n].from, "127.0.0.1");
     EXPECT_EQ(received[n].fromPort, LocalPort);
   }
-  EXPECT_EQ(Activity(), (Lines{" ", "Finding Reader Devices for 127.0.0.1...",
-                               "...Finished. Found 0 devices\n"}));
+  EXPECT_EQ(Activity(),
+            (Lines{" ", "Finding Reader Devices for 127.0.0.1...", "...Finished. Found 0 devices\n",
+                   "No reader answered: check that 127.0.0.1 is the adapter on the readers' "
+                   "network, that they are on its subnet, and that the firewall lets in UDP port "
+                   "30719"}));
   EXPECT_TRUE(Rows().empty());
   EXPECT_TRUE(fe.Boxes().empty());
   ExpectIdleAndFocused(Operation::FindDevices);

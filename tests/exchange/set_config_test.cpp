@@ -67,7 +67,8 @@ TEST_F(SetConfigTest, UnicastWithSubnetBitsReachesTheReaderAndShowsInTheNextSear
   std::sort(first.begin() + 1, first.begin() + 3);
   EXPECT_EQ(first, (Lines{"Setting Network Configuration for 127.0.0.1",
                           "Received Set Network Configuration Response from 127.0.0.2",
-                          "Setting Network Configuration to 10.0.0.9",
+                          "Setting Network Configuration to 10.0.0.9 on reader 127.0.0.2 "
+                          "(02-51-4D-00-00-01)",
                           "Finding Reader Devices for 127.0.0.1..."}));
   EXPECT_EQ(activity.back(), "...Finished. Found 1 device\n");
   EXPECT_FALSE(Has(activity, "Set Network Configuration Timeout."));
@@ -105,7 +106,8 @@ TEST_F(SetConfigTest, BroadcastIsKeyedOnTheSelectedReadersMac) {
   EXPECT_EQ(sets[0].bytes, FromHex(request));
   EXPECT_EQ(sets[0].to, "255.255.255.255");
   EXPECT_EQ(LogLines("(->)").at(0), request + " (Broadcast) ");
-  EXPECT_TRUE(Has(NewActivity(), "Setting Network Configuration to DHCP"));
+  EXPECT_TRUE(Has(NewActivity(),
+                  "Setting Network Configuration to DHCP on reader 127.0.0.2 (02-51-4D-00-00-01)"));
 
   const auto now = simulator->Readers();
   EXPECT_EQ(Dotted(now[0].record.data()), "0.0.5.0");
@@ -136,8 +138,8 @@ TEST_F(SetConfigTest, UnansweredSetTimesOutAndTheSearchStillRuns) {
   EXPECT_EQ(
       Lines(activity.begin(), activity.begin() + 4),
       (Lines{"Setting Network Configuration for 127.0.0.1",
-             "Setting Network Configuration to 10.0.0.9", "Set Network Configuration Timeout.",
-             "Finding Reader Devices for 127.0.0.1..."}));
+             "Setting Network Configuration to 10.0.0.9 on reader 127.0.0.2 (02-51-4D-00-00-01)",
+             "Set Network Configuration Timeout.", "Finding Reader Devices for 127.0.0.1..."}));
   EXPECT_EQ(activity.back(), "...Finished. Found 1 device\n");
   EXPECT_TRUE(fe.Boxes().empty());
   ExpectFinished();
