@@ -24,6 +24,7 @@ constexpr std::size_t kLineBytes = 1023;  // what a 1,024-byte buffer keeps
 std::mutex g_traceMutex;
 std::function<void(std::string_view)> g_traceSink;
 std::atomic<bool> g_hasTraceSink{false};
+std::atomic<bool> g_traceToStandardError{true};
 
 // Formats into a buffer one byte larger than the kept length, so a cut that
 // would fall inside a UTF-8 sequence is still noticed by CutUtf8.
@@ -89,6 +90,7 @@ void WriteTrace(std::string_view line) {
       return;
     }
   }
+  if (!g_traceToStandardError.load(std::memory_order_relaxed)) return;
   if (t_batch != nullptr) {
     t_batch->append(line);
     if (t_batch->size() >= kBatchFlushBytes) {
@@ -140,5 +142,7 @@ void SetTraceSinkForTesting(std::function<void(std::string_view)> sink) {
   g_hasTraceSink.store(static_cast<bool>(sink), std::memory_order_release);
   g_traceSink = std::move(sink);
 }
+
+void SetTraceToStandardError(bool on) { g_traceToStandardError.store(on); }
 
 }  // namespace qm

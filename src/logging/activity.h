@@ -36,6 +36,10 @@ class TraceBatch {
 // restores standard error. The sink gets the stamp and the message joined.
 void SetTraceSinkForTesting(std::function<void(std::string_view)> sink);
 
+// Off: lines that would go to standard error are dropped (the command line
+// keeps standard error for its own messages); a sink still gets them.
+void SetTraceToStandardError(bool on);
+
 // Lines the activity list keeps; the oldest goes when one more arrives.
 inline constexpr int kMaxActivityLines = 65535;
 

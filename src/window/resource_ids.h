@@ -41,6 +41,8 @@ inline constexpr int IDC_VERSION_TEXT = 1021;
 inline constexpr int IDC_LOGO = 1022;
 inline constexpr int IDC_HELP_TEXT = 1023;
 inline constexpr int IDC_HELP_EXIT = 1025;
+// Added by the window beside the template's controls.
+inline constexpr int IDC_READER_FILTER = 1026;
 
 // Standard dialog commands
 inline constexpr int IDOK = 1;
@@ -50,6 +52,8 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr int ID_RESPONSES_CLEAR = 4000;
 inline constexpr int ID_RESPONSES_COPY = 4001;
 inline constexpr int ID_RESPONSES_SELECT_ALL = 4002;
+inline constexpr int ID_READERS_COPY = 4003;
+inline constexpr int ID_FILE_EXPORT_READERS = 32782;
 inline constexpr int ID_HELP_ABOUT = 32771;
 inline constexpr int ID_FILE_EXIT = 32772;
 inline constexpr int ID_HELP_WEBSITE = 32774;

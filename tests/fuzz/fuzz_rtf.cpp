@@ -1,49 +1,31 @@
 // libFuzzer target: the help viewer's RTF reader on any bytes. Every input
-// must give a document whose texts are valid UTF-8.
+// must give a document whose texts are valid UTF-8 and whose sizes are sane.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "help/rtf_reader.h"
-
-namespace {
-
-bool IsValidUtf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = 0;
-    if (c < 0x80) {
-      len = 1;
-    } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
-      len = 4;
-    }
-    if (len == 0 || i + len > s.size()) return false;
-    for (std::size_t j = 1; j < len; ++j) {
-      if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const qm::rtf::Document doc = qm::rtf::ParseRtf(input);
+  std::size_t lines = 0;
   for (const qm::rtf::Paragraph& paragraph : doc.paragraphs) {
+    QM_FUZZ_CHECK(qm::fuzz::IsUtf8(paragraph.Text()));
     const qm::rtf::Paragraph plain = paragraph.WithoutBullet();
+    QM_FUZZ_CHECK(plain.Text().size() <= paragraph.Text().size());
     for (const qm::rtf::Run& run : plain.runs) {
-      if (!IsValidUtf8(run.text) || !IsValidUtf8(run.font)) std::abort();
-      if (run.halfPoints < 1) std::abort();
+      QM_FUZZ_CHECK(qm::fuzz::IsUtf8(run.text) && qm::fuzz::IsUtf8(run.font));
+      QM_FUZZ_CHECK(run.halfPoints >= 1);
     }
+    lines += 1;
   }
+  const std::string text = doc.PlainText();
+  QM_FUZZ_CHECK(qm::fuzz::IsUtf8(text));
+  std::size_t newlines = 0;
+  for (const char c : text) newlines += c == '\n';
+  QM_FUZZ_CHECK(newlines >= lines);
   return 0;
 }

@@ -502,7 +502,8 @@ class FrontEndTest : public QObject {
     QVERIFY(Checked(IDC_CUR_BOOTP));
     for (int id : kNewParameterControls) QVERIFY(dlg_->control(id)->isEnabled());
 
-    // A new search empties the group and the new fields but keeps them usable.
+    // A new search empties the group and the new fields and, with no reader
+    // selected any more, turns the new-parameter controls off.
     Ui().ReaderFound(0, Reader(0));
     for (int id : {IDC_NEW_IP, IDC_NEW_GATEWAY, IDC_NEW_SUBNET_BITS}) {
       Get<QLineEdit>(id)->setText(QStringLiteral("typed"));
@@ -525,9 +526,10 @@ class FrontEndTest : public QObject {
                    IDC_NEW_BOOTP, IDC_CLEAR_GATEWAY}) {
       QVERIFY(!Checked(id));
     }
-    for (int id : kNewParameterControls) QVERIFY(dlg_->control(id)->isEnabled());
+    for (int id : kNewParameterControls) QVERIFY(!dlg_->control(id)->isEnabled());
 
     Ui().CurrentParametersShown(shown);
+    for (int id : kNewParameterControls) QVERIFY(dlg_->control(id)->isEnabled());
     Ui().CurrentParametersShown(std::nullopt);
     QCOMPARE(Text(IDC_CUR_MAC), QString());
     QCOMPARE(Text(IDC_CUR_SUBNET_BITS), QString());

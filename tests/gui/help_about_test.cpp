@@ -281,6 +281,29 @@ class HelpAboutTest : public QObject {
     QCOMPARE(catcher.urls[0], address);
   }
 
+  // The sheet's template font, whatever the application's font is.
+  void cheatSheetUsesEightPointText() {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(13);
+    QApplication::setFont(large);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<int> sizes;
+    WithModals([&] { qm::OnSubnetCheatSheet(&window); },
+               [&](QWidget* sheet) {
+                 sizes << sheet->font().pointSize();
+                 for (QLabel* label : sheet->findChildren<QLabel*>()) {
+                   sizes << label->font().pointSize();
+                 }
+                 sheet->close();
+               });
+    QApplication::setFont(before);
+    QCOMPARE(sizes.size(), 79);
+    for (int size : sizes) QCOMPARE(size, 8);
+  }
+
   void cheatSheetOpensCentredAndCloses_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QRect>("owner");

@@ -4,10 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -237,8 +240,19 @@ class MainWindowTest : public QObject {
       }
       if (c.tabStop) tabStops << widget;
       if (!c.tabStop) QVERIFY2(!(widget->focusPolicy() & Qt::TabFocus), c.name);
+      // The window's reader filter comes between the button and its list.
+      if (c.id == IDC_FIND_DEVICES) tabStops << dlg_->control(IDC_READER_FILTER);
     }
-    // Template order is the tab order.
+    auto* filter = Get<QLineEdit>(IDC_READER_FILTER);
+    QCOMPARE(filter->geometry(), dlg_->MapDialogRect(450, 7, 70, 14));
+    QCOMPARE(filter->placeholderText(), QStringLiteral("Filter readers"));
+    QVERIFY(filter->text().isEmpty());
+    // It stands clear of every template control.
+    for (const ControlTemplate& c : tmpl.controls) {
+      if (c.kind == ControlKind::GroupBox) continue;
+      QVERIFY2(!filter->geometry().intersects(dlg_->MapDialogRect(c.x, c.y, c.cx, c.cy)), c.name);
+    }
+    // Template order is the tab order, with the filter after "Find Reader Devices".
     for (int i = 0; i + 1 < tabStops.size(); ++i) {
       QWidget* next = tabStops[i]->nextInFocusChain();
       while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
@@ -266,7 +280,8 @@ class MainWindowTest : public QObject {
       return list->model()->headerData(column, Qt::Horizontal, role);
     };
     QVERIFY(qobject_cast<AdapterTableModel*>(adapters->model()));
-    QVERIFY(qobject_cast<ReaderTableModel*>(devices->model()));
+    QVERIFY(qobject_cast<ReaderTableModel*>(devices->Table()));
+    QVERIFY(qobject_cast<ReaderViewModel*>(devices->model()));
     QCOMPARE(adapters->model()->columnCount(), 2);
     QCOMPARE(header(adapters, 0).toString(), QStringLiteral("Network Adapter"));
     QCOMPARE(adapters->columnWidth(0), 275);
@@ -288,11 +303,14 @@ class MainWindowTest : public QObject {
     for (ReportListView* list : {adapters, devices}) {
       QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
       QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
-      QVERIFY(!list->isSortingEnabled());
       QVERIFY(!list->rootIsDecorated());
       QVERIFY(list->uniformRowHeights());
       QVERIFY(list->allColumnsShowFocus());
     }
+    // Only the reader list sorts, and only once a header is clicked.
+    QVERIFY(!adapters->isSortingEnabled());
+    QVERIFY(devices->isSortingEnabled());
+    QCOMPARE(devices->header()->sortIndicatorSection(), -1);
     auto* activityList = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
     QVERIFY(activityList->uniformItemSizes());
     QVERIFY(!activityList->wordWrap());
@@ -321,7 +339,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(help,
              QStringList({"&Message Logging...", "-", "&Visit Vantorel Website for User Guide...",
                           "-", "View &Help...", "&About"}));
-    QCOMPARE(menus[0]->menu()->actions().size(), 1);
+    QStringList file;
+    for (QAction* a : menus[0]->menu()->actions()) file << (a->isSeparator() ? "-" : a->text());
+    QCOMPARE(file, QStringList({"&Export Reader List...", "-", "E&xit"}));
     QCOMPARE(dlg_->action(ID_FILE_EXIT)->text(), QStringLiteral("E&xit"));
     QVERIFY(dlg_->action(ID_HELP_MESSAGE_LOGGING)->isCheckable());
     QVERIFY(!dlg_->action(ID_HELP_MESSAGE_LOGGING)->isChecked());
@@ -387,11 +407,17 @@ class MainWindowTest : public QObject {
     QContextMenuEvent byKey(QContextMenuEvent::Keyboard, inside,
                             activity->viewport()->mapToGlobal(inside));
     QApplication::sendEvent(activity->viewport(), &byKey);
-    auto* devices = Get<ReportListView>(IDC_DEVICE_LIST);
+    auto* adapters = Get<ReportListView>(IDC_ADAPTER_LIST);
     QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                devices->viewport()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(devices->viewport(), &elsewhere);
+                                adapters->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(adapters->viewport(), &elsewhere);
     QVERIFY(seen.isEmpty());
+    // The reader list has a menu of its own.
+    auto* devices = Get<ReportListView>(IDC_DEVICE_LIST);
+    QContextMenuEvent onReaders(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                devices->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(devices->viewport(), &onReaders);
+    QCOMPARE(seen, QStringList({"Copy"}));
   }
 
   void adaptersListedAndChosenByClick() {
@@ -416,11 +442,12 @@ class MainWindowTest : public QObject {
     QVERIFY(Traced("Nothing Selected in List\n"));
     QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), 1);
 
-    // Moving the selection with the keyboard is not a click.
+    // Moving the selection with the keyboard chooses as a click does.
     adapters->setFocus();
     adapters->setCurrentIndex(adapters->model()->index(1, 0));
     QTest::keyClick(adapters, Qt::Key_Up);
-    QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), 1);
+    QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), 0);
+    QVERIFY(Traced("Row Selected in Network Adapter List: 0\n"));
   }
 
   void adapterQueryFailureShowsBox() {
@@ -544,9 +571,11 @@ class MainWindowTest : public QObject {
         30000);
     QCOMPARE(Rows(IDC_DEVICE_LIST), 1);
     QVERIFY(boxes_.empty());
-    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_SET_CONFIG));
-    // The rediscovery emptied the new-parameter fields.
+    // The rediscovery emptied the new-parameter fields and left no reader
+    // selected, so Set is off and the focus waits in the reader list.
     QCOMPARE(Text(IDC_NEW_IP), QString());
+    QVERIFY(!Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_DEVICE_LIST));
 
     ClickRow(IDC_DEVICE_LIST, 0);
     QCOMPARE(Text(IDC_CUR_IP), QStringLiteral("10.1.2.3"));
@@ -736,6 +765,9 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
     QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(dlg_->context().ReaderSocket != -1, 10000);
+    // The worker's line reaches the list with the next frame, which may come
+    // after the socket is open; closing drops what is still queued.
+    QTRY_COMPARE(LinesEqualTo(QStringLiteral("Setting Network Configuration for 127.0.0.1")), 1);
     QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
 
     QElapsedTimer closing;

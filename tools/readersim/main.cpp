@@ -56,7 +56,7 @@ SIGTERM. Run it inside a private network namespace (scripts/in-netns.sh).
   --help                print this help and exit
 
 Example:
-  scripts/in-netns.sh readersim --readers 5 --verbose
+  scripts/in-netns.sh build/tools/readersim/readersim --readers 5 --verbose
 )";
 
 int UsageError(const std::string& message) {

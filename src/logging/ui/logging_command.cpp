@@ -34,7 +34,7 @@ std::optional<QString> AskForLogFile(QWidget* owner) {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilters(
-      {QStringLiteral("Message Log File (*.log)"), QStringLiteral("All Files (*.*)")});
+      {QStringLiteral("Message Log File (*.log)"), QStringLiteral("All Files (*)")});
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? QString() : files.first();

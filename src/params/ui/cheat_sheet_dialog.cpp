@@ -1,5 +1,6 @@
 #include "params/ui/cheat_sheet_dialog.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QIcon>
@@ -7,12 +8,14 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "shell/ui/dialog_units.h"
 #include "params/cheat_sheet.h"
+#include "shell/ui/dialog_units.h"
 
 namespace qm {
 
 namespace {
+
+constexpr int kSheetPointSize = 8;
 
 class CheatSheetDialog final : public QDialog {
  public:
@@ -23,6 +26,11 @@ class CheatSheetDialog final : public QDialog {
     setWindowTitle(QString::fromUtf8(sheet.caption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillmere.png")));
     setObjectName(QStringLiteral("IDD_SUBNET_CHEAT_SHEET"));
+    // A dialog of its own does not take its owner's font: set the sheet
+    // template's 8 points here, before the dialog units are measured.
+    QFont sheetFont = QApplication::font();
+    sheetFont.setPointSize(kSheetPointSize);
+    setFont(sheetFont);
     const DialogUnits du(font());
     for (const CheatSheetCell& cell : sheet.cells) {
       auto* label = new QLabel(QString::fromStdString(cell.text), this);

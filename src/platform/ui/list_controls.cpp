@@ -112,6 +112,15 @@ QString ActivityListBox::DisplayForm(const QString& text) {
   return shown;
 }
 
+void ActivityListBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
+    event->accept();
+    return;
+  }
+  QListView::mousePressEvent(event);
+}
+
 ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -127,11 +136,31 @@ ReportListView::ReportListView(QWidget* parent) : QTreeView(parent) {
   header()->setSectionsClickable(false);
 }
 
-void ReportListView::SetTable(ReportTableModel* table) {
+void ReportListView::SetTable(ReportTableModel* table, QSortFilterProxyModel* view) {
   table_ = table;
-  setModel(table);
+  view_ = view;
+  if (view_) {
+    view_->setSourceModel(table);
+    setModel(view_);
+    // No sort column until the user clicks a header: rows show as found.
+    header()->setSectionsClickable(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+  } else {
+    setModel(table);
+  }
   int column = 0;
   for (const ColumnTemplate& c : table->Columns()) setColumnWidth(column++, c.width);
+}
+
+int ReportListView::SourceRow(int viewRow) const {
+  if (!view_) return viewRow >= 0 && table_ && viewRow < table_->rowCount() ? viewRow : -1;
+  return view_->mapToSource(view_->index(viewRow, 0)).row();
+}
+
+int ReportListView::ViewRow(int sourceRow) const {
+  if (!view_) return sourceRow >= 0 && table_ && sourceRow < table_->rowCount() ? sourceRow : -1;
+  return view_->mapFromSource(table_->index(sourceRow, 0)).row();
 }
 
 int ReportListView::FirstSelectedRow() const {
@@ -140,7 +169,19 @@ int ReportListView::FirstSelectedRow() const {
   for (const QItemSelectionRange& range : selectionModel()->selection()) {
     if (first < 0 || range.top() < first) first = range.top();
   }
-  return first;
+  return first < 0 ? -1 : SourceRow(first);
+}
+
+std::vector<int> ReportListView::SelectedRowsInViewOrder() const {
+  std::vector<int> viewRows;
+  if (!selectionModel()) return viewRows;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    for (int row = range.top(); row <= range.bottom(); ++row) viewRows.push_back(row);
+  }
+  std::sort(viewRows.begin(), viewRows.end());
+  viewRows.erase(std::unique(viewRows.begin(), viewRows.end()), viewRows.end());
+  for (int& row : viewRows) row = SourceRow(row);
+  return viewRows;
 }
 
 void ReportListView::mouseReleaseEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QListView>
+#include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <vector>
 
@@ -46,6 +47,10 @@ class ActivityListBox final : public QListView {
   // shown in this form while the list keeps the text as given.
   static QString DisplayForm(const QString& text);
 
+ protected:
+  // A right-click only opens the menu: it keeps the lines the user selected.
+  void mousePressEvent(QMouseEvent* event) override;
+
  private:
   class Delegate;
   ActivityListModel* model_;
@@ -54,19 +59,28 @@ class ActivityListBox final : public QListView {
 };
 
 // A report-style list view: full-row selection, several rows selectable, no
-// sorting, no tree decoration. Clicked() follows every left-button click,
-// also one on the empty area, after the view has updated its selection.
+// tree decoration. Clicked() follows every left-button click, also one on
+// the empty area, after the view has updated its selection. Rows are
+// numbered as in its table (the source); a view model in between may sort
+// and filter them.
 class ReportListView final : public QTreeView {
   Q_OBJECT
  public:
   explicit ReportListView(QWidget* parent = nullptr);
 
-  // Shows the model, with its columns' widths.
-  void SetTable(ReportTableModel* table);
+  // Shows the table through view (sorting and filtering; nullptr shows it
+  // as it is), with its columns' widths. A header click sorts when view is set.
+  void SetTable(ReportTableModel* table, QSortFilterProxyModel* view = nullptr);
   ReportTableModel* Table() const { return table_; }
+  QSortFilterProxyModel* ViewModel() const { return view_; }
 
-  // The lowest selected row, or -1 when none is.
+  // The table row shown at view row viewRow, and back; -1 when none.
+  int SourceRow(int viewRow) const;
+  int ViewRow(int sourceRow) const;
+  // The table row of the topmost selected view row, or -1 when none is.
   int FirstSelectedRow() const;
+  // Table rows of the selected view rows, top to bottom as shown.
+  std::vector<int> SelectedRowsInViewOrder() const;
 
  signals:
   void Clicked();
@@ -76,6 +90,7 @@ class ReportListView final : public QTreeView {
 
  private:
   ReportTableModel* table_ = nullptr;
+  QSortFilterProxyModel* view_ = nullptr;
 };
 
 }  // namespace qm

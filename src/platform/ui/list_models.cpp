@@ -43,6 +43,8 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
   switch (role) {
     case Qt::DisplayRole:
+    // The whole text also where a narrow column cuts it short.
+    case Qt::ToolTipRole:
       return Text(index.row(), index.column());
     case Qt::TextAlignmentRole:
       return headerData(index.column(), Qt::Horizontal, role);
@@ -113,6 +115,55 @@ ReaderTableModel::ReaderTableModel(QObject* parent)
 QStringList ReaderTableModel::RowOf(const DeviceEntry& entry) {
   return {ToQString(entry.SenderIpText), ToQString(entry.IdText), ToQString(entry.VersionText),
           ToQString(entry.MacText)};
+}
+
+ReaderViewModel::ReaderViewModel(QObject* parent) : QSortFilterProxyModel(parent) {
+  // Unsorted until a header is clicked: rows stay in the order found.
+  setDynamicSortFilter(true);
+}
+
+void ReaderViewModel::SetFilterText(const QString& text) {
+  if (text == filter_) return;
+  filter_ = text;
+  invalidateRowsFilter();
+}
+
+bool ReaderViewModel::ParseDottedQuad(const QString& text, quint32* value) {
+  const QStringList parts = text.split(QLatin1Char('.'));
+  if (parts.size() != 4) return false;
+  quint32 number = 0;
+  for (const QString& part : parts) {
+    if (part.isEmpty() || part.size() > 3) return false;
+    bool ok = false;
+    const uint octet = part.toUInt(&ok, 10);
+    if (!ok || octet > 255 || !part.front().isDigit()) return false;
+    number = (number << 8) | octet;
+  }
+  *value = number;
+  return true;
+}
+
+bool ReaderViewModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  const QString a = left.data(Qt::DisplayRole).toString();
+  const QString b = right.data(Qt::DisplayRole).toString();
+  quint32 x = 0;
+  quint32 y = 0;
+  const bool aIsAddress = ParseDottedQuad(a, &x);
+  const bool bIsAddress = ParseDottedQuad(b, &y);
+  // As text, 10.0.0.10 would come before 10.0.0.9.
+  if (aIsAddress && bIsAddress) return x < y;
+  if (aIsAddress != bIsAddress) return aIsAddress;
+  return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+bool ReaderViewModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+  if (filter_.isEmpty()) return true;
+  const QAbstractItemModel* source = sourceModel();
+  for (int column = 0; column < source->columnCount(sourceParent); ++column) {
+    const QString cell = source->index(sourceRow, column, sourceParent).data().toString();
+    if (cell.contains(filter_, Qt::CaseInsensitive)) return true;
+  }
+  return false;
 }
 
 ActivityListModel::ActivityListModel(int capacity, QObject* parent)

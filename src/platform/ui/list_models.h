@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -63,6 +64,29 @@ class ReaderTableModel final : public ReportTableModel {
   static constexpr int kVersionColumn = 2;
   explicit ReaderTableModel(QObject* parent = nullptr);
   static QStringList RowOf(const DeviceEntry& entry);
+};
+
+// The reader list as the view shows it: sorted by a column (addresses in
+// numeric order) and narrowed by a filter text. The logic numbers readers by
+// their source row, so every view row is mapped back before it is used.
+class ReaderViewModel final : public QSortFilterProxyModel {
+  Q_OBJECT
+ public:
+  explicit ReaderViewModel(QObject* parent = nullptr);
+
+  // Rows with the text in any column, ignoring case; empty shows every row.
+  void SetFilterText(const QString& text);
+  const QString& FilterText() const { return filter_; }
+
+  // a.b.c.d with each part 0-255, as one number; false for anything else.
+  static bool ParseDottedQuad(const QString& text, quint32* value);
+
+ protected:
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+ private:
+  QString filter_;
 };
 
 // The activity lines, oldest first, at most `capacity` of them: appending

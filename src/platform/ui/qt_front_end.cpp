@@ -123,7 +123,9 @@ void QtFrontEnd::Post(Event event) {
   if (OnWindowThread()) {
     Flush();
     if (IsShutDown()) return;
+    ++applying_;
     ApplyOne(event);
+    --applying_;
     return;
   }
   std::lock_guard lock(mutex_);
@@ -238,7 +240,9 @@ void QtFrontEnd::ApplyBatch(std::vector<Event>& batch) {
   if (batch.empty()) return;
   lastFlush_ = std::chrono::steady_clock::now();
   ++batches_;
+  ++applying_;
   Apply(batch);
+  --applying_;
 }
 
 void QtFrontEnd::Apply(std::vector<Event>& batch) {
@@ -315,6 +319,8 @@ void QtFrontEnd::ApplyOne(Event& event) {
     for (int id : {IDC_NEW_AUTOIP, IDC_NEW_BOOTP, IDC_NEW_DHCP, IDC_CLEAR_GATEWAY}) {
       SetCheck(id, false);
     }
+    // No reader is selected any more: nothing for Set to act on.
+    SetEnabled(kNewParameterControls, false);
   } else if (auto* e = std::get_if<ReaderRow>(&event)) {
     if (ReportListView* list = List(IDC_DEVICE_LIST)) list->Table()->AppendRows({e->cells});
   } else if (auto* e = std::get_if<ReaderVersion>(&event)) {
@@ -463,6 +469,13 @@ ActivityListBox* QtFrontEnd::ActivityList() const {
 void QtFrontEnd::MoveFocus(Operation finished, FocusMode focus) {
   QWidget* target = Control(ButtonOf(finished));
   if (!target) return;
+  if (!target->isEnabled()) {
+    // Set ends with a new search that leaves no reader selected, so its
+    // button is off: the focus goes where the next reader is chosen.
+    QWidget* list = Control(IDC_DEVICE_LIST);
+    if (list && list->isEnabled()) list->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   if (focus == FocusMode::Plain) {
     target->setFocus(Qt::OtherFocusReason);
     return;

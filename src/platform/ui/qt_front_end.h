@@ -82,6 +82,11 @@ class QtFrontEnd final : public FrontEnd {
   using MessageBoxHandler = std::function<void(std::string text, std::string caption, MessageIcon)>;
   void SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
 
+  // True while queued events are being put into the controls (window's
+  // thread): a control's signal that would call back into the logic now
+  // must wait until the batch has ended, or later events would overtake it.
+  bool Applying() const { return applying_ > 0; }
+
   // Depth of Busy calls not yet ended by Idle (window's thread).
   int WaitCursorDepth() const { return waitCursorDepth_; }
   // Batches applied so far, and whether one is due (window's thread).
@@ -189,6 +194,7 @@ class QtFrontEnd final : public FrontEnd {
   double eventCostUs_ = 10;  // what applying one event has been costing
   int batches_ = 0;
   int insideWorkerCall_ = 0;
+  int applying_ = 0;
   int waitCursorDepth_ = 0;
   int boxesOpen_ = 0;
   bool cursorShown_ = false;

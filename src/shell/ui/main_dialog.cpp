@@ -1,20 +1,28 @@
 #include "shell/ui/main_dialog.h"
 
+#include <qdrawutil.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QStylePainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
@@ -37,6 +45,7 @@
 #include "platform/ui/qt_front_end.h"
 #include "shell/app_context.h"
 #include "shell/ui/dialog_units.h"
+#include "shell/ui/reader_export.h"
 #include "window/dialog_template.h"
 #include "window/resource_ids.h"
 
@@ -62,6 +71,49 @@ constexpr int kNewParameterControls[] = {IDC_SET_CONFIG,      IDC_NEW_IP,     ID
 // The buttons that Enter presses when they have the focus.
 constexpr int kEnterButtons[] = {IDC_FIND_ADAPTERS, IDC_FIND_DEVICES, IDC_SET_CONFIG,
                                  IDC_SUBNET_CHEAT_SHEET};
+
+// Where the reader filter goes: beside "Find Reader Devices", above the
+// right edge of the reader list (dialog units).
+constexpr int kFilterX = 450, kFilterY = 7, kFilterCx = 70, kFilterCy = 14;
+
+// What a screen reader calls each edit: the text of its label.
+constexpr std::pair<int, const char*> kAccessibleNames[] = {
+    {IDC_CUR_MAC, "MAC Address"},
+    {IDC_CUR_IP, "IP Address"},
+    {IDC_CUR_GATEWAY, "Gateway"},
+    {IDC_CUR_SUBNET_BITS, "# Subnet Bits"},
+    {IDC_NEW_IP, "New IP Address"},
+    {IDC_NEW_GATEWAY, "New Gateway"},
+    {IDC_NEW_SUBNET_BITS, "New # Subnet Bits"}};
+
+// A group frame whose top line runs through the middle of its title, as the
+// template's layout was made for. Styles that draw the line below the title
+// would draw it through the MAC Address edit just under it.
+class GroupFrame final : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+  // The frame's top line, from the group's top.
+  int FrameTop() const { return fontMetrics().height() / 2; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    // Etched lines of our own: a style's group frame may move its top line
+    // down by the title's height.
+    qDrawShadeRect(&painter, rect().adjusted(0, FrameTop(), 0, 0), palette(), true, 1, 0);
+    const QString text = title();
+    if (text.isEmpty()) return;
+    const QFontMetrics metrics = fontMetrics();
+    const int gap = metrics.averageCharWidth() / 2;
+    const QRect titleRect(metrics.averageCharWidth(), 0, metrics.horizontalAdvance(text) + 2 * gap,
+                          metrics.height());
+    // The title breaks the line.
+    painter.fillRect(titleRect, palette().brush(QPalette::Window));
+    painter.drawItemText(titleRect, Qt::AlignCenter | Qt::TextHideMnemonic, palette(), isEnabled(),
+                         text, QPalette::WindowText);
+  }
+};
 
 QPixmap LoadImage(int resource) { return QPixmap(QStringLiteral(":/images/%1.png").arg(resource)); }
 
@@ -191,14 +243,39 @@ void CQuillmereDlg::BuildControls() {
       }
       case ControlKind::ListView: {
         auto* list = new ReportListView(client_);
-        if (c.id == IDC_ADAPTER_LIST) list->SetTable(new AdapterTableModel(list));
-        if (c.id == IDC_DEVICE_LIST) list->SetTable(new ReaderTableModel(list));
-        connect(list, &ReportListView::Clicked, this, [this, list, id = c.id] {
-          // Rows still queued go in first, so the row clicked is the row meant.
-          frontEnd_->Flush();
-          if (id == IDC_ADAPTER_LIST) OnClickAdapterList(*ctx_, list->FirstSelectedRow());
-          if (id == IDC_DEVICE_LIST) OnClickDeviceList(*ctx_, list->FirstSelectedRow());
-        });
+        if (c.id == IDC_ADAPTER_LIST) {
+          list->SetTable(new AdapterTableModel(list));
+          auto adapterChosen = [this, list] {
+            // Rows still queued go in first, so the row chosen is the row meant.
+            frontEnd_->Flush();
+            OnClickAdapterList(*ctx_, list->FirstSelectedRow());
+          };
+          connect(list, &ReportListView::Clicked, this, adapterChosen);
+          // The keyboard chooses an adapter as a click does.
+          connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                  [this, adapterChosen] {
+                    if (!frontEnd_->Applying() && !frontEnd_->IsShutDown()) adapterChosen();
+                  });
+        }
+        if (c.id == IDC_DEVICE_LIST) {
+          auto* view = new ReaderViewModel(list);
+          list->SetTable(new ReaderTableModel(list), view);
+          connect(list, &ReportListView::Clicked, this, [this] { ReaderSelectionChanged(true); });
+          // However the selection moves (keys, right button, Ctrl and Shift,
+          // the filter), the group shows the reader Set will act on.
+          connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                  [this] { ReaderSelectionChanged(true); });
+          connect(view, &QAbstractItemModel::layoutChanged, this,
+                  [this] { ReaderSelectionChanged(false); });
+          connect(view, &QAbstractItemModel::rowsRemoved, this,
+                  [this] { ReaderSelectionChanged(false); });
+          // The front end empties the group itself when the readers are cleared.
+          connect(view, &QAbstractItemModel::modelReset, this, [this] { shownReaderRow_ = -1; });
+          list->setContextMenuPolicy(Qt::CustomContextMenu);
+          connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+            ShowReaderMenu(list->viewport()->mapToGlobal(at));
+          });
+        }
         widget = list;
         break;
       }
@@ -218,7 +295,7 @@ void CQuillmereDlg::BuildControls() {
         widget = new QCheckBox(text, client_);
         break;
       case ControlKind::GroupBox: {
-        auto* group = new QGroupBox(text, client_);
+        auto* group = new GroupFrame(text, client_);
         // A frame behind the controls it surrounds, not their parent.
         group->setAttribute(Qt::WA_TransparentForMouseEvents);
         group->lower();
@@ -263,6 +340,32 @@ void CQuillmereDlg::BuildControls() {
     }
   }
 
+  for (const auto& [id, name] : kAccessibleNames) {
+    if (QWidget* edit = control(id)) edit->setAccessibleName(QString::fromUtf8(name));
+  }
+
+  // The reader filter is the window's own, not the template's: it goes into
+  // the tab order between "Find Reader Devices" and the reader list.
+  auto* filter = new QLineEdit(client_);
+  filter->setObjectName(QStringLiteral("IDC_READER_FILTER"));
+  filter->setPlaceholderText(QStringLiteral("Filter readers"));
+  filter->setAccessibleName(QStringLiteral("Filter readers"));
+  filter->setClearButtonEnabled(true);
+  filter->setGeometry(MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy));
+  filter->setFocusPolicy(Qt::StrongFocus);
+  filter->installEventFilter(this);
+  controls_[IDC_READER_FILTER] = filter;
+  if (auto* readers = qobject_cast<ReportListView*>(control(IDC_DEVICE_LIST))) {
+    if (QWidget* findDevices = control(IDC_FIND_DEVICES)) QWidget::setTabOrder(findDevices, filter);
+    QWidget::setTabOrder(filter, readers);
+    auto* view = static_cast<ReaderViewModel*>(readers->ViewModel());
+    connect(filter, &QLineEdit::textChanged, this, [this, view](const QString& text) {
+      // Rows still queued are filtered with the others.
+      frontEnd_->Flush();
+      view->SetFilterText(text);
+    });
+  }
+
   auto connectButton = [this](int id, auto handler) {
     if (auto* button = qobject_cast<QPushButton*>(control(id))) {
       connect(button, &QPushButton::clicked, this, handler);
@@ -280,6 +383,14 @@ void CQuillmereDlg::BuildMenu() {
   int index = 0;
   for (const MenuTemplate& m : MainMenuTemplate()) {
     QMenu* menu = menuBar_->addMenu(QString::fromUtf8(m.title));
+    if (index == 0) {
+      // The window's own item, ahead of the template's Exit.
+      QAction* act = menu->addAction(QStringLiteral("&Export Reader List..."));
+      act->setData(ID_FILE_EXPORT_READERS);
+      actions_[ID_FILE_EXPORT_READERS] = act;
+      connect(act, &QAction::triggered, this, [this] { OnCommand(ID_FILE_EXPORT_READERS); });
+      menu->addSeparator();
+    }
     for (const MenuItemTemplate& item : m.items) {
       if (!item.text) {
         menu->addSeparator();
@@ -342,6 +453,9 @@ void CQuillmereDlg::OnCommand(int command) {
     case ID_FILE_EXIT:
       accept();
       break;
+    case ID_FILE_EXPORT_READERS:
+      ExportReaderList();
+      break;
     case ID_HELP_MESSAGE_LOGGING:
       // The command keeps the item's check mark itself.
       OnMessageLogging(*ctx_, menuBar_, this);
@@ -374,6 +488,18 @@ bool CQuillmereDlg::KeyDown(QWidget* widget, QKeyEvent* event) {
       (event->modifiers() & Qt::AltModifier) || key == Qt::Key_Alt || key == Qt::Key_F10;
   if (!systemKey && widget == control(IDC_SUBNET_CHEAT_SHEET)) {
     TraceDebug("Key Pressed: %d\n", VirtualKeyCode(key));
+  }
+  if (event->matches(QKeySequence::Copy)) {
+    // The lists' own copy would take the current line alone.
+    if (auto* activity = qobject_cast<ActivityListBox*>(widget);
+        activity && widget == control(IDC_ACTIVITY_LIST)) {
+      OnResponsesCommand(*frontEnd_, *activity, ID_RESPONSES_COPY);
+      return true;
+    }
+    if (widget == control(IDC_DEVICE_LIST)) {
+      CopyReaderRows();
+      return true;
+    }
   }
   switch (key) {
     case Qt::Key_Return:
@@ -429,6 +555,73 @@ void CQuillmereDlg::contextMenuEvent(QContextMenuEvent* event) {
   ShowActivityContextMenu(*frontEnd_, this,
                           qobject_cast<ActivityListBox*>(control(IDC_ACTIVITY_LIST)), at);
   event->accept();
+}
+
+void CQuillmereDlg::ReaderSelectionChanged(bool always) {
+  if (frontEnd_->IsShutDown()) return;
+  if (frontEnd_->Applying()) {
+    // Inside a batch the logic must not be called: it would put its answer
+    // ahead of the batch's remaining events.
+    if (readerSyncQueued_) return;
+    readerSyncQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          readerSyncQueued_ = false;
+          ReaderSelectionChanged(false);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  auto* list = qobject_cast<ReportListView*>(control(IDC_DEVICE_LIST));
+  if (!list) return;
+  // Rows still queued go in first, so the row chosen is the row meant.
+  frontEnd_->Flush();
+  const int row = list->FirstSelectedRow();
+  if (!always && row == shownReaderRow_) return;
+  shownReaderRow_ = row;
+  OnClickDeviceList(*ctx_, row);
+}
+
+void CQuillmereDlg::CopyReaderRows() {
+  auto* list = qobject_cast<ReportListView*>(control(IDC_DEVICE_LIST));
+  if (!list) return;
+  frontEnd_->Flush();
+  const std::vector<int> rows = list->SelectedRowsInViewOrder();
+  if (rows.empty()) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) {
+    frontEnd_->ShowMessage("Unable to open Clipboard", "Copy Readers to Clipboard",
+                           MessageIcon::Warning);
+    return;
+  }
+  clipboard->setText(ReaderRowsAsTabText(*list->Table(), rows), QClipboard::Clipboard);
+}
+
+void CQuillmereDlg::ShowReaderMenu(const QPoint& at) {
+  QMenu menu(this);
+  QAction* copy = menu.addAction(QIcon(images_[4]), QStringLiteral("Copy"));
+  connect(copy, &QAction::triggered, this, [this] { CopyReaderRows(); });
+  menu.exec(at);
+}
+
+void CQuillmereDlg::ExportReaderList() {
+  auto* list = qobject_cast<ReportListView*>(control(IDC_DEVICE_LIST));
+  if (!list) return;
+  const std::optional<QString> path = ChooseExportFile(this);
+  if (!path || path->isEmpty()) return;
+  frontEnd_->Flush();
+  const QByteArray csv =
+      ReaderListCsv(*list->Table(), [this](int row) { return ctx_->DeviceList.At(row); });
+  // Written whole or not at all: a failed export leaves no half file.
+  QSaveFile file(*path);
+  const bool written =
+      file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size() && file.commit();
+  if (!written) {
+    const QString text = QStringLiteral("Could not write the reader list to %1\r\n\r\n%2")
+                             .arg(QDir::toNativeSeparators(*path), file.errorString());
+    frontEnd_->ShowMessage(text.toStdString(), "Export Reader List", MessageIcon::Error);
+  }
 }
 
 void CQuillmereDlg::reject() {}

@@ -61,6 +61,14 @@ class CQuillmereDlg final : public QDialog {
   void OnInitMenuPopup(QMenu* menu, int index);
   void OnViewHelp();
   bool KeyDown(QWidget* control, QKeyEvent* event);
+  // The reader list's selection moved: the current-parameter group shows the
+  // first selected reader. always: also when that reader is already shown.
+  void ReaderSelectionChanged(bool always);
+  void ShowFirstSelectedReader();
+  // The selected reader rows, as shown, to the clipboard as a table.
+  void CopyReaderRows();
+  void ShowReaderMenu(const QPoint& at);
+  void ExportReaderList();
   // Stops the front end and joins every thread. False when that has to wait
   // until a worker's message box has unwound; the close is retried then.
   bool ShutDownForClose(int result);
@@ -74,6 +82,8 @@ class CQuillmereDlg final : public QDialog {
   std::array<QPixmap, 7> images_;
   DialogUnits units_{QFont()};
   bool shutDown_ = false;
+  int shownReaderRow_ = -1;        // the table row the group last showed
+  bool readerSyncQueued_ = false;  // a deferred ReaderSelectionChanged is on its way
 };
 
 }  // namespace qm

@@ -1,0 +1,182 @@
+// A long session of the real window (offscreen platform): forty discoveries
+// against 3,000 simulated readers over real UDP, then the process's memory,
+// threads and open files after the 10th discovery against after the last.
+// By the 10th the activity list is full and every cache has its size, so
+// anything that still grows is a leak. Fails (exit 1) when threads or open
+// files grow at all, or memory by more than a fifth. Run it through
+// scripts/in-netns.sh:
+//
+//   scripts/in-netns.sh build/bench/long_run 2>/dev/null
+//   scripts/in-netns.sh build/bench/long_run 60 5000 2>/dev/null   # discoveries, readers
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPushButton>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/ui/qt_front_end.h"
+#include "shell/app_context.h"
+#include "shell/ui/main_dialog.h"
+#include "simulator.h"
+#include "window/resource_ids.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Usage {
+  long rssKb = 0;
+  long threads = 0;
+  long fds = 0;
+};
+
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  }
+  return -1;
+}
+
+// Entries of a /proc directory; the iterator's own descriptor is counted
+// every time, so it cancels out in a comparison.
+long Entries(const char* dir) {
+  long n = 0;
+  for (auto it = std::filesystem::directory_iterator(dir);
+       it != std::filesystem::directory_iterator(); ++it) {
+    ++n;
+  }
+  return n;
+}
+
+Usage Measure() {
+  return {StatusKb("VmRSS:"), Entries("/proc/self/task"), Entries("/proc/self/fd")};
+}
+
+qm::AdapterQuery Loopback() {
+  return [] {
+    return std::optional<std::vector<qm::AdapterInfo>>(
+        std::vector<qm::AdapterInfo>{{"lo (loopback)", "127.0.0.1", false}});
+  };
+}
+
+template <typename F>
+bool Spin(F done, std::chrono::seconds limit) {
+  const auto end = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int discoveries = argc > 1 ? std::atoi(argv[1]) : 40;
+  const int readers = argc > 2 ? std::atoi(argv[2]) : 3000;
+  constexpr int kBaseline = 10;
+  if (discoveries <= kBaseline || readers < 1) {
+    std::printf("usage: long_run [discoveries > %d] [readers]\n", kBaseline);
+    return 2;
+  }
+
+  qm::sim::Options options;
+  options.readers = qm::sim::MakeReaders(readers, "127.0.1.1");
+  options.record = false;
+  qm::sim::Simulator sim(options);
+  if (const int err = sim.Start(); err != 0) {
+    std::printf("simulator failed to start: %s\n", std::strerror(err));
+    return 1;
+  }
+
+  auto dlg = std::make_unique<qm::CQuillmereDlg>(Loopback());
+  dlg->frontEnd().SetMessageBoxHandlerForTesting(
+      [](std::string text, std::string, qm::MessageIcon) {
+        std::printf("message box: %s\n", text.c_str());
+      });
+  dlg->show();
+  qm::AppContext& ctx = dlg->context();
+  {
+    std::lock_guard lock(ctx.AdapterMutex);
+    ctx.AdapterList = {"127.0.0.1"};
+  }
+  ctx.SelectedAdapterIndex = 0;
+  // Two firmware queries 150 ms apart find every simulated reader; the
+  // later waits end on their own once the replies stop.
+  ctx.Timing.firmwareQuerySends = 2;
+  ctx.Timing.firmwareWaitMs = 150;
+
+  auto* lines = qobject_cast<QAbstractItemView*>(dlg->control(qm::IDC_ACTIVITY_LIST))->model();
+  auto* rows = qobject_cast<QAbstractItemView*>(dlg->control(qm::IDC_DEVICE_LIST))->model();
+  bool finished = false;
+  QObject::connect(lines, &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex&, int first, int last) {
+                     for (int row = first; row <= last; ++row) {
+                       finished = finished || lines->index(row, 0).data().toString().startsWith(
+                                                  QStringLiteral("...Finished. Found"));
+                     }
+                   });
+  auto* find = qobject_cast<QPushButton*>(dlg->control(qm::IDC_FIND_DEVICES));
+  QApplication::processEvents();
+
+  std::printf("long run: %d discoveries of %d simulated readers, the real window (offscreen)\n",
+              discoveries, readers);
+  std::printf(
+      "| discovery | readers listed | with configuration | activity lines | seconds | RSS | "
+      "threads "
+      "| open files |\n|---|---|---|---|---|---|---|---|\n");
+  Usage baseline;
+  Usage last;
+  const auto start = Clock::now();
+  for (int n = 1; n <= discoveries; ++n) {
+    finished = false;
+    const auto began = Clock::now();
+    find->click();
+    const bool done =
+        Spin([&] { return finished; }, std::chrono::seconds(120)) &&
+        Spin([&] { return !ctx.FindDevicesTask.ThreadRunning(); }, std::chrono::seconds(30));
+    if (!done) {
+      std::printf("discovery %d did not finish within its time\n", n);
+      return 1;
+    }
+    dlg->frontEnd().Flush();
+    QApplication::processEvents();
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    last = Measure();
+    if (n == kBaseline) baseline = last;
+    if (n == 1 || n % 5 == 0 || n == discoveries) {
+      std::printf("| %d | %d | %zu | %d | %.2f | %.1f MB | %ld | %ld |\n", n, rows->rowCount(),
+                  ctx.DeviceList.ConfiguredCount(), lines->rowCount(), seconds, last.rssKb / 1024.0,
+                  last.threads, last.fds);
+    }
+    std::fflush(stdout);
+  }
+  const double total = std::chrono::duration<double>(Clock::now() - start).count();
+
+  const double growth = 100.0 * (last.rssKb - baseline.rssKb) / baseline.rssKb;
+  const bool rssOk = last.rssKb <= baseline.rssKb + baseline.rssKb / 5;
+  const bool threadsOk = last.threads <= baseline.threads;
+  const bool fdsOk = last.fds <= baseline.fds;
+  std::printf(
+      "after discovery %d -> %d: RSS %.1f -> %.1f MB (%+.1f%%, limit +20%%), threads %ld -> %ld, "
+      "open files %ld -> %ld (neither may grow); %.0f s in all: %s\n",
+      kBaseline, discoveries, baseline.rssKb / 1024.0, last.rssKb / 1024.0, growth,
+      baseline.threads, last.threads, baseline.fds, last.fds, total,
+      rssOk && threadsOk && fdsOk ? "PASS" : "FAIL");
+  dlg.reset();
+  sim.Stop();
+  return rssOk && threadsOk && fdsOk ? 0 : 1;
+}

@@ -1,0 +1,287 @@
+// "apply": many readers changed from a plan file. Every row is checked
+// against one discovery before anything is sent; the requests then go out
+// one after another over one socket, and a last discovery checks each.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/format.h"
+#include "cli/session.h"
+#include "exchanges/exchange.h"
+#include "logging/message_log.h"
+#include "platform/udp_endpoint.h"
+#include "protocol/codec.h"
+#include "shell/app_context.h"
+
+namespace qm::cli {
+namespace {
+
+// The whole file, or an error text. "-" reads standard input.
+bool ReadPlanFile(const std::string& path, std::string& text, std::string& error) {
+  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  bool good = true;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = std::strerror(errno);
+      good = false;
+      break;
+    }
+    if (got == 0) break;
+    if (text.size() + static_cast<std::size_t>(got) > kMaxPlanBytes) {
+      error = "larger than " + std::to_string(kMaxPlanBytes / (1024 * 1024)) + " MiB";
+      good = false;
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (fd != STDIN_FILENO) ::close(fd);
+  return good;
+}
+
+}  // namespace
+
+ApplyCommand::ApplyCommand()
+    : Command("apply", "change many readers from a plan file",
+              "apply --adapter NAME|ADDRESS PLAN.csv [--dry-run] [--json] [--log FILE]",
+              "Changes the readers a plan file lists. The plan is CSV whose first line names\n"
+              "the columns, in any order:\n"
+              "  mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway\n"
+              "mac is required, the others may be left out. Each row is one reader, found by\n"
+              "its MAC address; its cells are what the window's new-parameter fields take (an\n"
+              "empty cell is a field left empty, flags are 0 or 1). PLAN.csv '-' reads\n"
+              "standard input.\n"
+              "\n"
+              "The readers are found first; every row is then checked with the window's\n"
+              "rules and messages, and against the readers found (unknown or repeated MAC\n"
+              "addresses, a broadcast that would reach a second reader). Any error, reported\n"
+              "with its line number, means nothing is sent. Otherwise the requests go out one\n"
+              "after another, the same bytes the window sends, and a last search checks that\n"
+              "each reader answers with its new values. The plan file is the confirmation:\n"
+              "nothing is asked; --dry-run shows what would be sent.\n",
+              {{"--adapter", "NAME|ADDRESS", "the adapter that faces the readers (required)"},
+               {"--dry-run", "",
+                "find and check, print each request (kind, destination, bytes)"
+                " and send nothing"},
+               {"--json", "", "report each row's outcome as JSON"}},
+              "the plan file (PLAN.csv)") {}
+
+void ApplyCommand::ReportErrors(Console& console, std::vector<PlanError> errors) const {
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const PlanError& a, const PlanError& b) { return a.line < b.line; });
+  std::string text;
+  for (const PlanError& error : errors) {
+    text += planName_;
+    if (error.line > 0) {
+      text += ':';
+      text += std::to_string(error.line);
+    }
+    text += ": " + error.message + "\n";
+  }
+  console.Err(text);
+}
+
+int ApplyCommand::Check(const Arguments& args, Console& console, const Terminal&) {
+  if (!args.Has("--adapter")) return UsageError(console, "--adapter is required");
+  const std::string path = args.Positionals().at(0);
+  planName_ = path == "-" ? "standard input" : Shown(path, 4096);
+  std::string text;
+  std::string error;
+  if (!ReadPlanFile(path, text, error)) {
+    console.Error("cannot read the plan " + planName_ + ": " + error);
+    return kExitUsage;
+  }
+  plan_ = ParsePlan(text);
+  // Without rows there is nothing the readers could add to the report.
+  if (plan_.rows.empty()) {
+    ReportErrors(console, plan_.errors);
+    return kExitUsage;
+  }
+  return kExitOk;
+}
+
+int ApplyCommand::Execute(const Arguments& args, Session& session) {
+  Console& console = session.console;
+  std::vector<PlanError> errors = plan_.errors;
+  auto failed = [&](int status) {
+    if (errors.empty()) return status;
+    ReportErrors(console, errors);
+    return kExitUsage;
+  };
+  if (const int status = session.UseAdapter(args.Value("--adapter")); status != kExitOk) {
+    return failed(status);
+  }
+  if (const int status = session.Discover(); status != kExitOk) return failed(status);
+
+  const std::vector<DeviceEntry> readers = session.Readers();
+  const std::string adapter = session.AdapterAddress();
+  std::vector<Change> changes;
+  for (const PlanRow& row : plan_.rows) {
+    if (row.mac.empty()) continue;
+    std::vector<const DeviceEntry*> found;
+    for (const DeviceEntry& reader : readers) {
+      if (reader.MacText == row.mac) found.push_back(&reader);
+    }
+    if (found.empty()) {
+      errors.push_back({row.line, "no reader with MAC address " + row.mac + " answered"});
+      continue;
+    }
+    if (found.size() > 1) {
+      errors.push_back({row.line, "two readers answered with MAC address " + row.mac + ", from " +
+                                      found[0]->SenderIpText + " and " + found[1]->SenderIpText});
+      continue;
+    }
+    if (!row.valid) continue;
+    Change change{&row, *found[0], {}, {}};
+    if (const int failure = Validate(adapter, change.reader, row.fields, change.params)) {
+      errors.push_back({row.line, ValidationFailureMessage(failure).text});
+      continue;
+    }
+    change.request = RequestFor(change.params);
+    if (!change.request.unicast) {
+      // The broadcast form names only the MAC's last two bytes: every reader
+      // that shares them takes the change too.
+      const auto& mac = change.reader.MacBytes;
+      const auto other = std::find_if(readers.begin(), readers.end(), [&](const DeviceEntry& r) {
+        return r.MacText != row.mac && r.MacBytes[4] == mac[4] && r.MacBytes[5] == mac[5];
+      });
+      if (other != readers.end()) {
+        errors.push_back(
+            {row.line, "reader " + other->MacText + " at " + other->SenderIpText +
+                           " shares the last two MAC bytes, so it would take this broadcast "
+                           "too: give subnet bits or a gateway to send it to the reader's "
+                           "address"});
+        continue;
+      }
+    }
+    changes.push_back(std::move(change));
+  }
+  if (!errors.empty()) {
+    ReportErrors(console, errors);
+    console.Error("the plan has errors: nothing was sent");
+    return kExitUsage;
+  }
+
+  const bool json = args.Has("--json");
+  const bool dryRun = args.Has("--dry-run");
+  int status = kExitOk;
+  std::vector<DeviceEntry> after;
+  if (!dryRun) {
+    status = Send(session, changes);
+    if (status == kExitOk) status = session.Discover();
+    if (status == kExitInterrupted) return status;
+    if (status == kExitOk) after = session.Readers();
+  }
+
+  std::string report = json ? "[\n" : "";
+  int unchanged = 0;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const Change& c = changes[i];
+    const std::string hex = HexText(c.request.bytes);
+    std::string outcome;
+    std::optional<DeviceEntry> now;
+    Verdict verdict;
+    if (dryRun) {
+      outcome = "dry run";
+    } else if (status != kExitOk) {
+      outcome = "unknown";
+      verdict.detail = "the readers could not be searched after the change";
+    } else {
+      now = FindByMac(after, c.row->mac);
+      verdict = Verify(c.params, now);
+      outcome = verdict.changed ? "changed" : "not changed";
+    }
+    if (!dryRun && !verdict.changed) ++unchanged;
+    if (json) {
+      report += "{\"line\":" + std::to_string(c.row->line) + ",\"mac\":" + JsonString(c.row->mac) +
+                ",\"reader\":" + JsonString(c.reader.SenderIpText) +
+                ",\"requested\":" + JsonString(RequestedText(c.params)) +
+                ",\"request\":" + JsonString(c.request.kind) +
+                ",\"destination\":" + JsonString(c.request.destination) +
+                ",\"hex\":" + JsonString(hex) + ",\"result\":" + JsonString(outcome);
+      if (!dryRun) {
+        report += std::string(",\"answered\":") + (c.answered ? "true" : "false");
+        report += ",\"detail\":" + JsonString(verdict.detail);
+        report += ",\"configuration\":" + (now ? ConfigurationJson(*now) : std::string("null"));
+      }
+      report += i + 1 < changes.size() ? "},\n" : "}\n";
+    } else {
+      report += "line " + std::to_string(c.row->line) + ": " + c.row->mac + " (" +
+                c.reader.SenderIpText + "): ";
+      if (dryRun) {
+        report += std::string(c.request.kind) + " to " + c.request.destination + ": " + hex;
+      } else {
+        report += outcome + ": " + verdict.detail;
+      }
+      report += '\n';
+    }
+  }
+  if (json) report += "]\n";
+  console.Out(report);
+  if (status != kExitOk) return status;
+  if (unchanged > 0) {
+    console.Error(std::to_string(unchanged) + " of " + std::to_string(changes.size()) +
+                  (changes.size() == 1 ? " reader" : " readers") + " did not take the change");
+    return kExitNotChanged;
+  }
+  return kExitOk;
+}
+
+int ApplyCommand::Send(Session& session, std::vector<Change>& changes) {
+  AppContext& ctx = session.engine;
+  if (!BeginOperation(ctx, ctx.SetConfigurationTask)) return kExitInterrupted;
+  const std::string local = session.AdapterAddress();
+  PostActivity(ctx, "Setting Network Configuration for %s", local.c_str());
+  auto fail = [&](const std::string& text) {
+    ctx.Ui.ShowMessage(text, "Error", MessageIcon::Error);
+    FinishOperation(ctx, ctx.SetConfigurationTask, Operation::SetConfiguration);
+    return kExitNetwork;
+  };
+  // The set operation's event, socket and worker, with its texts.
+  ctx.ReplyEvent = Event::Named("ReceivedEvent");
+  if (!ctx.ReplyEvent) return fail("Could not create stop event");
+  ctx.ReplyEvent->Reset();
+  Exchange exchange(ctx);
+  switch (exchange.Open(local, "SetIpAddressWorker")) {
+    case Exchange::Opened::Done:
+      break;
+    case Exchange::Opened::SocketFailed:
+      return fail("Create socket failed");
+    case Exchange::Opened::BindFailed:
+      return fail(BindFailedText());
+    case Exchange::Opened::WorkerFailed:
+      return fail("Could not create worker thread");
+  }
+  for (Change& c : changes) {
+    const Request& request = c.request;
+    if (ctx.Log.enabled()) {
+      const std::string suffix =
+          request.unicast ? PeerSuffix(request.destination) : std::string(kBroadcastSuffix);
+      ctx.Log.LogDatagram(LogDirection::Sent, DatagramLogText(request.bytes, suffix));
+    }
+    UdpEndpoint::SendTo(exchange.Fd(), request.bytes, request.destination, ReaderPort);
+    // The window's line, naming the reader.
+    PostActivity(ctx, "Setting Network Configuration to %s on reader %s (%s)",
+                 c.params.Summary.c_str(), c.reader.SenderIpText.c_str(), c.reader.MacText.c_str());
+    const int waited = WaitFirst(*ctx.ReplyEvent, &ctx.Closing, ctx.Timing.setReplyWaitMs);
+    if (waited == 1) break;
+    c.answered = waited == 0;
+    if (!c.answered) PostActivity(ctx, "Set Network Configuration Timeout.");
+  }
+  exchange.Close();
+  FinishOperation(ctx, ctx.SetConfigurationTask, Operation::SetConfiguration);
+  return session.Interrupted() ? kExitInterrupted : kExitOk;
+}
+
+}  // namespace qm::cli

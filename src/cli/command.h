@@ -1,0 +1,71 @@
+// One class per command, on a shared base that reads the options, answers
+// --help and opens the message log of --log before the command runs.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/console.h"
+
+namespace qm::cli {
+
+class Session;
+
+struct OptionInfo {
+  std::string_view name;       // "--adapter"
+  std::string_view valueName;  // "NAME|ADDRESS"; empty for an option without a value
+  std::string_view help;
+};
+
+class Arguments {
+ public:
+  bool Has(std::string_view option) const { return options_.contains(std::string(option)); }
+  // The option's value; empty when it was not given.
+  std::string Value(std::string_view option) const;
+  const std::vector<std::string>& Positionals() const { return positionals_; }
+
+ private:
+  friend class Command;
+  std::map<std::string, std::string> options_;
+  std::vector<std::string> positionals_;
+};
+
+class Command {
+ public:
+  virtual ~Command() = default;
+
+  std::string_view Name() const { return name_; }
+  std::string_view Summary() const { return summary_; }
+  std::string HelpText() const;
+  int Run(const std::vector<std::string>& args, Console& console, const ExchangeTiming& timing,
+          const Terminal& terminal);
+
+ protected:
+  Command(std::string_view name, std::string_view summary, std::string_view synopsis,
+          std::string_view description, std::vector<OptionInfo> options,
+          std::string_view positional = {});
+
+  // Checks that need no network, before anything is opened: 0, or the exit
+  // status after a message.
+  virtual int Check(const Arguments& args, Console& console, const Terminal& terminal);
+  virtual int Execute(const Arguments& args, Session& session) = 0;
+
+  // "quillmere-cli NAME: message" and the pointer to --help; the usage status.
+  int UsageError(Console& console, std::string_view message) const;
+
+ private:
+  std::string_view name_;
+  std::string_view summary_;
+  std::string_view synopsis_;
+  std::string_view description_;
+  std::vector<OptionInfo> options_;
+  std::string_view positional_;  // the one argument besides the options, if any
+};
+
+std::vector<std::unique_ptr<Command>> AllCommands();
+
+}  // namespace qm::cli

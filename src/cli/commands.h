@@ -1,0 +1,69 @@
+// The commands of quillmere-cli.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/change.h"
+#include "cli/command.h"
+#include "cli/plan.h"
+
+namespace qm::cli {
+
+class AdaptersCommand final : public Command {
+ public:
+  AdaptersCommand();
+
+ protected:
+  int Execute(const Arguments& args, Session& session) override;
+};
+
+class DiscoverCommand final : public Command {
+ public:
+  DiscoverCommand();
+
+ protected:
+  int Check(const Arguments& args, Console& console, const Terminal& terminal) override;
+  int Execute(const Arguments& args, Session& session) override;
+};
+
+class SetCommand final : public Command {
+ public:
+  SetCommand();
+
+ protected:
+  int Check(const Arguments& args, Console& console, const Terminal& terminal) override;
+  int Execute(const Arguments& args, Session& session) override;
+
+ private:
+  bool Confirmed(Session& session, const NewNetworkParameters& params);
+
+  NewParameterFields fields_;
+  std::string mac_;  // table form, when the reader is chosen by MAC
+};
+
+class ApplyCommand final : public Command {
+ public:
+  ApplyCommand();
+
+ protected:
+  int Check(const Arguments& args, Console& console, const Terminal& terminal) override;
+  int Execute(const Arguments& args, Session& session) override;
+
+ private:
+  struct Change {
+    const PlanRow* row;
+    DeviceEntry reader;
+    NewNetworkParameters params;
+    Request request;
+    bool answered = false;
+  };
+
+  void ReportErrors(Console& console, std::vector<PlanError> errors) const;
+  int Send(Session& session, std::vector<Change>& changes);
+
+  std::string planName_;
+  Plan plan_;
+};
+
+}  // namespace qm::cli

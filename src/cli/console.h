@@ -1,0 +1,51 @@
+// Standard output and standard error of one run. Results go to out; errors
+// and, on a terminal, progress go to err. Progress lines arrive from worker
+// threads and are printed by a thread of the console's own, so a slow
+// terminal never holds up a receive worker.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace qm::cli {
+
+class Console {
+ public:
+  Console(std::ostream& out, std::ostream& err, bool progress);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void Out(std::string_view text);
+  // Text as it is, after every progress line queued so far.
+  void Err(std::string_view text);
+  // "quillmere-cli: " + message + newline.
+  void Error(std::string_view message);
+  // One activity line; dropped unless progress is shown.
+  void Progress(std::string_view line);
+  bool ShowsProgress() const { return progress_; }
+  // Waits until every queued progress line is printed.
+  void FlushProgress();
+
+ private:
+  void PrintProgress(std::stop_token stop);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  const bool progress_;
+  std::mutex outMutex_;
+  std::mutex errMutex_;
+  std::mutex queueMutex_;
+  std::condition_variable_any queued_;
+  std::condition_variable drained_;
+  std::vector<std::string> queue_;
+  bool printing_ = false;
+  std::jthread printer_;
+};
+
+}  // namespace qm::cli

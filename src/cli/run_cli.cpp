@@ -1,0 +1,73 @@
+#include <algorithm>
+
+#include "cli/cli.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/format.h"
+
+#ifndef QM_VERSION
+#error "QM_VERSION comes from the project version"
+#endif
+
+namespace qm::cli {
+namespace {
+
+std::string MainHelp() {
+  std::string text = std::string("Usage: ") + kProgram +
+                     " COMMAND [OPTION]...\n"
+                     "Finds the Ethernet RFID readers on a local network over UDP, shows each\n"
+                     "reader's identity, firmware, MAC address and network configuration, and\n"
+                     "changes that configuration.\n\nCommands:\n";
+  for (const auto& command : AllCommands()) {
+    std::string name(command->Name());
+    name.resize(10, ' ');
+    text += "  " + name + std::string(command->Summary()) + "\n";
+  }
+  text += std::string("\nEvery command takes --log FILE (append every datagram to FILE) and\n") +
+          "--help. '" + kProgram + " COMMAND --help' describes a command.\n\n" +
+          "  --version  print the version and exit\n"
+          "  --help     print this help and exit\n";
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<Command>> AllCommands() {
+  std::vector<std::unique_ptr<Command>> commands;
+  commands.push_back(std::make_unique<AdaptersCommand>());
+  commands.push_back(std::make_unique<DiscoverCommand>());
+  commands.push_back(std::make_unique<SetCommand>());
+  commands.push_back(std::make_unique<ApplyCommand>());
+  return commands;
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const ExchangeTiming& timing, const Terminal& terminal) {
+  Console console(out, err, terminal.stderrIsTerminal);
+  auto usage = [&](const std::string& message) {
+    console.Err(std::string(kProgram) + ": " + message + "\nTry '" + kProgram +
+                " --help' for more information.\n");
+    return kExitUsage;
+  };
+  if (args.empty()) return usage("missing command");
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h" || first == "help") {
+    console.Out(MainHelp());
+    return kExitOk;
+  }
+  if (first == "--version") {
+    console.Out(std::string(kProgram) + " " + QM_VERSION + "\n");
+    return kExitOk;
+  }
+  auto commands = AllCommands();
+  const auto command = std::find_if(commands.begin(), commands.end(),
+                                    [&](const auto& c) { return c->Name() == first; });
+  if (command == commands.end()) {
+    return usage((first.starts_with("-") ? "unknown option '" : "unknown command '") +
+                 Shown(first) + "'");
+  }
+  return (*command)->Run(std::vector<std::string>(args.begin() + 1, args.end()), console, timing,
+                         terminal);
+}
+
+}  // namespace qm::cli

@@ -1,0 +1,131 @@
+// "set": one reader's new configuration, through the window's own set
+// operation (validation, request, rediscovery), then checked.
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/format.h"
+#include "cli/session.h"
+#include "exchanges/set_config.h"
+
+namespace qm::cli {
+
+SetCommand::SetCommand()
+    : Command(
+          "set", "change one reader's network configuration",
+          "set --adapter NAME|ADDRESS (--mac MAC | --reader ADDRESS) [--ip ADDRESS]\n"
+          "       [--gateway ADDRESS | --clear-gateway] [--subnet-bits N] [--autoip] [--dhcp]\n"
+          "       [--bootp] [--yes] [--log FILE]",
+          "Finds the readers, then sends the reader of that MAC address (or that address)\n"
+          "its new configuration, exactly as the window's Set Network Configuration does:\n"
+          "the same checks with the same messages, and the same request. With only a new\n"
+          "address or automatic modes the request is broadcast and keyed on the reader's\n"
+          "MAC address, so it reaches a reader on a wrong subnet too; with a gateway,\n"
+          "--clear-gateway or subnet bits it is sent to the reader's address. The readers\n"
+          "are then searched again, and the change counts as done only when the reader\n"
+          "answers with the new values.\n"
+          "\n"
+          "On a terminal the command asks before it sends; without a terminal it sends\n"
+          "only with --yes.\n",
+          {{"--adapter", "NAME|ADDRESS", "the adapter that faces the readers (required)"},
+           {"--mac", "MAC", "the reader with this MAC address (00-1A-2B-3C-4D-5E or 00:1a:...)"},
+           {"--reader", "ADDRESS", "the reader that answers from this address"},
+           {"--ip", "ADDRESS", "the new static address"},
+           {"--gateway", "ADDRESS", "the new gateway"},
+           {"--clear-gateway", "", "set the gateway to 0.0.0.0"},
+           {"--subnet-bits", "N", "the number of subnet bits: 0 (the address class's) or 8-32"},
+           {"--autoip", "", "let the reader take an AutoIP address (instead of --ip)"},
+           {"--dhcp", "", "let the reader ask DHCP for its address (instead of --ip)"},
+           {"--bootp", "", "let the reader ask BootP for its address (instead of --ip)"},
+           {"--yes", "", "do not ask before sending"}}) {}
+
+int SetCommand::Check(const Arguments& args, Console& console, const Terminal& terminal) {
+  if (!args.Has("--adapter")) return UsageError(console, "--adapter is required");
+  if (args.Has("--mac") == args.Has("--reader")) {
+    return UsageError(console, "give either --mac or --reader");
+  }
+  if (args.Has("--mac")) {
+    const auto mac = CanonicalMac(args.Value("--mac"));
+    if (!mac) {
+      return UsageError(console, "invalid MAC address '" + Shown(args.Value("--mac")) +
+                                     "': expected six hex pairs such as 00-1A-2B-3C-4D-5E");
+    }
+    mac_ = *mac;
+  }
+  fields_.ip = args.Value("--ip");
+  fields_.gateway = args.Value("--gateway");
+  fields_.subnetBits = args.Value("--subnet-bits");
+  fields_.autoIp = args.Has("--autoip");
+  fields_.dhcp = args.Has("--dhcp");
+  fields_.bootP = args.Has("--bootp");
+  fields_.clearGateway = args.Has("--clear-gateway");
+  if (const int failure = CheckFields(fields_); failure != 0) {
+    console.Error(ValidationFailureMessage(failure).text);
+    return kExitUsage;
+  }
+  const bool canAsk = terminal.stdinIsTerminal && terminal.stderrIsTerminal && terminal.input;
+  if (!args.Has("--yes") && !canAsk) {
+    return UsageError(console, "standard input is not a terminal: give --yes to send the change");
+  }
+  return kExitOk;
+}
+
+bool SetCommand::Confirmed(Session& session, const NewNetworkParameters& params) {
+  const DeviceEntry& reader = params.TargetDevice;
+  session.console.Err("Change reader " + reader.MacText + " at " + reader.SenderIpText + " to " +
+                      Shown(RequestedText(params)) + "? [y/N] ");
+  std::string answer;
+  if (!std::getline(*session.terminal.input, answer)) return false;
+  return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";
+}
+
+int SetCommand::Execute(const Arguments& args, Session& session) {
+  if (const int status = session.UseAdapter(args.Value("--adapter")); status != kExitOk) {
+    return status;
+  }
+  if (const int status = session.Discover(); status != kExitOk) return status;
+
+  const std::vector<DeviceEntry> readers = session.Readers();
+  int row = -1;
+  for (std::size_t i = 0; i < readers.size() && row < 0; ++i) {
+    const bool match = mac_.empty() ? readers[i].SenderIpText == args.Value("--reader")
+                                    : readers[i].MacText == mac_;
+    if (match) row = static_cast<int>(i);
+  }
+  if (row < 0) {
+    session.console.Error(mac_.empty() ? "no reader answered from " + Shown(args.Value("--reader"))
+                                       : "no reader with MAC address " + mac_ + " answered");
+    return kExitNotChanged;
+  }
+  const DeviceEntry& reader = readers[static_cast<std::size_t>(row)];
+  NewNetworkParameters params;
+  if (const int failure = Validate(session.AdapterAddress(), reader, fields_, params)) {
+    session.console.Error(ValidationFailureMessage(failure).text);
+    return kExitUsage;
+  }
+  if (!args.Has("--yes") && !Confirmed(session, params)) {
+    if (session.Interrupted()) return kExitInterrupted;
+    session.console.Error("nothing was sent");
+    return kExitNotChanged;
+  }
+
+  // The window's own operation: it reads the row and fields chosen here.
+  session.ui.Choose(row, fields_);
+  const std::size_t before = session.ui.MessageCount();
+  SetNetworkConfigurationRoutine(&session.engine);
+  if (session.Interrupted()) return kExitInterrupted;
+  if (session.ui.MessageCount() != before) return kExitNetwork;
+
+  const std::optional<DeviceEntry> now = FindByMac(session.Readers(), reader.MacText);
+  const Verdict verdict = Verify(params, now);
+  const std::string who = reader.MacText + " (" + reader.SenderIpText + ")";
+  if (!verdict.changed) {
+    session.console.Error("reader " + who + " did not take the change: " + verdict.detail);
+    return kExitNotChanged;
+  }
+  std::string line = who + ": changed: " + verdict.detail;
+  if (now->SenderIpText != reader.SenderIpText) line += "; answers from " + now->SenderIpText;
+  session.console.Out(line + "\n");
+  return kExitOk;
+}
+
+}  // namespace qm::cli

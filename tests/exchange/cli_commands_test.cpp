@@ -1,0 +1,551 @@
+// quillmere-cli's commands through RunCli, with short waits, against the
+// reader simulator on loopback.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+#include "cli_fixture.h"
+
+namespace qm::test {
+namespace {
+
+std::string JsonText(const std::string& text) {
+  std::string json = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') json += '\\';
+    json += c;
+  }
+  return json + "\"";
+}
+
+std::string CsvText(const std::string& text) {
+  if (text.find_first_of(",\"") == std::string::npos) return text;
+  std::string csv = "\"";
+  for (char c : text) {
+    if (c == '"') csv += '"';
+    csv += c;
+  }
+  return csv + "\"";
+}
+
+// The JSON line and the CSV row that discover should print for a reader.
+std::pair<std::string, std::string> ExpectedRecord(const sim::ReaderConfig& r) {
+  const std::uint8_t* record = r.record.data();
+  const std::string address = CliTest::Dotted(record);
+  const std::string gateway = CliTest::Dotted(record + 12);
+  // 0.0.M.0: a set bit of M switches that mode off.
+  const bool mode = record[0] == 0 && record[1] == 0 && record[2] <= 7 && record[3] == 0;
+  const bool autoIp = mode && (record[2] & 1) == 0;
+  const bool dhcp = mode && (record[2] & 2) == 0;
+  const bool bootP = mode && (record[2] & 4) == 0;
+  auto b = [](bool on) { return std::string(on ? "true" : "false"); };
+  auto f = [](bool on) { return std::string(on ? "1" : "0"); };
+  const std::string mac = CliTest::Mac(r);
+  const std::string json =
+      "{\"address\":\"" + r.address + "\",\"id\":" + JsonText(r.id) + ",\"version\":\"" +
+      std::to_string(r.version) + "\",\"extended_version\":" + JsonText(r.extendedVersion) +
+      ",\"mac\":\"" + mac + "\",\"configuration\":{\"address\":\"" + address + "\",\"gateway\":\"" +
+      gateway + "\",\"subnet_bits\":" + std::to_string(record[6]) + ",\"autoip\":" + b(autoIp) +
+      ",\"dhcp\":" + b(dhcp) + ",\"bootp\":" + b(bootP) + "}}";
+  const std::string csv = r.address + "," + CsvText(r.id) + "," + std::to_string(r.version) + "," +
+                          CsvText(r.extendedVersion) + "," + mac + "," + address + "," + gateway +
+                          "," + std::to_string(record[6]) + "," + f(autoIp) + "," + f(dhcp) + "," +
+                          f(bootP) + "\r";
+  return {json, csv};
+}
+
+TEST_F(CliTest, DiscoverPrintsEveryFieldOfFiftyReadersInJsonCsvAndTable) {
+  auto readers = sim::MakeReaders(50);
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    const auto n = static_cast<std::uint8_t>(i);
+    readers[i].extendedVersion = "V1." + std::to_string(i);
+    readers[i].version = static_cast<std::uint8_t>(i + 1);
+    if (i % 3 == 0) readers[i] = Configured(readers[i], {10, 0, n, 1}, 24, {10, 0, n, 254});
+    if (i % 3 == 1) readers[i].record[2] = static_cast<std::uint8_t>(i % 8);  // 0.0.M.0
+  }
+  readers[7].id = "Q\"";
+  readers[8].id = "A,";
+  readers[9].id = "\\Z";
+  readers[10].extendedVersion = "V2,\"b\"";
+  StartSimulator(readers);
+
+  std::set<std::string> json;
+  std::set<std::string> csv;
+  for (const auto& reader : readers) {
+    auto [j, c] = ExpectedRecord(reader);
+    json.insert(j);
+    csv.insert(c);
+  }
+
+  const CliResult asJson = Run({"discover", "--adapter", "lo", "--json"});
+  EXPECT_EQ(asJson.status, 0);
+  EXPECT_EQ(asJson.err, "");
+  auto lines = SplitLines(asJson.out);
+  ASSERT_EQ(lines.size(), 52u) << asJson.out;
+  EXPECT_EQ(lines.front(), "[");
+  EXPECT_EQ(lines.back(), "]");
+  std::set<std::string> records;
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    std::string line = lines[i];
+    // Commas between the records, none after the last.
+    EXPECT_EQ(line.back() == ',', i + 2 < lines.size()) << line;
+    if (line.back() == ',') line.pop_back();
+    records.insert(line);
+  }
+  EXPECT_EQ(records, json);
+
+  const CliResult asCsv = Run({"discover", "--adapter", "127.0.0.1", "--csv"});
+  EXPECT_EQ(asCsv.status, 0);
+  EXPECT_EQ(asCsv.err, "");
+  lines = SplitLines(asCsv.out);
+  ASSERT_EQ(lines.size(), 51u);
+  EXPECT_EQ(lines[0],
+            "address,id,version,extended_version,mac,config_address,config_gateway,"
+            "config_subnet_bits,config_autoip,config_dhcp,config_bootp\r");
+  EXPECT_EQ(std::set<std::string>(lines.begin() + 1, lines.end()), csv);
+
+  const CliResult table = Run({"discover", "--adapter", "lo"});
+  EXPECT_EQ(table.status, 0);
+  lines = SplitLines(table.out);
+  ASSERT_EQ(lines.size(), 51u);
+  std::istringstream heading(lines[0]);
+  EXPECT_EQ(std::vector<std::string>(std::istream_iterator<std::string>(heading), {}),
+            (std::vector<std::string>{"ADDRESS", "ID", "VERSION", "EXTENDED", "VERSION", "MAC",
+                                      "CONFIGURED", "SUBNET", "BITS", "GATEWAY", "MODES"}));
+  const auto row = std::find_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.starts_with("127.0.0.2 "); });
+  ASSERT_NE(row, lines.end());
+  std::istringstream words(*row);
+  std::vector<std::string> cells{std::istream_iterator<std::string>(words), {}};
+  EXPECT_EQ(cells, (std::vector<std::string>{"127.0.0.2", "QM", "1", "V1.0", "02-51-4D-00-00-01",
+                                             "10.0.0.1", "24", "10.0.0.254", "-"}));
+}
+
+TEST_F(CliTest, DiscoverShowsAMissingConfigurationAsNull) {
+  StartSimulator(sim::MakeReaders(1), [](sim::Options& o) { o.answerConfiguration = false; });
+  const CliResult json = Run({"discover", "--adapter", "lo", "--json"});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.out,
+            "[\n{\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":\"5\",\"extended_version\":"
+            "\"V1.0.4\",\"mac\":\"02-51-4D-00-00-01\",\"configuration\":null}\n]\n");
+  const CliResult csv = Run({"discover", "--adapter", "lo", "--csv"});
+  EXPECT_EQ(SplitLines(csv.out).at(1), "127.0.0.2,QM,5,V1.0.4,02-51-4D-00-00-01,,,,,,\r");
+}
+
+struct SetCase {
+  std::vector<std::string> args;
+  std::uint8_t type;
+  std::string destination;
+  std::string hex;
+  std::string out;
+};
+
+TEST_F(CliTest, SetSendsTheWindowsRequestAndConfirmsTheNewValues) {
+  const std::string zeros20(40, '0');
+  const std::string zeros91(182, '0');
+  const SetCase cases[] = {
+      // Only an address: broadcast, keyed on the MAC's last two bytes.
+      {{"--mac", "02-51-4d-00-00-02", "--ip", "127.0.1.9"},
+       0xFC,
+       "255.255.255.255",
+       "000000fc49502d53455455500000"
+       "0002"
+       "7f000109",
+       "02-51-4D-00-00-02 (127.0.0.3): changed: address 127.0.1.9, subnet bits 0, gateway "
+       "0.0.0.0; answers from 127.0.1.9\n"},
+      {{"--mac", "02:51:4D:00:00:01", "--dhcp"},
+       0xFC,
+       "255.255.255.255",
+       "000000fc49502d53455455500000"
+       "0001"
+       "00000500",
+       "02-51-4D-00-00-01 (127.0.0.2): changed: address 0.0.5.0 (DHCP), subnet bits 0, gateway "
+       "0.0.0.0\n"},
+      // Subnet bits or a gateway: unicast to the reader's address.
+      {{"--reader", "127.0.0.3", "--ip", "10.0.0.9", "--subnet-bits", "24"},
+       0xFD,
+       "127.0.0.3",
+       "000000fd0a000009000018"
+       "18" +
+           zeros20 + "c0" + zeros91,
+       "02-51-4D-00-00-02 (127.0.0.3): changed: address 10.0.0.9, subnet bits 24, gateway "
+       "0.0.0.0\n"},
+      {{"--reader", "127.0.0.4", "--ip", "127.0.3.3", "--gateway", "127.0.0.1"},
+       0xFD,
+       "127.0.0.4",
+       "000000fd7f000303000000"
+       "18"
+       "00000000"
+       "7f000001"
+       "000000000000000000000000"
+       "c0" +
+           zeros91,
+       "02-51-4D-00-00-03 (127.0.0.4): changed: address 127.0.3.3, subnet bits 0, gateway "
+       "127.0.0.1; answers from 127.0.3.3\n"},
+  };
+  for (const SetCase& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    StartSimulator(sim::MakeReaders(3));
+    const std::string log = File("set.log", "");
+    std::vector<std::string> args = {"set", "--adapter", "lo", "--yes", "--log", log};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult result = Run(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, c.out);
+    const auto sent = Received(c.type);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Hex(sent[0].bytes), c.hex);
+    EXPECT_EQ(sent[0].to, c.destination);
+    EXPECT_TRUE(Received(c.type == 0xFC ? 0xFD : 0xFC).empty());
+    // The message log holds the request as the window logs it.
+    const std::string suffix = c.type == 0xFC ? " (Broadcast) " : " (" + c.destination + ") ";
+    EXPECT_NE(Read(log).find("(->)" + c.hex + suffix + "\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, SetShowsTheWindowsMessagesAndRefusesBadUsageBeforeSending) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string usage = "\nTry 'quillmere-cli set --help' for more information.\n";
+  const Case cases[] = {
+      {{"--ip", "10.0.0.300"}, "quillmere-cli: The IP Address is not valid\n"},
+      {{"--ip", "10.0.0.1", "--gateway", "gw"}, "quillmere-cli: The IP Address is not valid\n"},
+      {{"--dhcp", "--ip", "10.0.0.1"},
+       "quillmere-cli: An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is "
+       "selected\n"},
+      {{},
+       "quillmere-cli: An IP Address must be specified if 'DHCP', 'BootP', or 'AutoIP' are "
+       "not selected\n"},
+      {{"--ip", "10.0.0.1", "--gateway", "10.0.0.254", "--clear-gateway"},
+       "quillmere-cli: 'Clear Gateway' and a Gateway address can not be specified at the same "
+       "time\n"},
+      {{"--ip", "10.0.0.1", "--subnet-bits", "7"},
+       "quillmere-cli: The number of Subnet Bits is not valid\n"},
+      {{"--ip", "10.0.0.1", "--subnet-bits", "33"},
+       "quillmere-cli: The number of Subnet Bits is not valid\n"},
+      {{"--ip", "10.0.0.1", "--colour", "red"},
+       "quillmere-cli set: unknown option '--colour'" + usage},
+      {{"--ip"}, "quillmere-cli set: option --ip needs a value (ADDRESS)" + usage},
+      {{"--ip", "1.2.3.4", "--ip", "1.2.3.5"},
+       "quillmere-cli set: option --ip is given twice" + usage},
+      {{"--ip", "1.2.3.4", "--dhcp=1"}, "quillmere-cli set: option --dhcp takes no value" + usage},
+      {{"--ip", "1.2.3.4", "extra"}, "quillmere-cli set: unexpected argument 'extra'" + usage},
+  };
+  StartSimulator(sim::MakeReaders(1));
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"set",   "--adapter",         "lo",
+                                     "--mac", "02-51-4D-00-00-01", "--yes"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult result = Run(args);
+    EXPECT_EQ(result.status, 2) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+  const Case choices[] = {
+      {{"--adapter", "lo", "--ip", "1.2.3.4", "--yes"},
+       "quillmere-cli set: give either --mac or --reader" + usage},
+      {{"--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--reader", "127.0.0.2", "--ip", "1.2.3.4",
+        "--yes"},
+       "quillmere-cli set: give either --mac or --reader" + usage},
+      {{"--adapter", "lo", "--mac", "02-51-4D-00-00", "--ip", "1.2.3.4", "--yes"},
+       "quillmere-cli set: invalid MAC address '02-51-4D-00-00': expected six hex pairs such as "
+       "00-1A-2B-3C-4D-5E" +
+           usage},
+      {{"--mac", "02-51-4D-00-00-01", "--ip", "1.2.3.4", "--yes"},
+       "quillmere-cli set: --adapter is required" + usage},
+      // No terminal to ask on.
+      {{"--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "1.2.3.4"},
+       "quillmere-cli set: standard input is not a terminal: give --yes to send the change" +
+           usage},
+  };
+  for (const Case& c : choices) {
+    std::vector<std::string> args = {"set"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult result = Run(args);
+    EXPECT_EQ(result.status, 2) << c.err;
+    EXPECT_EQ(result.err, c.err);
+  }
+  // None of them even searched.
+  EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
+}
+
+TEST_F(CliTest, SetExitsWithOneWhenTheReaderIsMissingOrDoesNotConfirm) {
+  StartSimulator(sim::MakeReaders(2));
+  CliResult result =
+      Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-63", "--ip", "127.0.1.1", "--yes"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quillmere-cli: no reader with MAC address 02-51-4D-00-00-63 answered\n");
+  result = Run({"set", "--adapter", "lo", "--reader", "127.0.0.9", "--ip", "127.0.1.1", "--yes"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quillmere-cli: no reader answered from 127.0.0.9\n");
+  ExpectNothingSet();
+
+  // The change is applied, but the reader never shows its configuration.
+  StartSimulator(sim::MakeReaders(1), [](sim::Options& o) { o.answerConfiguration = false; });
+  result =
+      Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.1.1", "--yes"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "quillmere-cli: reader 02-51-4D-00-00-01 (127.0.0.2) did not take the change: it did "
+            "not send its configuration after the change\n");
+  EXPECT_EQ(Received(0xFC).size(), 1u);
+}
+
+TEST_F(CliTest, SetOnATerminalAsksFirstAndShowsProgress) {
+  for (const std::string answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    StartSimulator(sim::MakeReaders(1));
+    std::istringstream input(answer + "\n");
+    cli::Terminal terminal{true, true, &input, -1};
+    const CliResult result = Run(
+        {"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.1.1"}, terminal);
+    EXPECT_NE(result.err.find("Finding Reader Devices for 127.0.0.1...\n"), std::string::npos);
+    EXPECT_NE(result.err.find("Change reader 02-51-4D-00-00-01 at 127.0.0.2 to 127.0.1.1? [y/N] "),
+              std::string::npos);
+    if (answer == "n") {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_NE(result.err.find("quillmere-cli: nothing was sent\n"), std::string::npos);
+      ExpectNothingSet();
+    } else {
+      EXPECT_EQ(result.status, 0);
+      EXPECT_NE(result.err.find("Setting Network Configuration to 127.0.1.1 on reader 127.0.0.2 "
+                                "(02-51-4D-00-00-01)\n"),
+                std::string::npos)
+          << result.err;
+      EXPECT_EQ(Received(0xFC).size(), 1u);
+    }
+  }
+}
+
+TEST_F(CliTest, NetworkFailuresExitWithThree) {
+  StartSimulator(sim::MakeReaders(1));
+  CliResult result = Run({"discover", "--adapter", "wlan7"});
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.err,
+            "quillmere-cli: no network adapter is named or has the address 'wlan7' "
+            "('quillmere-cli adapters' lists them)\n");
+
+  // Someone else holds the reply port.
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_port = htons(LocalPort);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+  result = Run({"discover", "--adapter", "lo", "--json"});
+  ::close(fd);
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "quillmere-cli: Bind socket failed.  Another application is bound this UDP socket "
+            "30719.\n\nFind and close that application and try again\n");
+}
+
+// Twenty rows of every kind, written as a spreadsheet might: columns in
+// another order, some left out, CR LF, quotes, lower-case MACs.
+TEST_F(CliTest, ApplyChangesTwentyReadersAndChecksEach) {
+  const auto readers = sim::MakeReaders(25);
+  StartSimulator(readers);
+  std::string plan = "MAC,ip,subnet_bits,gateway,dhcp,autoip\r\n";
+  std::vector<std::string> expected;  // address, subnet bits, gateway each reader should hold
+  for (int k = 0; k < 20; ++k) {
+    const std::string mac = Mac(readers[static_cast<std::size_t>(k)]);
+    std::string lower = mac;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    const std::string n = std::to_string(k + 1);
+    switch (k % 4) {
+      case 0:
+        plan += mac + ",127.0.2." + n + ",,,,\r\n";
+        expected.push_back("127.0.2." + n + "/0/0.0.0.0");
+        break;
+      case 1:
+        plan += "\"" + lower + "\",10.1.0." + n + ",16,,0,0\r\n";
+        expected.push_back("10.1.0." + n + "/16/0.0.0.0");
+        break;
+      case 2:
+        plan += lower + ",,,,1,1\r\n";
+        expected.push_back("0.0.4.0/0/0.0.0.0");
+        break;
+      case 3:
+        plan += mac + ", 127.0.3." + n + " ,24,127.0.0.1,,\r\n";
+        expected.push_back("127.0.3." + n + "/24/127.0.0.1");
+        break;
+    }
+  }
+  const CliResult result = Run({"apply", "--adapter", "lo", File("plan.csv", plan), "--json"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const auto lines = SplitLines(result.out);
+  ASSERT_EQ(lines.size(), 22u) << result.out;
+  for (int k = 0; k < 20; ++k) {
+    const std::string& line = lines[static_cast<std::size_t>(k) + 1];
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(line.starts_with("{\"line\":" + std::to_string(k + 2) + ",\"mac\":\"" +
+                                 Mac(readers[static_cast<std::size_t>(k)]) + "\""));
+    EXPECT_NE(line.find("\"result\":\"changed\",\"answered\":true"), std::string::npos);
+  }
+  const auto now = simulator->Readers();
+  for (std::size_t k = 0; k < 25; ++k) {
+    const std::uint8_t* record = now[k].record.data();
+    const std::string held =
+        Dotted(record) + "/" + std::to_string(record[6]) + "/" + Dotted(record + 12);
+    EXPECT_EQ(held, k < 20 ? expected[k] : "0.0.0.0/0/0.0.0.0") << k;
+  }
+  // One request per row, each as the report shows it, each to its reader.
+  const auto broadcasts = Received(0xFC);
+  const auto unicasts = Received(0xFD);
+  EXPECT_EQ(broadcasts.size(), 10u);
+  EXPECT_EQ(unicasts.size(), 10u);
+  for (const auto& d : broadcasts) EXPECT_EQ(d.to, "255.255.255.255");
+  for (const auto& sent : {broadcasts, unicasts}) {
+    for (const auto& d : sent) {
+      EXPECT_NE(result.out.find("\"hex\":\"" + Hex(d.bytes) + "\""), std::string::npos);
+    }
+  }
+  for (const auto& d : unicasts) {
+    EXPECT_NE(result.out.find("\"reader\":\"" + d.to + "\""), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, ApplyReportsEveryBadRowWithItsLineAndSendsNothing) {
+  auto readers = sim::MakeReaders(6);
+  readers[5].mac = {0x02, 0x51, 0x4E, 0x00, 0x00, 0x05};  // ends like reader 5's
+  StartSimulator(readers);
+  const std::string path = File("plan.csv",
+                                "mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway\n"
+                                "02-51-4D-00-00-01,10.0.0.300,,,,,,\n"
+                                "02-51-4D-00-00-63,10.0.0.3,,,,,,\n"
+                                "02-51-4D-00-00-02,10.0.0.4,,24,,,,\n"
+                                "02-51-4d-00-00-02,10.0.0.5,,,,,,\n"
+                                "02-51-4D-00-00-03,,,,2,,,\n"
+                                "02-51-4D-00-00-04,10.0.0.7\n"
+                                "02-51-4D-00-00-05,10.0.0.8,,,,,,\n"
+                                "zz,10.0.0.9,,,,,,\n"
+                                "02-51-4E-00-00-05,10.0.0.1,,,,1,,\n"
+                                "\n"
+                                "02-51-4D-00-00-04,10.0.0.1,10.0.0.254,,,,,1\n");
+  const CliResult result = Run({"apply", "--adapter", "lo", path});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            path + ":2: The IP Address is not valid\n" + path +
+                ":3: no reader with MAC address 02-51-4D-00-00-63 answered\n" + path +
+                ":5: MAC 02-51-4D-00-00-02 already appears on line 4\n" + path +
+                ":6: invalid value '2' for autoip: expected 0, 1 or nothing\n" + path +
+                ":7: expected 8 fields, found 2\n" + path +
+                ":8: reader 02-51-4E-00-00-05 at 127.0.0.7 shares the last two MAC bytes, "
+                "so it would take this broadcast too: give subnet bits or a gateway to send "
+                "it to the reader's address\n" +
+                path +
+                ":9: invalid MAC address 'zz': expected six hex pairs such as "
+                "00-1A-2B-3C-4D-5E\n" +
+                path +
+                ":10: An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is "
+                "selected\n" +
+                path +
+                ":12: 'Clear Gateway' and a Gateway address can not be specified at the same "
+                "time\n"
+                "quillmere-cli: the plan has errors: nothing was sent\n");
+  ExpectNothingSet();
+}
+
+TEST_F(CliTest, ApplyRefusesAnUnreadablePlanBeforeSearching) {
+  struct Case {
+    std::string content;
+    std::string err;  // after the path
+  };
+  const std::string columns = "mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway";
+  const Case cases[] = {
+      {"", ":1: the plan is empty: its first line must be the header " + columns},
+      {"\xEF\xBB\xBF\r\n\r\n",
+       ":1: the plan is empty: its first line must be the header " + columns},
+      {"mac,ip,colour\n", ":1: unknown column 'colour' (the columns are " + columns + ")"},
+      {"ip,gateway\n1.2.3.4,\n",
+       ":1: the header has no 'mac' column (the columns are " + columns + ")"},
+      {"mac,ip,MAC\n", ":1: column 'mac' appears twice"},
+      {"mac,ip\n", ": the plan lists no readers"},
+      {"mac,ip\n\"02-51-4D-00-00-01,1.2.3.4\n", ":2: a quoted field is not closed"},
+      {"mac,ip\n\"02-51-4D-00-00-01\"x,1.2.3.4\n", ":2: text follows a closing quote"},
+  };
+  StartSimulator(sim::MakeReaders(1));
+  for (const Case& c : cases) {
+    const std::string path = File("plan.csv", c.content);
+    const CliResult result = Run({"apply", "--adapter", "lo", path});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, path + c.err + "\n");
+  }
+  CliResult result = Run({"apply", "--adapter", "lo", "/nonexistent/plan.csv"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "quillmere-cli: cannot read the plan /nonexistent/plan.csv: No such file or "
+            "directory\n");
+  result = Run({"apply", "--adapter", "lo"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(result.err.starts_with("quillmere-cli apply: missing the plan file (PLAN.csv)\n"));
+  EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
+}
+
+TEST_F(CliTest, ApplyDryRunShowsTheRequestsAndSendsNothing) {
+  StartSimulator(sim::MakeReaders(2));
+  const std::string path = File("plan.csv",
+                                "mac,ip,subnet_bits\n"
+                                "02-51-4D-00-00-01,127.0.1.1,\n"
+                                "02-51-4D-00-00-02,10.0.0.9,24\n");
+  const std::string broadcast =
+      "000000fc49502d534554555000000001"
+      "7f000101";
+  const std::string unicast =
+      "000000fd0a000009000018"
+      "18" +
+      std::string(40, '0') + "c0" + std::string(182, '0');
+  CliResult result = Run({"apply", "--adapter", "lo", "--dry-run", path});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(
+      result.out,
+      "line 2: 02-51-4D-00-00-01 (127.0.0.2): IpSetupRequest to 255.255.255.255: " + broadcast +
+          "\nline 3: 02-51-4D-00-00-02 (127.0.0.3): SetConfigurationRequest "
+          "to 127.0.0.3: " +
+          unicast + "\n");
+  result = Run({"apply", "--adapter", "lo", "--dry-run", "--json", path});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(
+      result.out,
+      "[\n{\"line\":2,\"mac\":\"02-51-4D-00-00-01\",\"reader\":\"127.0.0.2\",\"requested\":"
+      "\"127.0.1.1\",\"request\":\"IpSetupRequest\",\"destination\":\"255.255.255.255\","
+      "\"hex\":\"" +
+          broadcast +
+          "\",\"result\":\"dry run\"},\n"
+          "{\"line\":3,\"mac\":\"02-51-4D-00-00-02\",\"reader\":\"127.0.0.3\",\"requested\":"
+          "\"10.0.0.9, subnet bits 24, gateway 0.0.0.0\",\"request\":\"SetConfigurationRequest\","
+          "\"destination\":\"127.0.0.3\",\"hex\":\"" +
+          unicast + "\",\"result\":\"dry run\"}\n]\n");
+  ExpectNothingSet();
+}
+
+TEST_F(CliTest, ApplyExitsWithOneWhenAReaderDoesNotConfirm) {
+  StartSimulator(sim::MakeReaders(2), [](sim::Options& o) { o.answerConfiguration = false; });
+  const std::string path = File("plan.csv",
+                                "mac,ip\n"
+                                "02-51-4D-00-00-01,127.0.1.1\n"
+                                "02-51-4D-00-00-02,127.0.1.2\n");
+  const CliResult result = Run({"apply", "--adapter", "lo", path});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            "line 2: 02-51-4D-00-00-01 (127.0.0.2): not changed: it did not send its configuration "
+            "after the change\n"
+            "line 3: 02-51-4D-00-00-02 (127.0.0.3): not changed: it did not send its configuration "
+            "after the change\n");
+  EXPECT_EQ(result.err, "quillmere-cli: 2 of 2 readers did not take the change\n");
+  EXPECT_EQ(Received(0xFC).size(), 2u);
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,141 @@
+// libFuzzer target: a stream of datagrams from several senders handled the
+// way the receive worker handles them, against a plain model of the table:
+// one row per sender text, replies found ignoring ASCII case.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "protocol/codec.h"
+#include "protocol/device_table.h"
+
+namespace {
+
+using namespace qm;
+
+std::string Fold(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// Input: records of [s][sender][n][n datagram bytes]. s below 0x80 is the
+// length of a sender text that follows; from 0x80 it picks one of a few fixed
+// senders, so that replies often find earlier rows.
+class Records {
+ public:
+  Records(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool Next(std::string& sender, std::vector<std::uint8_t>& datagram) {
+    static const char* const kSenders[] = {"127.0.0.2", "127.0.0.3", "10.0.0.5", "Reader-A",
+                                           "reader-a",  "READER-A",  "",         "127.0.0.02"};
+    if (pos_ >= size_) return false;
+    const std::uint8_t s = data_[pos_++];
+    if (s >= 0x80) {
+      sender = kSenders[s & 7];
+    } else {
+      sender = Take(s);
+    }
+    const std::size_t n = pos_ < size_ ? data_[pos_++] : 0;
+    const std::string bytes = Take(n);
+    datagram.assign(bytes.begin(), bytes.end());
+    return true;
+  }
+
+ private:
+  std::string Take(std::size_t n) {
+    n = std::min(n, size_ - pos_);
+    std::string out(reinterpret_cast<const char*>(data_ + pos_), n);
+    pos_ += n;
+    return out;
+  }
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+struct Model {
+  std::vector<std::string> senders;  // by row
+  std::set<std::string> listed;
+  std::map<std::string, int> firstByFold;  // folded sender -> first row
+  std::vector<bool> extended, configured;
+  std::size_t extendedCount = 0, configuredCount = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Records records(data, size);
+  DeviceTable table;
+  Model model;
+  std::string sender;
+  std::vector<std::uint8_t> bytes;
+  while (records.Next(sender, bytes)) {
+    const Bytes datagram(bytes);
+
+    const bool listed = model.listed.contains(sender);
+    QM_FUZZ_CHECK(table.Contains(sender) == listed);
+
+    const auto folded = model.firstByFold.find(Fold(sender));
+    const int expectedRow = folded == model.firstByFold.end() ? -1 : folded->second;
+
+    switch (ClassifyDatagram(datagram, listed)) {
+      case DatagramKind::NewReader: {
+        const DeviceEntry entry = DecodeFirmwareResponse(datagram, sender);
+        QM_FUZZ_CHECK(fuzz::IsUtf8(entry.IdText));
+        const auto row = table.AppendIfNew(entry);
+        QM_FUZZ_CHECK(row && *row == static_cast<int>(model.senders.size()));
+        model.senders.push_back(sender);
+        model.listed.insert(sender);
+        model.firstByFold.try_emplace(Fold(sender), *row);
+        model.extended.push_back(false);
+        model.configured.push_back(false);
+        QM_FUZZ_CHECK(!table.AppendIfNew(entry));
+        break;
+      }
+      case DatagramKind::ExtendedVersion: {
+        if (datagram.size() != kExtendedVersionResponseLength) break;
+        const auto updated = table.ApplyExtendedVersion(sender, datagram);
+        QM_FUZZ_CHECK(updated.has_value() == (expectedRow >= 0));
+        if (!updated) break;
+        QM_FUZZ_CHECK(updated->first == expectedRow);
+        QM_FUZZ_CHECK(updated->second.ExtendedVersionText.size() <= 17);
+        if (!model.extended[static_cast<std::size_t>(expectedRow)]) {
+          model.extended[static_cast<std::size_t>(expectedRow)] = true;
+          ++model.extendedCount;
+        }
+        break;
+      }
+      case DatagramKind::Configuration: {
+        const auto updated = table.ApplyConfiguration(sender, datagram);
+        QM_FUZZ_CHECK(updated.has_value() == (expectedRow >= 0));
+        if (!updated) break;
+        QM_FUZZ_CHECK(updated->first == expectedRow);
+        QM_FUZZ_CHECK(updated->second.ConfigSubnetBits >= 0 &&
+                      updated->second.ConfigSubnetBits <= 255);
+        if (!model.configured[static_cast<std::size_t>(expectedRow)]) {
+          model.configured[static_cast<std::size_t>(expectedRow)] = true;
+          ++model.configuredCount;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    QM_FUZZ_CHECK(table.Count() == model.senders.size());
+    QM_FUZZ_CHECK(table.ExtendedVersionCount() == model.extendedCount);
+    QM_FUZZ_CHECK(table.ConfiguredCount() == model.configuredCount);
+  }
+  for (std::size_t row = 0; row < model.senders.size(); ++row) {
+    const auto entry = table.At(static_cast<int>(row));
+    QM_FUZZ_CHECK(entry && entry->SenderIpText == model.senders[row]);
+  }
+  QM_FUZZ_CHECK(!table.At(-1) && !table.At(static_cast<int>(model.senders.size())));
+  table.Clear();
+  QM_FUZZ_CHECK(table.Count() == 0 && table.ConfiguredCount() == 0);
+  return 0;
+}
