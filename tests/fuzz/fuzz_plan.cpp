@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     allValid = allValid && row.valid;
   }
-  QM_FUZZ_CHECK(plan.errors.empty() == (!plan.rows.empty() && allValid));
+  // Errors may also name lines that never became rows (a record cut short).
+  if (plan.errors.empty()) QM_FUZZ_CHECK(!plan.rows.empty() && allValid);
   return 0;
 }
