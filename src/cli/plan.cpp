@@ -155,6 +155,17 @@ bool ReadFlag(const std::string& cell, std::string_view column, bool& flag,
 
 }  // namespace
 
+namespace {
+
+// Errors are reported by line, whichever check found them first.
+Plan& InLineOrder(Plan& plan) {
+  std::stable_sort(plan.errors.begin(), plan.errors.end(),
+                   [](const PlanError& a, const PlanError& b) { return a.line < b.line; });
+  return plan;
+}
+
+}  // namespace
+
 Plan ParsePlan(std::string_view text) {
   Plan plan;
   // A byte order mark, as some spreadsheets write one.
@@ -165,10 +176,10 @@ Plan ParsePlan(std::string_view text) {
       plan.errors.push_back(
           {1, "the plan is empty: its first line must be the header " + ColumnList()});
     }
-    return plan;
+    return InLineOrder(plan);
   }
   const std::optional<std::vector<int>> columns = ReadHeader(records[0], plan.errors);
-  if (!columns) return plan;
+  if (!columns) return InLineOrder(plan);
 
   std::map<std::string, int> firstLineOfMac;
   for (std::size_t r = 1; r < records.size(); ++r) {
@@ -222,9 +233,7 @@ Plan ParsePlan(std::string_view text) {
   if (plan.rows.empty() && plan.errors.empty()) {
     plan.errors.push_back({0, "the plan lists no readers"});
   }
-  std::stable_sort(plan.errors.begin(), plan.errors.end(),
-                   [](const PlanError& a, const PlanError& b) { return a.line < b.line; });
-  return plan;
+  return InLineOrder(plan);
 }
 
 }  // namespace qm::cli

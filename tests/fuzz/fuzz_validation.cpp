@@ -22,7 +22,7 @@ bool ParsesAsQuad(const std::string& text, Octets& octets) {
   return ParseDottedQuad(text, &octets[0], &octets[1], &octets[2], &octets[3]) == 0;
 }
 
-// Splits at '\n' into at most `count` parts; the last part keeps the rest.
+// Splits at '\n' into at most `count` lines; the last one keeps the rest.
 std::vector<std::string> Lines(const std::uint8_t* data, std::size_t size, std::size_t count) {
   std::vector<std::string> lines;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
