@@ -43,13 +43,14 @@ std::uint32_t FindNetworkAdaptersRoutine(void* context) {
 
   const std::optional<std::vector<AdapterInfo>> adapters =
       ctx.QueryAdapters ? ctx.QueryAdapters() : std::nullopt;
-  if (!adapters) {
+  // No adapter at all (not even one with an IPv4 address) is reported as the
+  // failure it is for the user: there is nothing to search on.
+  if (!adapters || adapters->empty()) {
     ctx.Ui.ShowMessage("Could not get adapters information", "Error", MessageIcon::Error);
     FinishOperation(ctx, ctx.FindAdaptersTask, Operation::FindAdapters, FocusMode::Plain);
     return 0;
   }
 
-  // An empty list is an answer, not a failure: the search simply lists none.
   PostActivity(ctx, "Finding Network Adapters...");
   for (const AdapterInfo& adapter : *adapters) {
     ctx.Ui.AdapterListed(adapter);

@@ -93,18 +93,7 @@ std::string RequestedText(const NewNetworkParameters& params) {
 }
 
 Verdict Verify(const NewNetworkParameters& params, const std::optional<DeviceEntry>& now) {
-  if (!now) return {false, "it did not answer the discovery after the change"};
-  if (!HasConfiguration(*now)) {
-    return {false, "it did not send its configuration after the change"};
-  }
-  bool same = now->ConfigIpBytes == params.AddressBytes;
-  // Only the unicast form carries subnet bits and gateway.
-  if (params.GatewayGiven || params.SubnetGiven) {
-    same = same && now->ConfigSubnetBits == params.SubnetBits &&
-           now->ConfigGatewayBytes == params.GatewayBytes;
-  }
-  const std::string reported = ConfigurationText(*now);
-  return {same, same ? reported : "it reports " + reported};
+  return CheckChange(params, now);
 }
 
 std::optional<DeviceEntry> FindByMac(const std::vector<DeviceEntry>& readers,

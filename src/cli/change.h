@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchanges/set_config.h"
 #include "params/validation.h"
 #include "shell/front_end.h"
 
@@ -43,10 +44,7 @@ std::string RequestedText(const NewNetworkParameters& params);
 
 // A later discovery's record of the reader (nullopt: it did not answer)
 // holds what the request set.
-struct Verdict {
-  bool changed = false;
-  std::string detail;  // what the reader reports, or why nothing is known
-};
+using Verdict = ChangeCheck;
 Verdict Verify(const NewNetworkParameters& params, const std::optional<DeviceEntry>& now);
 
 // The first reader with this MAC (table form), or nullopt.

@@ -53,10 +53,27 @@ std::size_t CliFrontEnd::MessageCount() {
   return messages_.size();
 }
 
-void CliFrontEnd::Choose(int row, NewParameterFields fields) {
+bool CliFrontEnd::Confirm(std::string_view, std::string_view) {
+  std::lock_guard lock(mutex_);
+  return confirmed_;
+}
+
+void CliFrontEnd::SetChecked(const SetOutcome& outcome) {
+  std::lock_guard lock(mutex_);
+  outcome_ = outcome;
+}
+
+void CliFrontEnd::Choose(int row, NewParameterFields fields, bool confirmed) {
   std::lock_guard lock(mutex_);
   row_ = row;
   fields_ = std::move(fields);
+  confirmed_ = confirmed;
+  outcome_.reset();
+}
+
+std::optional<SetOutcome> CliFrontEnd::Outcome() {
+  std::lock_guard lock(mutex_);
+  return outcome_;
 }
 
 }  // namespace qm::cli

@@ -29,6 +29,9 @@ class CliFrontEnd final : public FrontEnd {
   void CurrentParametersShown(const std::optional<CurrentParameters>&) override {}
   void ActivityLine(std::string line) override;
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  // The command has asked its own question before the operation runs.
+  bool Confirm(std::string_view, std::string_view) override;
+  void SetChecked(const SetOutcome& outcome) override;
   std::optional<int> SelectedReaderRow() override;
   NewParameterFields NewParameters() override;
 
@@ -36,7 +39,10 @@ class CliFrontEnd final : public FrontEnd {
   std::vector<AdapterInfo> Adapters();
   std::vector<std::string> Messages();
   std::size_t MessageCount();
-  void Choose(int row, NewParameterFields fields);
+  // The set operation's reads; confirmed: what Confirm answers.
+  void Choose(int row, NewParameterFields fields, bool confirmed = false);
+  // The last set operation's result, when its search ran.
+  std::optional<SetOutcome> Outcome();
 
  private:
   Console& console_;
@@ -45,6 +51,8 @@ class CliFrontEnd final : public FrontEnd {
   std::vector<std::string> messages_;
   std::optional<int> row_;
   NewParameterFields fields_;
+  bool confirmed_ = false;
+  std::optional<SetOutcome> outcome_;
 };
 
 }  // namespace qm::cli

@@ -36,7 +36,7 @@ class SetCommand final : public Command {
   int Execute(const Arguments& args, Session& session) override;
 
  private:
-  bool Confirmed(Session& session, const NewNetworkParameters& params);
+  bool Confirmed(Session& session, const NewNetworkParameters& params, const std::string& warning);
 
   NewParameterFields fields_;
   std::string mac_;  // table form, when the reader is chosen by MAC

@@ -118,32 +118,6 @@ std::string AdapterKind(const AdapterInfo& adapter) {
   return text.substr(open + 2, text.size() - open - 3);
 }
 
-bool HasConfiguration(const DeviceEntry& entry) { return entry.ConfigSubnetBits >= 0; }
-
-std::string ModesText(const DeviceEntry& entry) {
-  std::string text;
-  for (const auto& [on, name] :
-       {std::pair{entry.ConfigAutoIp, "AutoIP"}, std::pair{entry.ConfigDhcp, "DHCP"},
-        std::pair{entry.ConfigBootP, "BootP"}}) {
-    if (!on) continue;
-    if (!text.empty()) text += '/';
-    text += name;
-  }
-  return text;
-}
-
-std::string ConfigurationText(const DeviceEntry& entry) {
-  if (!HasConfiguration(entry)) return "no configuration received";
-  std::string text = "address " + entry.ConfigIpText;
-  if (DecodeModeAddress(entry.ConfigIpBytes)) {
-    const std::string modes = ModesText(entry);
-    text += " (" + (modes.empty() ? std::string("no automatic mode") : modes) + ")";
-  }
-  text += ", subnet bits " + std::to_string(entry.ConfigSubnetBits);
-  text += ", gateway " + entry.ConfigGatewayText;
-  return text;
-}
-
 std::string ConfigurationJson(const DeviceEntry& entry) {
   if (!HasConfiguration(entry)) return "null";
   std::string json = "{\"address\":" + JsonString(entry.ConfigIpText);
@@ -170,6 +144,8 @@ std::string ReadersJson(const std::vector<DeviceEntry>& readers) {
     json += ",\"extended_version\":" + JsonString(r.ExtendedVersionText);
     json += ",\"mac\":" + JsonString(r.MacText);
     json += ",\"configuration\":" + ConfigurationJson(r);
+    json += ",\"shared_address\":";
+    json += JsonBool(r.SharedAddress);
     json += i + 1 < readers.size() ? "},\n" : "}\n";
   }
   json += "]\n";
@@ -179,7 +155,7 @@ std::string ReadersJson(const std::vector<DeviceEntry>& readers) {
 std::string ReadersCsv(const std::vector<DeviceEntry>& readers) {
   std::string csv =
       "address,id,version,extended_version,mac,config_address,config_gateway,"
-      "config_subnet_bits,config_autoip,config_dhcp,config_bootp\r\n";
+      "config_subnet_bits,config_autoip,config_dhcp,config_bootp,shared_address\r\n";
   for (const DeviceEntry& r : readers) {
     csv += CsvField(r.SenderIpText) + ',' + CsvField(r.IdText) + ',' + CsvField(r.VersionText) +
            ',' + CsvField(r.ExtendedVersionText) + ',' + CsvField(r.MacText) + ',';
@@ -190,6 +166,8 @@ std::string ReadersCsv(const std::vector<DeviceEntry>& readers) {
     } else {
       csv += ",,,,,";
     }
+    csv += ',';
+    csv += Flag(r.SharedAddress);
     csv += "\r\n";
   }
   return csv;
@@ -199,6 +177,10 @@ std::string ReadersTable(const std::vector<DeviceEntry>& readers) {
   std::vector<std::vector<std::string>> rows = {{"ADDRESS", "ID", "VERSION", "EXTENDED VERSION",
                                                  "MAC", "CONFIGURED", "SUBNET BITS", "GATEWAY",
                                                  "MODES"}};
+  // Readers that share an address get a column saying so, only when there are some.
+  const bool anyShared = std::any_of(readers.begin(), readers.end(),
+                                     [](const DeviceEntry& r) { return r.SharedAddress; });
+  if (anyShared) rows.front().push_back("SHARED ADDRESS");
   for (const DeviceEntry& r : readers) {
     std::vector<std::string> row = {r.SenderIpText, r.IdText, r.VersionText,
                                     r.ExtendedVersionText.empty() ? "-" : r.ExtendedVersionText,
@@ -210,6 +192,7 @@ std::string ReadersTable(const std::vector<DeviceEntry>& readers) {
     } else {
       row.insert(row.end(), {"-", "-", "-", "-"});
     }
+    if (anyShared) row.push_back(r.SharedAddress ? "yes" : "-");
     rows.push_back(std::move(row));
   }
   return Table(rows);

@@ -26,12 +26,6 @@ std::string Shown(std::string_view text, std::size_t maxCharacters = 60);
 std::string AdapterName(const AdapterInfo& adapter);
 std::string AdapterKind(const AdapterInfo& adapter);
 
-// The reader has sent its configuration.
-bool HasConfiguration(const DeviceEntry& entry);
-// "AutoIP/DHCP/BootP" as decoded, "" when none.
-std::string ModesText(const DeviceEntry& entry);
-// "address 10.0.0.9, subnet bits 24, gateway 10.0.0.1" ("(DHCP)" after a mode address).
-std::string ConfigurationText(const DeviceEntry& entry);
 // {"address":...,"subnet_bits":...} or null.
 std::string ConfigurationJson(const DeviceEntry& entry);
 

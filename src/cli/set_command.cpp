@@ -1,11 +1,13 @@
 // "set": one reader's new configuration, through the window's own set
 // operation (validation, request, rediscovery), then checked.
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
 #include "exchanges/set_config.h"
+#include "platform/text.h"
 
 namespace qm::cli {
 
@@ -69,8 +71,10 @@ int SetCommand::Check(const Arguments& args, Console& console, const Terminal& t
   return kExitOk;
 }
 
-bool SetCommand::Confirmed(Session& session, const NewNetworkParameters& params) {
+bool SetCommand::Confirmed(Session& session, const NewNetworkParameters& params,
+                           const std::string& warning) {
   const DeviceEntry& reader = params.TargetDevice;
+  if (!warning.empty()) session.console.Err(warning + "\n");
   session.console.Err("Change reader " + reader.MacText + " at " + reader.SenderIpText + " to " +
                       Shown(RequestedText(params)) + "? [y/N] ");
   std::string answer;
@@ -86,15 +90,25 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
 
   const std::vector<DeviceEntry> readers = session.Readers();
   int row = -1;
-  for (std::size_t i = 0; i < readers.size() && row < 0; ++i) {
+  std::vector<std::string> atAddress;  // MACs of the readers at --reader
+  for (std::size_t i = 0; i < readers.size(); ++i) {
     const bool match = mac_.empty() ? readers[i].SenderIpText == args.Value("--reader")
                                     : readers[i].MacText == mac_;
-    if (match) row = static_cast<int>(i);
+    if (!match) continue;
+    if (row < 0) row = static_cast<int>(i);
+    atAddress.push_back(readers[i].MacText);
   }
   if (row < 0) {
     session.console.Error(mac_.empty() ? "no reader answered from " + Shown(args.Value("--reader"))
                                        : "no reader with MAC address " + mac_ + " answered");
     return kExitNotChanged;
+  }
+  if (mac_.empty() && atAddress.size() > 1) {
+    std::string macs;
+    for (const std::string& mac : atAddress) macs += (macs.empty() ? "" : ", ") + mac;
+    session.console.Error(std::to_string(atAddress.size()) + " readers answer from " +
+                          Shown(args.Value("--reader")) + " (" + macs + "): name one with --mac");
+    return kExitUsage;
   }
   const DeviceEntry& reader = readers[static_cast<std::size_t>(row)];
   NewNetworkParameters params;
@@ -102,18 +116,33 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     session.console.Error(ValidationFailureMessage(failure).text);
     return kExitUsage;
   }
-  if (!args.Has("--yes") && !Confirmed(session, params)) {
+  if (reader.SharedAddress && RequestFor(params).unicast) {
+    session.console.Error("reader " + reader.MacText + " shares address " + reader.SenderIpText +
+                          " with another reader, so a request sent there could change either: "
+                          "give it a new --ip alone first (that is sent by its MAC address)");
+    return kExitUsage;
+  }
+  std::string warning;
+  if (const auto other = ReaderUsingNewAddress(session.engine, params)) {
+    warning = "reader " + other->MacText + " (" + other->SenderIpText + ") already uses address " +
+              DottedQuad(params.AddressBytes) +
+              "; two readers with one address cannot be told apart";
+  }
+  if (args.Has("--yes")) {
+    if (!warning.empty()) session.console.Error("warning: " + warning);
+  } else if (!Confirmed(session, params, warning)) {
     if (session.Interrupted()) return kExitInterrupted;
     session.console.Error("nothing was sent");
     return kExitNotChanged;
   }
 
   // The window's own operation: it reads the row and fields chosen here.
-  session.ui.Choose(row, fields_);
+  session.ui.Choose(row, fields_, true);
   const std::size_t before = session.ui.MessageCount();
   SetNetworkConfigurationRoutine(&session.engine);
   if (session.Interrupted()) return kExitInterrupted;
-  if (session.ui.MessageCount() != before) return kExitNetwork;
+  const std::optional<SetOutcome> outcome = session.ui.Outcome();
+  if (!outcome || session.ui.MessageCount() != before) return kExitNetwork;
 
   const std::optional<DeviceEntry> now = FindByMac(session.Readers(), reader.MacText);
   const Verdict verdict = Verify(params, now);

@@ -36,12 +36,42 @@ void NoteReply(AppContext& ctx) {
                           .count();
 }
 
+// "A and B", "A, B and C".
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
 void AddReaderRow(AppContext& ctx, const DeviceEntry& entry) {
   // This worker is the table's only writer while it runs, so rows reach the
   // front end in the table's order.
-  const auto row = ctx.DeviceList.AppendIfNew(entry);
+  std::vector<int> sharing;
+  const auto row = ctx.DeviceList.AppendIfNew(entry, &sharing);
   if (!row) return;
-  ctx.Ui.ReaderFound(*row, entry);
+  if (sharing.empty()) {
+    ctx.Ui.ReaderFound(*row, entry);
+  } else {
+    // A duplicate address: every reader at it is marked, and what came from
+    // it before is withdrawn, since it may have come from either.
+    std::vector<std::string> macs;
+    for (const int other : sharing) {
+      if (const auto earlier = ctx.DeviceList.At(other)) {
+        ctx.Ui.ReaderUpdated(other, *earlier, ReaderChange::SharedAddress);
+        macs.push_back(earlier->MacText);
+      }
+    }
+    macs.push_back(entry.MacText);
+    const auto added = ctx.DeviceList.At(*row);
+    ctx.Ui.ReaderFound(*row, added ? *added : entry);
+    PostActivity(ctx,
+                 "Readers %s share address %s: their extended versions and configurations "
+                 "cannot be told apart and are not shown",
+                 JoinNames(macs).c_str(), entry.SenderIpText.c_str());
+  }
   NoteReply(ctx);
 }
 
@@ -64,7 +94,9 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
     ctx.Log.LogDatagram(LogDirection::Received, DatagramLogText(datagram, PeerSuffix(sender)));
   }
 
-  const DatagramKind kind = ClassifyDatagram(datagram, ctx.DeviceList.Contains(sender));
+  const bool listed = MessageTypeOf(datagram) == FirmwareResponse &&
+                      ctx.DeviceList.Contains(sender, FirmwareMac(datagram));
+  const DatagramKind kind = ClassifyDatagram(datagram, listed);
   if (kind == DatagramKind::IgnoredFirmware) return;
   const std::string hex = HexText(datagram);
   const char* from = sender.c_str();

@@ -3,11 +3,30 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+
+#include "protocol/device_table.h"
 
 namespace qm {
 
 class AppContext;
 struct NewNetworkParameters;
+
+// Whether a reader, as a search after the change found it (nullopt: it did
+// not answer), holds what the request set; detail is what it reports, or
+// why nothing is known.
+struct ChangeCheck {
+  bool changed = false;
+  std::string detail;
+};
+ChangeCheck CheckChange(const NewNetworkParameters& params, const std::optional<DeviceEntry>& now);
+
+// The listed reader, other than the target, that answers from the new
+// static address or is configured with it; nullopt for an automatic-mode
+// address or when none does.
+std::optional<DeviceEntry> ReaderUsingNewAddress(AppContext& ctx,
+                                                 const NewNetworkParameters& params);
 
 // Sends the new parameters, waits for a reply, and lists the readers again.
 void ApplyNetworkConfiguration(AppContext& ctx, const NewNetworkParameters& params);

@@ -85,14 +85,14 @@ std::string PeerSuffix(std::string_view address) {
   return suffix;
 }
 
-DatagramKind ClassifyDatagram(Bytes datagram, bool senderListed) {
+DatagramKind ClassifyDatagram(Bytes datagram, bool readerListed) {
   const auto type = MessageTypeOf(datagram);
   if (!type) return DatagramKind::Raw;
   switch (*type) {
     case FirmwareQuery:
       return DatagramKind::FirmwareQueryEcho;
     case FirmwareResponse:
-      return datagram.size() == kFirmwareResponseLength && !senderListed
+      return datagram.size() == kFirmwareResponseLength && !readerListed
                  ? DatagramKind::NewReader
                  : DatagramKind::IgnoredFirmware;
     case ExtendedVersionQuery:

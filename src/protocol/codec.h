@@ -60,22 +60,22 @@ inline constexpr const char* kBroadcastSuffix = " (Broadcast) ";
 std::string PeerSuffix(std::string_view address);
 
 // What the receive worker does with one datagram, by its length and type
-// byte; senderListed tells whether a reader with the sender's address is
-// already in the table.
+// byte; readerListed tells whether the reader of a FirmwareResponse (its
+// sender address and MAC) is already in the table.
 enum class DatagramKind {
-  Raw,                     // shorter than 4 bytes: reported raw, not logged
-  FirmwareQueryEcho,       // 0xF6
-  NewReader,               // 0xF7 of exactly 30 bytes from a sender not listed
-  IgnoredFirmware,         // 0xF7 of another length, or from a listed sender
+  Raw,                       // shorter than 4 bytes: reported raw, not logged
+  FirmwareQueryEcho,         // 0xF6
+  NewReader,                 // 0xF7 of exactly 30 bytes from a reader not listed
+  IgnoredFirmware,           // 0xF7 of another length, or from a listed reader
   ExtendedVersionQueryEcho,  // 0xF4
-  ExtendedVersion,         // 0xF5 (decoded only at exactly 33 bytes)
-  ConfigurationQueryEcho,  // 0xF8
-  Configuration,           // 0xF9
-  SetConfigurationReply,   // 0xFB
-  IpSetupEcho,             // 0xFC
-  Other,                   // any other type
+  ExtendedVersion,           // 0xF5 (decoded only at exactly 33 bytes)
+  ConfigurationQueryEcho,    // 0xF8
+  Configuration,             // 0xF9
+  SetConfigurationReply,     // 0xFB
+  IpSetupEcho,               // 0xFC
+  Other,                     // any other type
 };
-DatagramKind ClassifyDatagram(Bytes datagram, bool senderListed);
+DatagramKind ClassifyDatagram(Bytes datagram, bool readerListed);
 
 struct AddressModes {
   bool autoIp = false;

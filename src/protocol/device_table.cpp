@@ -39,7 +39,65 @@ std::string FoldAsciiCase(std::string_view text) {
   return folded;
 }
 
+// The exact-text key of one reader: its address and its MAC.
+std::string ReaderKey(std::string_view sender, const std::array<std::uint8_t, 6>& mac) {
+  std::string key(sender);
+  key.push_back('\0');
+  key.append(mac.begin(), mac.end());
+  return key;
+}
+
+// Forgets what replies without a MAC put into an entry.
+void ForgetReplies(DeviceEntry& entry) {
+  const DeviceEntry blank;
+  entry.ExtendedVersionText.clear();
+  entry.ConfigRecord = blank.ConfigRecord;
+  entry.ConfigIpBytes = blank.ConfigIpBytes;
+  entry.ConfigIpText.clear();
+  entry.ConfigAutoIp = blank.ConfigAutoIp;
+  entry.ConfigDhcp = blank.ConfigDhcp;
+  entry.ConfigBootP = blank.ConfigBootP;
+  entry.ConfigSubnetBits = blank.ConfigSubnetBits;
+  entry.ConfigGatewayBytes = blank.ConfigGatewayBytes;
+  entry.ConfigGatewayText.clear();
+}
+
 }  // namespace
+
+std::string ModesText(const DeviceEntry& entry) {
+  std::string text;
+  for (const auto& [on, name] :
+       {std::pair{entry.ConfigAutoIp, "AutoIP"}, std::pair{entry.ConfigDhcp, "DHCP"},
+        std::pair{entry.ConfigBootP, "BootP"}}) {
+    if (!on) continue;
+    if (!text.empty()) text += '/';
+    text += name;
+  }
+  return text;
+}
+
+std::string ConfigurationText(const DeviceEntry& entry) {
+  if (!HasConfiguration(entry)) return "no configuration received";
+  std::string text = "address ";
+  text += entry.ConfigIpText;
+  if (DecodeModeAddress(entry.ConfigIpBytes)) {
+    const std::string modes = ModesText(entry);
+    text += " (";
+    text += modes.empty() ? std::string("no automatic mode") : modes;
+    text += ")";
+  }
+  text += ", subnet bits ";
+  text += std::to_string(entry.ConfigSubnetBits);
+  text += ", gateway ";
+  text += entry.ConfigGatewayText;
+  return text;
+}
+
+std::array<std::uint8_t, 6> FirmwareMac(Bytes datagram) {
+  std::array<std::uint8_t, 6> mac{};
+  for (std::size_t i = 0; i < mac.size(); ++i) mac[i] = ByteAt(datagram, 24 + i);
+  return mac;
+}
 
 DeviceEntry DecodeFirmwareResponse(Bytes datagram, std::string_view sourceAddress) {
   if (datagram.size() > kFirmwareResponseLength) datagram = datagram.first(kFirmwareResponseLength);
@@ -47,8 +105,8 @@ DeviceEntry DecodeFirmwareResponse(Bytes datagram, std::string_view sourceAddres
   AppendIdByte(entry.IdText, ByteAt(datagram, 8));
   AppendIdByte(entry.IdText, ByteAt(datagram, 9));
   entry.VersionText = std::to_string(ByteAt(datagram, 7));
+  entry.MacBytes = FirmwareMac(datagram);
   for (std::size_t i = 0; i < entry.MacBytes.size(); ++i) {
-    entry.MacBytes[i] = ByteAt(datagram, 24 + i);
     if (i > 0) entry.MacText.push_back('-');
     AppendHexUpper(entry.MacText, entry.MacBytes[i]);
   }
@@ -110,7 +168,8 @@ void DeviceTable::Clear() {
   extendedVersionCount_ = 0;
   configuredCount_ = 0;
   senders_.clear();
-  firstByFoldedSender_.clear();
+  readers_.clear();
+  rowsByFoldedSender_.clear();
 }
 
 std::size_t DeviceTable::Count() const {
@@ -118,45 +177,65 @@ std::size_t DeviceTable::Count() const {
   return entries_.size();
 }
 
-std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry& entry) {
+std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry& entry, std::vector<int>* sharing) {
   std::lock_guard lock(mutex_);
   if (entries_.size() >= static_cast<std::size_t>(INT_MAX)) return std::nullopt;
-  if (!senders_.insert(entry.SenderIpText).second) return std::nullopt;
+  if (!readers_.insert(ReaderKey(entry.SenderIpText, entry.MacBytes)).second) return std::nullopt;
+  senders_.insert(entry.SenderIpText);
   const int row = static_cast<int>(entries_.size());
+  std::vector<int>& atAddress = rowsByFoldedSender_[FoldAsciiCase(entry.SenderIpText)];
   entries_.push_back(entry);
+  entries_.back().SharedAddress = !atAddress.empty();
   hasExtendedVersion_.push_back(false);
   hasConfiguration_.push_back(false);
-  // Only the first entry of a folded text is ever found by a later reply.
-  firstByFoldedSender_.try_emplace(FoldAsciiCase(entry.SenderIpText), row);
+  if (!atAddress.empty()) {
+    // What came from this address may have come from either reader.
+    ForgetReplies(entries_.back());
+    for (const int other : atAddress) {
+      DeviceEntry& earlier = entries_[static_cast<std::size_t>(other)];
+      earlier.SharedAddress = true;
+      ForgetReplies(earlier);
+    }
+    if (sharing != nullptr) *sharing = atAddress;
+  }
+  atAddress.push_back(row);
   return row;
+}
+
+void DeviceTable::CountAnswered(const std::vector<int>& rows, std::vector<bool>& flags,
+                                std::size_t& count) {
+  for (const int row : rows) {
+    if (!flags[static_cast<std::size_t>(row)]) {
+      flags[static_cast<std::size_t>(row)] = true;
+      ++count;
+    }
+  }
 }
 
 std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyExtendedVersion(
     std::string_view sender, Bytes datagram) {
   std::lock_guard lock(mutex_);
-  const auto found = firstByFoldedSender_.find(FoldAsciiCase(sender));
-  if (found == firstByFoldedSender_.end()) return std::nullopt;
-  const auto row = static_cast<std::size_t>(found->second);
-  DecodeExtendedVersion(entries_[row], datagram);
-  if (!hasExtendedVersion_[row]) {
-    hasExtendedVersion_[row] = true;
-    ++extendedVersionCount_;
-  }
-  return std::pair{found->second, entries_[row]};
+  const auto found = rowsByFoldedSender_.find(FoldAsciiCase(sender));
+  if (found == rowsByFoldedSender_.end()) return std::nullopt;
+  CountAnswered(found->second, hasExtendedVersion_, extendedVersionCount_);
+  if (found->second.size() != 1) return std::nullopt;
+  const int row = found->second.front();
+  DeviceEntry& entry = entries_[static_cast<std::size_t>(row)];
+  DecodeExtendedVersion(entry, datagram);
+  return std::pair{row, entry};
 }
 
 std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyConfiguration(std::string_view sender,
                                                                            Bytes datagram) {
   std::lock_guard lock(mutex_);
-  const auto found = firstByFoldedSender_.find(FoldAsciiCase(sender));
-  if (found == firstByFoldedSender_.end()) return std::nullopt;
-  const auto row = static_cast<std::size_t>(found->second);
-  DecodeConfigurationResponse(entries_[row], datagram);
-  if (!hasConfiguration_[row]) {
-    hasConfiguration_[row] = true;
-    ++configuredCount_;
-  }
-  return std::pair{found->second, entries_[row]};
+  const auto found = rowsByFoldedSender_.find(FoldAsciiCase(sender));
+  if (found == rowsByFoldedSender_.end()) return std::nullopt;
+  CountAnswered(found->second, hasConfiguration_, configuredCount_);
+  if (found->second.size() != 1) return std::nullopt;
+  const int row = found->second.front();
+  DeviceEntry& entry = entries_[static_cast<std::size_t>(row)];
+  DecodeConfigurationResponse(entry, datagram);
+  return std::pair{row, entry};
 }
 
 std::size_t DeviceTable::ExtendedVersionCount() const {
@@ -174,10 +253,21 @@ bool DeviceTable::Contains(std::string_view senderIpText) const {
   return senders_.contains(std::string(senderIpText));
 }
 
+bool DeviceTable::Contains(std::string_view senderIpText,
+                           const std::array<std::uint8_t, 6>& mac) const {
+  std::lock_guard lock(mutex_);
+  return readers_.contains(ReaderKey(senderIpText, mac));
+}
+
 std::optional<DeviceEntry> DeviceTable::At(int position) const {
   std::lock_guard lock(mutex_);
   if (position < 0 || static_cast<std::size_t>(position) >= entries_.size()) return std::nullopt;
   return entries_[static_cast<std::size_t>(position)];
+}
+
+std::vector<DeviceEntry> DeviceTable::Entries() const {
+  std::lock_guard lock(mutex_);
+  return entries_;
 }
 
 }  // namespace qm

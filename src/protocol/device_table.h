@@ -1,5 +1,5 @@
-// The readers found by discovery: one DeviceEntry per sender address, and the
-// decoders that fill entries from replies.
+// The readers found by discovery: one DeviceEntry per reader (sender address
+// and MAC address), and the decoders that fill entries from replies.
 #pragma once
 
 #include <array>
@@ -35,7 +35,21 @@ struct DeviceEntry {
   std::int32_t ConfigSubnetBits = -1;
   Octets ConfigGatewayBytes{};
   std::string ConfigGatewayText;
+  // Another listed reader answers from the same address. Extended-version
+  // and configuration replies name no MAC, so neither reader gets them.
+  bool SharedAddress = false;
 };
+
+// The reader has sent its configuration.
+inline bool HasConfiguration(const DeviceEntry& entry) { return entry.ConfigSubnetBits >= 0; }
+// "AutoIP/DHCP/BootP" as decoded, "" when none.
+std::string ModesText(const DeviceEntry& entry);
+// "address 10.0.0.9, subnet bits 24, gateway 10.0.0.1" ("(DHCP)" after a mode
+// address), or "no configuration received".
+std::string ConfigurationText(const DeviceEntry& entry);
+
+// The MAC address bytes (24-29) of a FirmwareResponse; missing bytes read as 0.
+std::array<std::uint8_t, 6> FirmwareMac(Bytes datagram);
 
 // From a FirmwareResponse (only the first 30 bytes are read; missing bytes
 // read as 0) and its sender's dotted address.
@@ -47,36 +61,57 @@ void DecodeConfigurationResponse(DeviceEntry& entry, Bytes datagram);
 void DecodeExtendedVersion(DeviceEntry& entry, Bytes datagram);
 
 // The table, guarded by its own lock; readers take copies.
+//
+// A reader is its sender address together with its MAC address: two readers
+// that answer from one address (a duplicate address on the network) are two
+// entries, both marked SharedAddress. The replies that follow a
+// FirmwareResponse carry no MAC, so a reply from a shared address is decoded
+// into neither entry; it only counts both as answered.
 class DeviceTable {
  public:
   void Clear();
   std::size_t Count() const;
-  // Appends the entry when no entry has its SenderIpText (exact); returns the
-  // new row index, or nullopt when the sender is already listed.
-  std::optional<int> AppendIfNew(const DeviceEntry& entry);
+  // Appends the entry when no entry has its SenderIpText (exact) and MAC;
+  // returns the new row index, or nullopt when the reader is already listed.
+  // When other entries answer from the same address (ignoring ASCII case),
+  // all of them are marked SharedAddress and lose the extended version and
+  // configuration they had; their rows go to *sharing, in table order.
+  std::optional<int> AppendIfNew(const DeviceEntry& entry, std::vector<int>* sharing = nullptr);
+  // Whether any entry has this SenderIpText (exact).
   bool Contains(std::string_view senderIpText) const;
-  // Decodes a reply into the first entry whose SenderIpText equals sender
-  // ignoring case and counts that entry as answered; returns its position
-  // and the entry as it is now, or nullopt when none matches.
+  // Whether the reader of this SenderIpText (exact) and MAC is listed.
+  bool Contains(std::string_view senderIpText, const std::array<std::uint8_t, 6>& mac) const;
+  // Decodes a reply into the entry whose SenderIpText equals sender ignoring
+  // case and counts that entry as answered; returns its position and the
+  // entry as it is now, or nullopt when none matches or when the address is
+  // shared (then every entry at it counts as answered, none is changed).
   std::optional<std::pair<int, DeviceEntry>> ApplyExtendedVersion(std::string_view sender,
                                                                   Bytes datagram);
   std::optional<std::pair<int, DeviceEntry>> ApplyConfiguration(std::string_view sender,
                                                                 Bytes datagram);
-  // Entries that have had an extended version, or a configuration, applied.
+  // Entries that have had an extended version, or a configuration, applied
+  // (or a reply from their shared address).
   std::size_t ExtendedVersionCount() const;
   std::size_t ConfiguredCount() const;
   std::optional<DeviceEntry> At(int position) const;
+  // Every entry, in table order.
+  std::vector<DeviceEntry> Entries() const;
 
  private:
+  // Marks every entry in rows answered in flags, counting each once.
+  static void CountAnswered(const std::vector<int>& rows, std::vector<bool>& flags,
+                            std::size_t& count);
+
   mutable std::mutex mutex_;
   std::vector<DeviceEntry> entries_;
   std::vector<bool> hasExtendedVersion_;  // by position
   std::vector<bool> hasConfiguration_;    // by position
   std::size_t extendedVersionCount_ = 0;
   std::size_t configuredCount_ = 0;
-  std::unordered_set<std::string> senders_;  // SenderIpText of every entry, for AppendIfNew
-  // ASCII-lower-cased SenderIpText -> first position with it, for the replies that follow
-  std::unordered_map<std::string, int> firstByFoldedSender_;
+  std::unordered_set<std::string> senders_;  // SenderIpText of every entry
+  std::unordered_set<std::string> readers_;  // SenderIpText + MAC of every entry, for AppendIfNew
+  // ASCII-lower-cased SenderIpText -> the positions with it, for the replies
+  std::unordered_map<std::string, std::vector<int>> rowsByFoldedSender_;
 };
 
 }  // namespace qm

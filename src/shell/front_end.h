@@ -30,7 +30,7 @@ enum class FocusMode { DefaultButton, Plain };
 enum class MessageIcon { None, Error, Warning, Information };
 
 // What a reader's later reply changed in its record.
-enum class ReaderChange { ExtendedVersion, Configuration };
+enum class ReaderChange { ExtendedVersion, Configuration, SharedAddress };
 
 // What the "current parameters" group shows for one reader.
 struct CurrentParameters {
@@ -52,6 +52,14 @@ struct NewParameterFields {
   bool dhcp = false;
   bool bootP = false;
   bool clearGateway = false;
+};
+
+// What the search after a set showed of the changed reader.
+struct SetOutcome {
+  std::optional<int> row{};   // its row now; nullopt when it did not answer
+  bool changed = false;       // it answered with the values it was sent
+  std::string message{};      // for the user: the reader, and what it reports or why not
+  CurrentParameters shown{};  // what the current-parameter group shows for it
 };
 
 class FrontEnd {
@@ -78,8 +86,10 @@ class FrontEnd {
   // A reader answered for the first time: it becomes row `row`, which is
   // always the row after the last one found since the clear.
   virtual void ReaderFound(int row, const DeviceEntry& entry) = 0;
-  // The reader of row `row` sent its extended version or its configuration;
-  // entry is its whole record now.
+  // The reader of row `row` sent its extended version or its configuration,
+  // or (SharedAddress) another reader answers from its address: it is marked,
+  // and what replies had put in its record is gone. entry is its whole
+  // record now.
   virtual void ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) = 0;
   // The current-parameter group shows a reader, and the new-parameter
   // controls become usable; nullopt empties the group and disables them.
@@ -92,6 +102,12 @@ class FrontEnd {
   // --- Asking the user --------------------------------------------------
   // A modal message box; returns when the user has closed it.
   virtual void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
+  // A yes/no question, No the default; true only when the user said yes
+  // (false also when the front end is going away).
+  virtual bool Confirm(std::string_view text, std::string_view caption) = 0;
+  // A set operation's search has ended: the front end shows the changed
+  // reader, and tells the user when it did not take the change.
+  virtual void SetChecked(const SetOutcome& outcome) = 0;
 
   // --- What an operation reads ------------------------------------------
   // The first selected row of the reader list, or nullopt when none is.

@@ -49,11 +49,11 @@ std::pair<std::string, std::string> ExpectedRecord(const sim::ReaderConfig& r) {
       std::to_string(r.version) + "\",\"extended_version\":" + JsonText(r.extendedVersion) +
       ",\"mac\":\"" + mac + "\",\"configuration\":{\"address\":\"" + address + "\",\"gateway\":\"" +
       gateway + "\",\"subnet_bits\":" + std::to_string(record[6]) + ",\"autoip\":" + b(autoIp) +
-      ",\"dhcp\":" + b(dhcp) + ",\"bootp\":" + b(bootP) + "}}";
+      ",\"dhcp\":" + b(dhcp) + ",\"bootp\":" + b(bootP) + "},\"shared_address\":false}";
   const std::string csv = r.address + "," + CsvText(r.id) + "," + std::to_string(r.version) + "," +
                           CsvText(r.extendedVersion) + "," + mac + "," + address + "," + gateway +
                           "," + std::to_string(record[6]) + "," + f(autoIp) + "," + f(dhcp) + "," +
-                          f(bootP) + "\r";
+                          f(bootP) + ",0\r";
   return {json, csv};
 }
 
@@ -104,7 +104,7 @@ TEST_F(CliTest, DiscoverPrintsEveryFieldOfFiftyReadersInJsonCsvAndTable) {
   ASSERT_EQ(lines.size(), 51u);
   EXPECT_EQ(lines[0],
             "address,id,version,extended_version,mac,config_address,config_gateway,"
-            "config_subnet_bits,config_autoip,config_dhcp,config_bootp\r");
+            "config_subnet_bits,config_autoip,config_dhcp,config_bootp,shared_address\r");
   EXPECT_EQ(std::set<std::string>(lines.begin() + 1, lines.end()), csv);
 
   const CliResult table = Run({"discover", "--adapter", "lo"});
@@ -130,9 +130,10 @@ TEST_F(CliTest, DiscoverShowsAMissingConfigurationAsNull) {
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out,
             "[\n{\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":\"5\",\"extended_version\":"
-            "\"V1.0.4\",\"mac\":\"02-51-4D-00-00-01\",\"configuration\":null}\n]\n");
+            "\"V1.0.4\",\"mac\":\"02-51-4D-00-00-01\",\"configuration\":null,"
+            "\"shared_address\":false}\n]\n");
   const CliResult csv = Run({"discover", "--adapter", "lo", "--csv"});
-  EXPECT_EQ(SplitLines(csv.out).at(1), "127.0.0.2,QM,5,V1.0.4,02-51-4D-00-00-01,,,,,,\r");
+  EXPECT_EQ(SplitLines(csv.out).at(1), "127.0.0.2,QM,5,V1.0.4,02-51-4D-00-00-01,,,,,,,0\r");
 }
 
 struct SetCase {
@@ -273,6 +274,67 @@ TEST_F(CliTest, SetShowsTheWindowsMessagesAndRefusesBadUsageBeforeSending) {
   }
   // None of them even searched.
   EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
+}
+
+// Two readers at one address: both are listed and marked, with no
+// configuration; that address names neither of them, a change sent to it is
+// refused, and a new address alone goes by MAC to the one reader.
+TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
+  auto readers = sim::MakeReaders(2);
+  readers[1].address = readers[0].address;
+  StartSimulator(readers);
+
+  CliResult result = Run({"discover", "--adapter", "lo", "--json"});
+  EXPECT_EQ(result.status, 0);
+  auto record = [](const char* mac) {
+    return std::string("{\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":\"5\",") +
+           "\"extended_version\":\"\",\"mac\":\"" + mac +
+           "\",\"configuration\":null,\"shared_address\":true}";
+  };
+  EXPECT_EQ(result.out,
+            "[\n" + record("02-51-4D-00-00-01") + ",\n" + record("02-51-4D-00-00-02") + "\n]\n");
+  result = Run({"discover", "--adapter", "lo", "--csv"});
+  EXPECT_EQ(SplitLines(result.out).at(2), "127.0.0.2,QM,5,,02-51-4D-00-00-02,,,,,,,1\r");
+  result = Run({"discover", "--adapter", "lo"});
+  EXPECT_TRUE(SplitLines(result.out).at(0).ends_with("SHARED ADDRESS")) << result.out;
+  EXPECT_TRUE(SplitLines(result.out).at(1).ends_with("yes")) << result.out;
+
+  result = Run({"set", "--adapter", "lo", "--reader", "127.0.0.2", "--ip", "127.0.1.1", "--yes"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "quillmere-cli: 2 readers answer from 127.0.0.2 (02-51-4D-00-00-01, "
+            "02-51-4D-00-00-02): name one with --mac\n");
+  result = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-02", "--ip", "127.0.1.1",
+                "--subnet-bits", "8", "--yes"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(
+      result.err.starts_with("quillmere-cli: reader 02-51-4D-00-00-02 shares address "
+                             "127.0.0.2 with another reader"))
+      << result.err;
+  ExpectNothingSet();
+
+  result =
+      Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-02", "--ip", "127.0.1.1", "--yes"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("02-51-4D-00-00-02 (127.0.0.2): changed: address 127.0.1.1"))
+      << result.out;
+  EXPECT_EQ(simulator->Readers().at(1).address, "127.0.1.1");
+  EXPECT_EQ(simulator->Readers().at(0).address, "127.0.0.2");
+}
+
+// The new address is one another reader answers from: said on standard
+// error, and sent only because --yes was given.
+TEST_F(CliTest, SetWarnsOfAnAddressAnotherReaderUses) {
+  StartSimulator(sim::MakeReaders(2));
+  const CliResult result =
+      Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.0.3", "--yes"});
+  EXPECT_TRUE(result.err.starts_with(
+      "quillmere-cli: warning: reader 02-51-4D-00-00-02 (127.0.0.3) already uses address "
+      "127.0.0.3; two readers with one address cannot be told apart\n"))
+      << result.err;
+  EXPECT_EQ(Received(0xFC).size(), 1u);
+  // Both now answer from 127.0.0.3, so the change cannot be confirmed.
+  EXPECT_EQ(result.status, 1);
 }
 
 TEST_F(CliTest, SetExitsWithOneWhenTheReaderIsMissingOrDoesNotConfirm) {

@@ -70,8 +70,16 @@ TEST_F(SetConfigTest, UnicastWithSubnetBitsReachesTheReaderAndShowsInTheNextSear
                           "Setting Network Configuration to 10.0.0.9 on reader 127.0.0.2 "
                           "(02-51-4D-00-00-01)",
                           "Finding Reader Devices for 127.0.0.1..."}));
-  EXPECT_EQ(activity.back(), "...Finished. Found 1 device\n");
+  // After the search, a line says the reader took the change.
+  EXPECT_EQ(Lines(activity.end() - 2, activity.end()),
+            (Lines{"...Finished. Found 1 device\n",
+                   "Reader 02-51-4D-00-00-01 took the new configuration: address 10.0.0.9, "
+                   "subnet bits 24, gateway 0.0.0.0"}));
   EXPECT_FALSE(Has(activity, "Set Network Configuration Timeout."));
+  const auto outcomes = fe.Outcomes();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_TRUE(outcomes[0].changed);
+  EXPECT_EQ(outcomes[0].row, 0);
 
   // The search afterwards shows what the reader holds now.
   const auto reader = simulator->Readers().at(0);
@@ -140,7 +148,10 @@ TEST_F(SetConfigTest, UnansweredSetTimesOutAndTheSearchStillRuns) {
       (Lines{"Setting Network Configuration for 127.0.0.1",
              "Setting Network Configuration to 10.0.0.9 on reader 127.0.0.2 (02-51-4D-00-00-01)",
              "Set Network Configuration Timeout.", "Finding Reader Devices for 127.0.0.1..."}));
-  EXPECT_EQ(activity.back(), "...Finished. Found 1 device\n");
+  EXPECT_EQ(activity.end()[-2], "...Finished. Found 1 device\n");
+  EXPECT_EQ(activity.back(),
+            "Reader 02-51-4D-00-00-01 took the new configuration: address 10.0.0.9, subnet bits "
+            "0, gateway 0.0.0.0");
   EXPECT_TRUE(fe.Boxes().empty());
   ExpectFinished();
 }
@@ -178,6 +189,148 @@ TEST_F(SetConfigTest, InvalidParametersEndTheOperationBeforeAnySocket) {
   EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
   EXPECT_TRUE(NewActivity().empty());
   ExpectFinished();
+}
+
+// The search after a set finds the reader without its configuration: a
+// warning box says so, and the reader is selected all the same.
+TEST_F(SetConfigTest, AReaderThatDoesNotShowTheChangeGetsAWarningBox) {
+  sim::Options options = With(sim::MakeReaders(2));
+  options.answerConfiguration = false;
+  StartSimulator(options);
+  DiscoverAndSelect(2, 1);
+  fe.SetFields({.ip = "10.0.0.9"});
+
+  SetNetworkConfigurationRoutine(ctx.get());
+
+  const auto boxes = fe.Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "Reader 02-51-4D-00-00-02 (127.0.0.3) did not take the change: it did not send its "
+            "configuration after the change.");
+  EXPECT_EQ(boxes[0].icon, MessageIcon::Warning);
+  const auto outcomes = fe.Outcomes();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].changed);
+  EXPECT_EQ(outcomes[0].row, 1);
+  ExpectFinished();
+}
+
+// A static address another listed reader answers from (or is configured
+// with) is sent only after the user says yes.
+TEST_F(SetConfigTest, AnAddressInUseIsSentOnlyAfterTheUserAgrees) {
+  auto readers = sim::MakeReaders(3);
+  readers[2] = Configured(readers[2], {10, 0, 0, 7}, 24, {10, 0, 0, 1});
+  StartSimulator(With(readers));
+  struct Case {
+    std::string ip;
+    bool answer;
+    std::string other;  // the reader named in the question; "" when none is asked
+  };
+  const Case cases[] = {
+      {"127.0.0.3", false, "02-51-4D-00-00-02 (127.0.0.3)"},
+      {"10.0.0.7", false, "02-51-4D-00-00-03 (127.0.0.4)"},  // configured with it
+      {"127.0.0.2", false, ""},                              // its own address
+      {"127.0.0.3", true, "02-51-4D-00-00-02 (127.0.0.3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ip);
+    DiscoverAndSelect(3, 0);
+    fe.ClearBoxes();
+    fe.SetAnswer(c.answer);
+    fe.SetFields({.ip = c.ip});
+
+    SetNetworkConfigurationRoutine(ctx.get());
+
+    const auto boxes = fe.Boxes();
+    const bool asked = !c.other.empty();
+    const bool sent = !asked || c.answer;
+    EXPECT_EQ(ReceivedOfType(0xFC).size(), sent ? 1u : 0u);
+    if (asked) {
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_EQ(boxes[0].text, "Reader " + c.other + " already uses address " + c.ip +
+                                   ". Two readers with one address cannot be told apart.\n\n"
+                                   "Set reader 02-51-4D-00-00-01 (127.0.0.2) to " +
+                                   c.ip + " anyway?");
+      EXPECT_EQ(boxes[0].caption, "Address In Use");
+    }
+    if (!sent) {
+      EXPECT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(NewActivity().back(),
+                "Set Network Configuration cancelled: " + c.ip + " is in use by reader " + c.other);
+    } else if (asked) {
+      // Done as asked: the search then finds two readers at that address.
+      ASSERT_EQ(boxes.size(), 2u);
+      EXPECT_EQ(boxes[1].text,
+                "Reader 02-51-4D-00-00-01 (127.0.0.2) did not take the change: it now shares "
+                "address 127.0.0.3 with another reader, so its configuration cannot be told "
+                "apart.");
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    ExpectFinished();
+  }
+}
+
+// Two readers answer from one address: both are listed and marked, one line
+// names the address and both MACs, and neither shows a configuration. A
+// request to that address could reach either, so only the MAC-keyed
+// broadcast may go; it moves one reader away and both are whole again.
+TEST_F(SetConfigTest, ReadersSharingAnAddressAreBothListedAndOnlyTheBroadcastReachesOne) {
+  auto readers = sim::MakeReaders(3);
+  readers[2].address = readers[0].address;
+  StartSimulator(With(readers));
+  FindReaderDevicesRoutine(ctx.get());
+
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][3], "02-51-4D-00-00-01");
+  EXPECT_EQ(rows[2][3], "02-51-4D-00-00-03");
+  EXPECT_EQ(rows[0][0], rows[2][0]);
+  const Lines calls = fe.Calls();
+  EXPECT_TRUE(Has(calls, "ReaderShared 0"));
+  EXPECT_TRUE(Has(calls, "ReaderShared 2"));
+  EXPECT_FALSE(Has(calls, "ReaderShared 1"));
+  const Lines activity = Activity();
+  EXPECT_EQ(std::count_if(activity.begin(), activity.end(),
+                          [](const std::string& l) { return l.starts_with("Readers "); }),
+            1);
+  EXPECT_TRUE(Has(activity,
+                  "Readers 02-51-4D-00-00-01 and 02-51-4D-00-00-03 share address 127.0.0.2: their "
+                  "extended versions and configurations cannot be told apart and are not shown"));
+  for (int row : {0, 2}) {
+    const DeviceEntry entry = *ctx->DeviceList.At(row);
+    EXPECT_TRUE(entry.SharedAddress);
+    EXPECT_FALSE(HasConfiguration(entry));
+    EXPECT_EQ(entry.ExtendedVersionText, "");
+  }
+  EXPECT_FALSE(ctx->DeviceList.At(1)->SharedAddress);
+  EXPECT_TRUE(HasConfiguration(*ctx->DeviceList.At(1)));
+
+  // Subnet bits need the request to the address: refused.
+  DiscoverAndSelect(3, 2);
+  fe.SetFields({.ip = "127.0.0.9", .subnetBits = "8"});
+  SetNetworkConfigurationRoutine(ctx.get());
+  ASSERT_EQ(fe.Boxes().size(), 1u);
+  EXPECT_EQ(fe.Boxes()[0].text.substr(0, 66),
+            "Reader 02-51-4D-00-00-03 (127.0.0.2) shares its address with anoth");
+  EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
+  ExpectFinished();
+
+  // A new address alone goes by MAC: only that reader moves.
+  fe.ClearBoxes();
+  DiscoverAndSelect(3, 2);
+  fe.SetFields({.ip = "127.0.0.9"});
+  SetNetworkConfigurationRoutine(ctx.get());
+  EXPECT_TRUE(fe.Boxes().empty());
+  const auto now = simulator->Readers();
+  EXPECT_EQ(now[2].address, "127.0.0.9");
+  EXPECT_EQ(now[0].address, "127.0.0.2");
+  for (int row = 0; row < 3; ++row) EXPECT_FALSE(ctx->DeviceList.At(row)->SharedAddress);
+  const auto outcomes = fe.Outcomes();
+  ASSERT_FALSE(outcomes.empty());
+  EXPECT_TRUE(outcomes.back().changed);
+  ASSERT_TRUE(outcomes.back().row);
+  EXPECT_EQ(ctx->DeviceList.At(*outcomes.back().row)->MacText, "02-51-4D-00-00-03");
 }
 
 }  // namespace

@@ -43,9 +43,12 @@ TEST_F(WorkerTest, ListedReaderIsUpdatedByItsReplies) {
   const std::string configurationHex = "000000f90000060000001800000000000a000001";
   const ByteVector configuration = FromHex(configurationHex);
 
+  ByteVector sameReaderAgain = FirmwareReply();
+  sameReaderAgain[7] = 9;  // another version, the same address and MAC
+
   StartWorker();
   SendFrom("127.0.0.2", FirmwareReply());
-  SendFrom("127.0.0.2", FirmwareReply(0x99));  // same sender, other bytes: ignored
+  SendFrom("127.0.0.2", sameReaderAgain);  // a listed reader: ignored
   SendFrom("127.0.0.2", extended32);           // wrong length: reported, not decoded
   SendFrom("127.0.0.2", extended33);
   SendFrom("127.0.0.2", configuration);

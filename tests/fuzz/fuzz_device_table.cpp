@@ -1,12 +1,15 @@
 // libFuzzer target: a stream of datagrams from several senders handled the
 // way the receive worker handles them, against a plain model of the table:
-// one row per sender text, replies found ignoring ASCII case.
+// one row per sender text and MAC, replies found ignoring ASCII case and
+// decoded only where one row answers from the sender.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_checks.h"
@@ -59,11 +62,25 @@ class Records {
 };
 
 struct Model {
-  std::vector<std::string> senders;  // by row
-  std::set<std::string> listed;
-  std::map<std::string, int> firstByFold;  // folded sender -> first row
+  std::vector<std::string> senders;                                      // by row
+  std::set<std::pair<std::string, std::array<std::uint8_t, 6>>> listed;  // sender, MAC
+  std::map<std::string, std::vector<int>> rowsByFold;                    // folded sender -> rows
   std::vector<bool> extended, configured;
   std::size_t extendedCount = 0, configuredCount = 0;
+
+  // Counts every row at the sender as answered; the row a reply decodes
+  // into, or -1 when none or several answer from there.
+  int Answer(const std::string& sender, std::vector<bool>& flags, std::size_t& count) {
+    const auto found = rowsByFold.find(Fold(sender));
+    if (found == rowsByFold.end()) return -1;
+    for (const int row : found->second) {
+      if (!flags[static_cast<std::size_t>(row)]) {
+        flags[static_cast<std::size_t>(row)] = true;
+        ++count;
+      }
+    }
+    return found->second.size() == 1 ? found->second.front() : -1;
+  }
 };
 
 }  // namespace
@@ -77,21 +94,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (records.Next(sender, bytes)) {
     const Bytes datagram(bytes);
 
-    const bool listed = model.listed.contains(sender);
-    QM_FUZZ_CHECK(table.Contains(sender) == listed);
-
-    const auto folded = model.firstByFold.find(Fold(sender));
-    const int expectedRow = folded == model.firstByFold.end() ? -1 : folded->second;
+    const auto mac = FirmwareMac(datagram);
+    const bool listed = model.listed.contains({sender, mac});
+    QM_FUZZ_CHECK(table.Contains(sender, mac) == listed);
 
     switch (ClassifyDatagram(datagram, listed)) {
       case DatagramKind::NewReader: {
         const DeviceEntry entry = DecodeFirmwareResponse(datagram, sender);
         QM_FUZZ_CHECK(fuzz::IsUtf8(entry.IdText));
-        const auto row = table.AppendIfNew(entry);
+        QM_FUZZ_CHECK(entry.MacBytes == mac);
+        std::vector<int> sharing;
+        const auto row = table.AppendIfNew(entry, &sharing);
         QM_FUZZ_CHECK(row && *row == static_cast<int>(model.senders.size()));
+        std::vector<int>& atAddress = model.rowsByFold[Fold(sender)];
+        QM_FUZZ_CHECK(sharing == (atAddress.empty() ? std::vector<int>{} : atAddress));
+        atAddress.push_back(*row);
+        // Every reader at a shared address is marked and shows no reply.
+        for (const int r : atAddress) {
+          const auto stored = table.At(r);
+          QM_FUZZ_CHECK(stored && stored->SharedAddress == (atAddress.size() > 1));
+          if (atAddress.size() > 1) {
+            QM_FUZZ_CHECK(!HasConfiguration(*stored) && stored->ExtendedVersionText.empty());
+          }
+        }
         model.senders.push_back(sender);
-        model.listed.insert(sender);
-        model.firstByFold.try_emplace(Fold(sender), *row);
+        model.listed.insert({sender, mac});
         model.extended.push_back(false);
         model.configured.push_back(false);
         QM_FUZZ_CHECK(!table.AppendIfNew(entry));
@@ -100,27 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case DatagramKind::ExtendedVersion: {
         if (datagram.size() != kExtendedVersionResponseLength) break;
         const auto updated = table.ApplyExtendedVersion(sender, datagram);
+        const int expectedRow = model.Answer(sender, model.extended, model.extendedCount);
         QM_FUZZ_CHECK(updated.has_value() == (expectedRow >= 0));
         if (!updated) break;
         QM_FUZZ_CHECK(updated->first == expectedRow);
         QM_FUZZ_CHECK(updated->second.ExtendedVersionText.size() <= 17);
-        if (!model.extended[static_cast<std::size_t>(expectedRow)]) {
-          model.extended[static_cast<std::size_t>(expectedRow)] = true;
-          ++model.extendedCount;
-        }
         break;
       }
       case DatagramKind::Configuration: {
         const auto updated = table.ApplyConfiguration(sender, datagram);
+        const int expectedRow = model.Answer(sender, model.configured, model.configuredCount);
         QM_FUZZ_CHECK(updated.has_value() == (expectedRow >= 0));
         if (!updated) break;
         QM_FUZZ_CHECK(updated->first == expectedRow);
         QM_FUZZ_CHECK(updated->second.ConfigSubnetBits >= 0 &&
                       updated->second.ConfigSubnetBits <= 255);
-        if (!model.configured[static_cast<std::size_t>(expectedRow)]) {
-          model.configured[static_cast<std::size_t>(expectedRow)] = true;
-          ++model.configuredCount;
-        }
         break;
       }
       default:

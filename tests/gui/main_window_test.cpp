@@ -571,16 +571,18 @@ class MainWindowTest : public QObject {
         30000);
     QCOMPARE(Rows(IDC_DEVICE_LIST), 1);
     QVERIFY(boxes_.empty());
-    // The rediscovery emptied the new-parameter fields and left no reader
-    // selected, so Set is off and the focus waits in the reader list.
+    // The rediscovery emptied the new-parameter fields; the changed reader
+    // is selected again and shows what it holds now, and a line says so.
     QCOMPARE(Text(IDC_NEW_IP), QString());
-    QVERIFY(!Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
-    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_DEVICE_LIST));
-
-    ClickRow(IDC_DEVICE_LIST, 0);
+    QCOMPARE(Get<ReportListView>(IDC_DEVICE_LIST)->FirstSelectedRow(), 0);
     QCOMPARE(Text(IDC_CUR_IP), QStringLiteral("10.1.2.3"));
     QCOMPARE(Text(IDC_CUR_SUBNET_BITS), QStringLiteral("8"));
     QVERIFY(!Get<QCheckBox>(IDC_CUR_AUTOIP)->isChecked());
+    QVERIFY(Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_SET_CONFIG));
+    QCOMPARE(LinesEqualTo(QStringLiteral("Reader 02-51-4D-00-00-01 took the new configuration: "
+                                         "address 10.1.2.3, subnet bits 8, gateway 0.0.0.0")),
+             1);
   }
 
   void enterAndEscapeNeverCloseTheWindow() {

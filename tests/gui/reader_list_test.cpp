@@ -9,16 +9,20 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "logging/activity.h"
@@ -401,6 +405,82 @@ class ReaderListTest : public QObject {
     QTest::newRow("MAC end") << "00-0b" << QStringList{"10.0.0.10"};
     QTest::newRow("nothing") << "zz" << QStringList{};
   }
+  // A second reader at a listed address: both rows carry a warning sign
+  // that says why, the earlier one loses what replies had put in it, and
+  // the group showing it shows that at once.
+  void readersSharingAnAddressAreMarked() {
+    Open();
+    AddReaders(3);
+    Click(1);
+    QCOMPARE(Text(IDC_CUR_SUBNET_BITS), QStringLiteral("17"));
+
+    AppContext& ctx = dlg_->context();
+    DeviceEntry twin;
+    twin.SenderIpText = kReaders[1].ip;
+    twin.IdText = "QM";
+    twin.VersionText = "7";
+    twin.MacText = "02-51-4D-00-00-77";
+    twin.MacBytes[5] = 0x77;
+    std::vector<int> sharing;
+    const std::optional<int> row = ctx.DeviceList.AppendIfNew(twin, &sharing);
+    QCOMPARE(row, std::optional<int>(3));
+    QCOMPARE(sharing, std::vector<int>{1});
+    // As the receive worker tells the window.
+    dlg_->frontEnd().ReaderUpdated(1, *ctx.DeviceList.At(1), ReaderChange::SharedAddress);
+    dlg_->frontEnd().ReaderFound(3, *ctx.DeviceList.At(3));
+    dlg_->frontEnd().Flush();
+
+    QAbstractItemModel* table = Readers()->Table();
+    for (int r = 0; r < 4; ++r) {
+      const bool marked = r == 1 || r == 3;
+      const QModelIndex cell = table->index(r, 0);
+      QCOMPARE(!cell.data(Qt::DecorationRole).value<QIcon>().isNull(), marked);
+      QCOMPARE(cell.data(Qt::ToolTipRole)
+                   .toString()
+                   .contains(QStringLiteral("Another reader answers from this address")),
+               marked);
+      QCOMPARE(table->index(r, 1).data(Qt::DecorationRole).isValid(), false);
+    }
+    QCOMPARE(table->index(1, 2).data().toString(), QString::fromUtf8(kReaders[1].version));
+    QTRY_COMPARE(Text(IDC_CUR_SUBNET_BITS), QString());
+    QCOMPARE(Text(IDC_CUR_MAC), QString::fromUtf8(kReaders[1].mac));
+  }
+
+  // The question before a set: Yes sends, No and Escape do not.
+  void aQuestionIsAnsweredNoUnlessYesIsClicked() {
+    Open();
+    dlg_->frontEnd().SetMessageBoxHandlerForTesting({});
+    struct Case {
+      QMessageBox::StandardButton press;  // NoButton: Escape
+      bool answer;
+    };
+    for (const Case c : {Case{QMessageBox::Yes, true}, Case{QMessageBox::No, false},
+                         Case{QMessageBox::NoButton, false}}) {
+      QTimer answer;
+      QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QCOMPARE(box->text(), QStringLiteral("Set it anyway?"));
+        if (c.press == QMessageBox::NoButton) {
+          QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+          box->button(c.press)->click();
+        }
+      });
+      answer.start(10);
+      bool said = !c.answer;
+      std::atomic<bool> done{false};
+      std::thread worker([&] {
+        said = dlg_->frontEnd().Confirm("Set it anyway?", "Address In Use");
+        done = true;
+      });
+      QTRY_VERIFY(done.load());
+      worker.join();
+      QCOMPARE(said, c.answer);
+    }
+  }
+
   void filterNarrowsTheList() {
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);

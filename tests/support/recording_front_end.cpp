@@ -54,6 +54,7 @@ void RecordingFrontEnd::ReaderFound(int row, const DeviceEntry& entry) {
   // A row out of turn would be a fault of the logic; record it visibly.
   if (row != static_cast<int>(state_.readerRows.size())) Record("ReaderFound out of order");
   state_.readerRows.push_back({entry.SenderIpText, entry.IdText, entry.VersionText, entry.MacText});
+  if (entry.SharedAddress) Record("ReaderShared " + std::to_string(row));
 }
 
 void RecordingFrontEnd::ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) {
@@ -65,6 +66,10 @@ void RecordingFrontEnd::ReaderUpdated(int row, const DeviceEntry& entry, ReaderC
   }
   if (change == ReaderChange::ExtendedVersion) {
     state_.readerRows[static_cast<std::size_t>(row)][2] = entry.ExtendedVersionText;
+  }
+  if (change == ReaderChange::SharedAddress) {
+    state_.readerRows[static_cast<std::size_t>(row)][2] = entry.VersionText;
+    Record("ReaderShared " + std::to_string(row));
   }
 }
 
@@ -93,6 +98,48 @@ void RecordingFrontEnd::ShowMessage(std::string_view text, std::string_view capt
     hook = boxHook_;
   }
   if (hook) hook(box);
+}
+
+bool RecordingFrontEnd::Confirm(std::string_view text, std::string_view caption) {
+  Box box{std::string(text), std::string(caption), MessageIcon::Warning};
+  std::function<void(const Box&)> hook;
+  bool answer = false;
+  {
+    std::lock_guard lock(mutex_);
+    Record("Confirm " + box.text);
+    boxes_.push_back(box);
+    hook = boxHook_;
+    answer = answer_;
+  }
+  if (hook) hook(box);
+  return answer;
+}
+
+void RecordingFrontEnd::SetChecked(const SetOutcome& outcome) {
+  {
+    std::lock_guard lock(mutex_);
+    Record(std::string("SetChecked ") + (outcome.changed ? "changed " : "not changed ") +
+           outcome.message);
+    outcomes_.push_back(outcome);
+    if (outcome.row) {
+      selectedReader_ = outcome.row;
+      state_.current = outcome.shown;
+      state_.newControlsEnabled = true;
+    }
+  }
+  // As the window does: a change not taken is a warning box.
+  if (!outcome.changed)
+    ShowMessage(outcome.message, "Set Network Configuration", MessageIcon::Warning);
+}
+
+void RecordingFrontEnd::SetAnswer(bool yes) {
+  std::lock_guard lock(mutex_);
+  answer_ = yes;
+}
+
+std::vector<SetOutcome> RecordingFrontEnd::Outcomes() {
+  std::lock_guard lock(mutex_);
+  return outcomes_;
 }
 
 std::optional<int> RecordingFrontEnd::SelectedReaderRow() {

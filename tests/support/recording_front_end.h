@@ -49,6 +49,11 @@ class RecordingFrontEnd final : public FrontEnd {
   void CurrentParametersShown(const std::optional<CurrentParameters>& shown) override;
   void ActivityLine(std::string line) override;
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  // Recorded as a box with MessageIcon::Warning; answered with SetAnswer's.
+  bool Confirm(std::string_view text, std::string_view caption) override;
+  // Records the outcome, selects its row, and shows a warning box when
+  // the change was not taken.
+  void SetChecked(const SetOutcome& outcome) override;
   std::optional<int> SelectedReaderRow() override;
   NewParameterFields NewParameters() override;
 
@@ -64,6 +69,9 @@ class RecordingFrontEnd final : public FrontEnd {
   void SelectReader(std::optional<int> row);
   void SetFields(NewParameterFields fields);
   void EnableOperationControls(bool enabled);
+  // What Confirm answers (No until set).
+  void SetAnswer(bool yes);
+  std::vector<SetOutcome> Outcomes();
   // Called (outside the lock) whenever a message box is shown.
   void OnMessageBox(std::function<void(const Box&)> hook);
 
@@ -75,6 +83,8 @@ class RecordingFrontEnd final : public FrontEnd {
   std::deque<std::string> activity_;
   std::optional<int> selectedReader_;
   std::vector<Box> boxes_;
+  bool answer_ = false;
+  std::vector<SetOutcome> outcomes_;
   std::vector<std::string> calls_;
   std::function<void(const Box&)> boxHook_;
 };

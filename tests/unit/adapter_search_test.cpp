@@ -68,13 +68,13 @@ TEST_F(AdapterSearch, ListsEveryAdapterInOrder) {
                    "ActivityLine Found lo (127.0.0.1 )", "ActivityLine ...Finished", "Idle"}));
 }
 
-TEST_F(AdapterSearch, NoAdaptersIsNoFailure) {
+TEST_F(AdapterSearch, NoAdaptersShowsTheFailureBox) {
   answer = std::vector<AdapterInfo>{};
   Run();
   EXPECT_TRUE(fe.Snapshot().adapterRows.empty());
-  EXPECT_EQ(fe.Activity(), (Lines{"Finding Network Adapters...", "...Finished"}));
-  EXPECT_TRUE(fe.Boxes().empty());
-  ExpectIdle();
+  EXPECT_TRUE(fe.Activity().empty());
+  ASSERT_EQ(fe.Boxes().size(), 1u);
+  EXPECT_EQ(fe.Boxes()[0].text, "Could not get adapters information");
 }
 
 TEST_F(AdapterSearch, QueryFailureShowsOneBoxAndEmptiesTheList) {

@@ -209,7 +209,7 @@ TEST(DeviceTable, AppendsNewSendersInArrivalOrder) {
   EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.2")), 1);
   DeviceEntry again = Reader("10.0.0.1");
   again.IdText = "ZZ";
-  EXPECT_EQ(table.AppendIfNew(again), std::nullopt);  // a listed sender changes nothing
+  EXPECT_EQ(table.AppendIfNew(again), std::nullopt);  // a listed reader changes nothing
   EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.3")), 2);
   EXPECT_EQ(table.Count(), 3u);
   EXPECT_EQ(table.At(0)->IdText, "");
@@ -238,17 +238,59 @@ TEST(DeviceTable, AReplyChangesOnlyItsSendersEntry) {
   EXPECT_EQ(table.ApplyConfiguration("10.0.0.4", config), std::nullopt);
 }
 
-TEST(DeviceTable, UpdateMatchIgnoresAsciiCaseAndTakesTheFirstEntry) {
+TEST(DeviceTable, UpdateMatchIgnoresAsciiCase) {
   DeviceTable table;
   table.AppendIfNew(Reader("reader.Local"));
-  table.AppendIfNew(Reader("READER.LOCAL"));  // exact-text key: a second entry
-  EXPECT_EQ(table.Count(), 2u);
+  table.AppendIfNew(Reader("10.0.0.1"));
   auto version = Datagram(33, 0xF5, {{16, 'h'}, {17, 'i'}, {18, 't'}});
-  EXPECT_EQ(table.ApplyExtendedVersion("Reader.local", version)->first, 0);
+  EXPECT_EQ(table.ApplyExtendedVersion("READER.LOCAL", version)->first, 0);
   EXPECT_EQ(table.At(0)->ExtendedVersionText, "hit");
   EXPECT_EQ(table.At(1)->ExtendedVersionText, "");
-  EXPECT_EQ(table.ApplyExtendedVersion("READER.LOCAL", version)->first, 0);
-  EXPECT_EQ(table.At(0)->SenderIpText, "reader.Local");
+}
+
+DeviceEntry Reader(std::string sender, std::uint8_t lastMacByte) {
+  DeviceEntry e = Reader(std::move(sender));
+  e.MacBytes[5] = lastMacByte;
+  e.MacText = "00-00-00-00-00-0" + std::to_string(lastMacByte);
+  return e;
+}
+
+// A reader is its address and its MAC. Two at one address are both listed
+// and marked; the replies that follow carry no MAC, so they count both as
+// answered and fill neither, and what one had before is withdrawn.
+TEST(DeviceTable, ReadersSharingAnAddressAreBothListedAndGetNoReplies) {
+  DeviceTable table;
+  std::vector<int> sharing;
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.1", 1), &sharing), 0);
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.2", 2), &sharing), 1);
+  EXPECT_TRUE(sharing.empty());
+  const auto config = Datagram(124, 0xF9, {{4, 10}, {7, 9}, {10, 16}});
+  ASSERT_TRUE(table.ApplyConfiguration("10.0.0.1", config));
+  ASSERT_TRUE(table.ApplyExtendedVersion("10.0.0.1", Datagram(33, 0xF5, {{16, 'V'}})));
+
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.1", 1)), std::nullopt);  // the same reader again
+  EXPECT_TRUE(table.Contains("10.0.0.1", Reader("10.0.0.1", 1).MacBytes));
+  EXPECT_FALSE(table.Contains("10.0.0.1", Reader("10.0.0.1", 3).MacBytes));
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.1", 3), &sharing), 2);
+  EXPECT_EQ(sharing, std::vector<int>{0});
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.1", 4), &sharing), 3);
+  EXPECT_EQ(sharing, (std::vector<int>{0, 2}));
+  for (int row : {0, 2, 3}) {
+    const DeviceEntry entry = *table.At(row);
+    EXPECT_TRUE(entry.SharedAddress) << row;
+    EXPECT_FALSE(HasConfiguration(entry)) << row;
+    EXPECT_EQ(entry.ConfigIpText, "") << row;
+    EXPECT_EQ(entry.ExtendedVersionText, "") << row;
+  }
+  EXPECT_FALSE(table.At(1)->SharedAddress);
+
+  EXPECT_EQ(table.ApplyConfiguration("10.0.0.1", config), std::nullopt);
+  EXPECT_EQ(table.ApplyExtendedVersion("10.0.0.1", Datagram(33, 0xF5, {{16, 'V'}})), std::nullopt);
+  EXPECT_FALSE(HasConfiguration(*table.At(2)));
+  EXPECT_EQ(table.ConfiguredCount(), 3u);  // rows 0, 2 and 3, none of them filled
+  EXPECT_EQ(table.ExtendedVersionCount(), 3u);
+  EXPECT_EQ(table.ApplyConfiguration("10.0.0.2", config)->first, 1);
+  EXPECT_EQ(table.ConfiguredCount(), 4u);
 }
 
 // Replies applied one after another: each entry counts once however often
@@ -258,6 +300,7 @@ TEST(DeviceTable, ApplyRepliesCountsEachEntryOnce) {
   DeviceTable table;
   for (const char* s : {"10.0.0.1", "10.0.0.2", "Reader.Local"}) table.AppendIfNew(Reader(s));
   EXPECT_EQ(table.ExtendedVersionCount(), 0u);
+  EXPECT_FALSE(table.At(2)->SharedAddress);
   EXPECT_EQ(table.ConfiguredCount(), 0u);
 
   struct Step {

@@ -94,7 +94,8 @@ TEST(Operation, ControlsStayDisabledWhileTheThreadRuns) {
   Engine ctx(fe, [&] {
     entered.Open();
     release.Wait();
-    return std::optional<std::vector<AdapterInfo>>{std::vector<AdapterInfo>{}};
+    return std::optional<std::vector<AdapterInfo>>{
+        std::vector<AdapterInfo>{{"lo (loopback)", "127.0.0.1", false}}};
   });
 
   OnFindAdapters(ctx);
@@ -120,7 +121,8 @@ TEST(Operation, ASecondClickWhileTheThreadRunsStartsNothing) {
     ++queries;
     entered.Open();
     release.Wait();
-    return std::optional<std::vector<AdapterInfo>>{std::vector<AdapterInfo>{}};
+    return std::optional<std::vector<AdapterInfo>>{
+        std::vector<AdapterInfo>{{"lo (loopback)", "127.0.0.1", false}}};
   });
 
   OnFindAdapters(ctx);
@@ -142,7 +144,8 @@ TEST(Operation, ASecondClickWhileTheThreadRunsStartsNothing) {
   JoinTask(ctx.FindAdaptersTask);
   EXPECT_EQ(queries, 1);
   EXPECT_EQ(fe.Activity(),
-            (std::vector<std::string>{"Finding Network Adapters...", "...Finished"}));
+            (std::vector<std::string>{"Finding Network Adapters...",
+                                      "Found lo (loopback) (127.0.0.1 )", "...Finished"}));
   EXPECT_EQ(fe.Snapshot().waitCursorDepth, 0);
 
   // Once the thread has ended, a click runs the operation again.

@@ -172,6 +172,16 @@ int ReportListView::FirstSelectedRow() const {
   return first < 0 ? -1 : SourceRow(first);
 }
 
+bool ReportListView::SelectRow(int row) {
+  const int viewRow = ViewRow(row);
+  if (viewRow < 0 || !selectionModel()) return false;
+  const QModelIndex index = model()->index(viewRow, 0);
+  selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(index);
+  return true;
+}
+
 std::vector<int> ReportListView::SelectedRowsInViewOrder() const {
   std::vector<int> viewRows;
   if (!selectionModel()) return viewRows;

@@ -79,6 +79,10 @@ class ReportListView final : public QTreeView {
   int ViewRow(int sourceRow) const;
   // The table row of the topmost selected view row, or -1 when none is.
   int FirstSelectedRow() const;
+  // Selects table row `row` alone, makes it current and scrolls to it;
+  // false, and nothing changed, when the view does not show it (filtered
+  // out, or no such row).
+  bool SelectRow(int row);
   // Table rows of the selected view rows, top to bottom as shown.
   std::vector<int> SelectedRowsInViewOrder() const;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/list_models.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <algorithm>
 #include <iterator>
 
@@ -41,11 +43,20 @@ int ReportTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+  const bool mark = index.column() == 0 && Marked(index.row());
   switch (role) {
     case Qt::DisplayRole:
+      return Text(index.row(), index.column());
     // The whole text also where a narrow column cuts it short.
     case Qt::ToolTipRole:
-      return Text(index.row(), index.column());
+      return mark ? Text(index.row(), index.column()) + QStringLiteral("\n") + markText_
+                  : Text(index.row(), index.column());
+    case Qt::DecorationRole:
+      if (!mark) return {};
+      return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case Qt::AccessibleDescriptionRole:
+      if (!mark) return {};
+      return markText_;
     case Qt::TextAlignmentRole:
       return headerData(index.column(), Qt::Horizontal, role);
     default:
@@ -78,6 +89,7 @@ void ReportTableModel::AppendRows(std::vector<QStringList> rows) {
   beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
   rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
                std::make_move_iterator(rows.end()));
+  marked_.resize(rows_.size(), false);
   endInsertRows();
 }
 
@@ -96,9 +108,30 @@ void ReportTableModel::SetColumn(int column, std::span<const std::pair<int, QStr
   if (top >= 0) emit dataChanged(index(top, column), index(bottom, column), {Qt::DisplayRole});
 }
 
+void ReportTableModel::MarkRows(std::span<const int> rows) {
+  int top = -1;
+  int bottom = -1;
+  for (const int row : rows) {
+    if (row < 0 || row >= rowCount()) continue;
+    marked_[static_cast<std::size_t>(row)] = true;
+    top = top < 0 ? row : std::min(top, row);
+    bottom = std::max(bottom, row);
+  }
+  if (top >= 0) {
+    emit dataChanged(index(top, 0), index(bottom, 0),
+                     {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+  }
+}
+
+bool ReportTableModel::Marked(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < marked_.size() &&
+         marked_[static_cast<std::size_t>(row)];
+}
+
 void ReportTableModel::Clear() {
   beginResetModel();
   rows_.clear();
+  marked_.clear();
   endResetModel();
 }
 
@@ -110,7 +143,11 @@ QStringList AdapterTableModel::RowOf(const AdapterInfo& adapter) {
 }
 
 ReaderTableModel::ReaderTableModel(QObject* parent)
-    : ReportTableModel(DeviceListColumns(), parent) {}
+    : ReportTableModel(DeviceListColumns(), parent) {
+  SetMarkText(QStringLiteral(
+      "Another reader answers from this address: their extended versions and configurations "
+      "cannot be told apart and are not shown. Give one of them a new IP Address."));
+}
 
 QStringList ReaderTableModel::RowOf(const DeviceEntry& entry) {
   return {ToQString(entry.SenderIpText), ToQString(entry.IdText), ToQString(entry.VersionText),

@@ -42,11 +42,21 @@ class ReportTableModel : public QAbstractTableModel {
   // Sets one column's cell in several rows; one change signal over the
   // rows touched. Rows out of range are skipped.
   void SetColumn(int column, std::span<const std::pair<int, QString>> cells);
+  // Marks rows (a warning sign and a tooltip in the first column); one
+  // change signal over the rows touched. Rows out of range are skipped.
+  void MarkRows(std::span<const int> rows);
+  bool Marked(int row) const;
   void Clear();
+
+ protected:
+  // What the mark means, for its tooltip and for screen readers.
+  void SetMarkText(QString text) { markText_ = std::move(text); }
 
  private:
   std::span<const ColumnTemplate> columns_;
   std::vector<QStringList> rows_;
+  std::vector<bool> marked_;  // by row
+  QString markText_;
 };
 
 // "Network Adapter", "IP Address".
@@ -57,7 +67,8 @@ class AdapterTableModel final : public ReportTableModel {
   static QStringList RowOf(const AdapterInfo& adapter);
 };
 
-// "IP Address", "ID", "Version", "MAC Addr".
+// "IP Address", "ID", "Version", "MAC Addr". A marked row is a reader that
+// shares its address with another.
 class ReaderTableModel final : public ReportTableModel {
   Q_OBJECT
  public:

@@ -119,6 +119,10 @@ void QtFrontEnd::SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
   boxHandler_ = std::move(handler);
 }
 
+void QtFrontEnd::SetConfirmHandlerForTesting(ConfirmHandler handler) {
+  confirmHandler_ = std::move(handler);
+}
+
 void QtFrontEnd::Post(Event event) {
   if (OnWindowThread()) {
     Flush();
@@ -255,23 +259,47 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
   std::vector<QStringList> adapterRows;
   std::vector<QStringList> readerRows;
   std::vector<std::pair<int, QString>> versions;
+  std::vector<int> marked;
   std::vector<QString> lines;
   ReportListView* readerList = List(IDC_DEVICE_LIST);
+  const auto listedReaders = [readerList] {
+    return readerList ? readerList->Table()->rowCount() : 0;
+  };
+  // A version for a row gathered in this batch goes into its cells.
+  const auto setVersion = [&](int row, QString text) {
+    const int gathered = row - listedReaders();
+    if (gathered >= 0 && gathered < static_cast<int>(readerRows.size())) {
+      QStringList& cells = readerRows[static_cast<std::size_t>(gathered)];
+      while (cells.size() <= ReaderTableModel::kVersionColumn) cells.append(QString());
+      cells[ReaderTableModel::kVersionColumn] = std::move(text);
+    } else {
+      versions.emplace_back(row, std::move(text));
+    }
+  };
+  const auto putReaders = [&] {
+    if (!readerList) return;
+    readerList->Table()->SetColumn(ReaderTableModel::kVersionColumn, versions);
+    readerList->Table()->AppendRows(std::move(readerRows));
+    readerList->Table()->MarkRows(marked);
+    readerRows.clear();
+    versions.clear();
+    marked.clear();
+  };
   for (Event& event : batch) {
     if (auto* e = std::get_if<AdapterRow>(&event)) {
       adapterRows.push_back(std::move(e->cells));
     } else if (auto* e = std::get_if<ReaderRow>(&event)) {
+      if (e->shared) marked.push_back(listedReaders() + static_cast<int>(readerRows.size()));
       readerRows.push_back(std::move(e->cells));
     } else if (auto* e = std::get_if<ReaderVersion>(&event)) {
-      // A row gathered in this batch takes its version before it goes in.
-      const int gathered = e->row - (readerList ? readerList->Table()->rowCount() : 0);
-      if (gathered >= 0 && gathered < static_cast<int>(readerRows.size())) {
-        QStringList& cells = readerRows[static_cast<std::size_t>(gathered)];
-        while (cells.size() <= ReaderTableModel::kVersionColumn) cells.append(QString());
-        cells[ReaderTableModel::kVersionColumn] = std::move(e->text);
-      } else {
-        versions.emplace_back(e->row, std::move(e->text));
-      }
+      setVersion(e->row, std::move(e->text));
+    } else if (auto* e = std::get_if<ReaderShared>(&event)) {
+      setVersion(e->row, std::move(e->version));
+      marked.push_back(e->row);
+    } else if (std::holds_alternative<SelectReader>(event)) {
+      // The row must be in the list before it can be selected.
+      putReaders();
+      ApplyOne(event);
     } else if (auto* e = std::get_if<Line>(&event)) {
       lines.push_back(std::move(e->text));
     } else {
@@ -280,16 +308,14 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
       if (std::holds_alternative<ReadersClearedEvent>(event)) {
         readerRows.clear();
         versions.clear();
+        marked.clear();
       }
       ApplyOne(event);
     }
   }
   if (ReportListView* list = List(IDC_ADAPTER_LIST))
     list->Table()->AppendRows(std::move(adapterRows));
-  if (readerList) {
-    readerList->Table()->SetColumn(ReaderTableModel::kVersionColumn, versions);
-    readerList->Table()->AppendRows(std::move(readerRows));
-  }
+  putReaders();
   if (ActivityListBox* list = ActivityList()) list->AddLines(std::move(lines));
 }
 
@@ -322,7 +348,25 @@ void QtFrontEnd::ApplyOne(Event& event) {
     // No reader is selected any more: nothing for Set to act on.
     SetEnabled(kNewParameterControls, false);
   } else if (auto* e = std::get_if<ReaderRow>(&event)) {
-    if (ReportListView* list = List(IDC_DEVICE_LIST)) list->Table()->AppendRows({e->cells});
+    if (ReportListView* list = List(IDC_DEVICE_LIST)) {
+      list->Table()->AppendRows({e->cells});
+      const int row = list->Table()->rowCount() - 1;
+      if (e->shared) list->Table()->MarkRows({&row, 1});
+    }
+  } else if (auto* e = std::get_if<ReaderShared>(&event)) {
+    const std::pair<int, QString> cell(e->row, e->version);
+    if (ReportListView* list = List(IDC_DEVICE_LIST)) {
+      list->Table()->SetColumn(ReaderTableModel::kVersionColumn, {&cell, 1});
+      list->Table()->MarkRows({&e->row, 1});
+    }
+  } else if (auto* e = std::get_if<SelectReader>(&event)) {
+    ReportListView* list = List(IDC_DEVICE_LIST);
+    if (list && list->SelectRow(e->row)) {
+      // The group shows it at once, so that Set is usable when the
+      // operation's end moves the focus.
+      Event shown = Parameters{e->shown};
+      ApplyOne(shown);
+    }
   } else if (auto* e = std::get_if<ReaderVersion>(&event)) {
     const std::pair<int, QString> cell(e->row, e->text);
     if (ReportListView* list = List(IDC_DEVICE_LIST)) {
@@ -360,10 +404,14 @@ void QtFrontEnd::ReadersCleared() { Post(ReadersClearedEvent{}); }
 void QtFrontEnd::ReaderFound(int /*row*/, const DeviceEntry& entry) {
   // Rows arrive in the table's order, each after the last: appending keeps
   // the row numbers the logic uses.
-  Post(ReaderRow{ReaderTableModel::RowOf(entry)});
+  Post(ReaderRow{ReaderTableModel::RowOf(entry), entry.SharedAddress});
 }
 
 void QtFrontEnd::ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) {
+  if (change == ReaderChange::SharedAddress) {
+    Post(ReaderShared{row, ToQString(entry.VersionText)});
+    return;
+  }
   // Only an extended version shows in the list (also an empty one); a
   // configuration does not.
   if (change != ReaderChange::ExtendedVersion) return;
@@ -392,6 +440,33 @@ void QtFrontEnd::ShowMessage(std::string_view text, std::string_view caption, Me
   }
   Flush();
   if (!IsShutDown()) show();
+}
+
+bool QtFrontEnd::Confirm(std::string_view text, std::string_view caption) {
+  const QString qtext = ToQString(text);
+  const QString qcaption = ToQString(caption);
+  auto answer = std::make_shared<bool>(false);
+  auto ask = [this, qtext, qcaption, answer] {
+    if (confirmHandler_) {
+      *answer = confirmHandler_(qtext.toStdString(), qcaption.toStdString());
+    } else if (boxHandler_) {
+      boxHandler_(qtext.toStdString(), qcaption.toStdString(), MessageIcon::Warning);
+    } else {
+      *answer = AskNow(qtext, qcaption);
+    }
+  };
+  if (!OnWindowThread()) return Run(ask) && *answer;
+  Flush();
+  if (IsShutDown()) return false;
+  ask();
+  return *answer;
+}
+
+void QtFrontEnd::SetChecked(const SetOutcome& outcome) {
+  if (outcome.row) Post(SelectReader{*outcome.row, outcome.shown});
+  if (!outcome.changed) {
+    ShowMessage(outcome.message, "Set Network Configuration", MessageIcon::Warning);
+  }
 }
 
 std::optional<int> QtFrontEnd::SelectedReaderRow() {
@@ -504,6 +579,25 @@ void QtFrontEnd::ShowMessageNow(const QString& text, const QString& caption, Mes
   openBoxes_.erase(std::remove(openBoxes_.begin(), openBoxes_.end(), QPointer<QMessageBox>(&box)),
                    openBoxes_.end());
   UpdateCursor();
+}
+
+bool QtFrontEnd::AskNow(const QString& text, const QString& caption) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(QMessageBox::Question, caption, shown, QMessageBox::Yes | QMessageBox::No,
+                  owner_.data());
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  openBoxes_.emplace_back(&box);
+  ++boxesOpen_;
+  UpdateCursor();
+  const int pressed = box.exec();
+  --boxesOpen_;
+  openBoxes_.erase(std::remove(openBoxes_.begin(), openBoxes_.end(), QPointer<QMessageBox>(&box)),
+                   openBoxes_.end());
+  UpdateCursor();
+  return pressed == QMessageBox::Yes && !IsShutDown();
 }
 
 void QtFrontEnd::UpdateCursor() {

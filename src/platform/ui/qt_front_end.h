@@ -81,6 +81,11 @@ class QtFrontEnd final : public FrontEnd {
   // and icon instead (on the window's thread) and the box counts as closed.
   using MessageBoxHandler = std::function<void(std::string text, std::string caption, MessageIcon)>;
   void SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
+  // The same for questions: the handler answers instead of the user. Without
+  // one, while a message box handler is set, a question goes to that handler
+  // (as a warning) and is answered No.
+  using ConfirmHandler = std::function<bool(std::string text, std::string caption)>;
+  void SetConfirmHandlerForTesting(ConfirmHandler handler);
 
   // True while queued events are being put into the controls (window's
   // thread): a control's signal that would call back into the logic now
@@ -104,6 +109,10 @@ class QtFrontEnd final : public FrontEnd {
   void CurrentParametersShown(const std::optional<CurrentParameters>& shown) override;
   void ActivityLine(std::string line) override;
   void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  bool Confirm(std::string_view text, std::string_view caption) override;
+  // Selects the changed reader's row (the group then shows it) and, when it
+  // did not take the change, shows a box saying so.
+  void SetChecked(const SetOutcome& outcome) override;
   std::optional<int> SelectedReaderRow() override;
   NewParameterFields NewParameters() override;
 
@@ -123,6 +132,18 @@ class QtFrontEnd final : public FrontEnd {
   struct ReadersClearedEvent {};
   struct ReaderRow {
     QStringList cells;
+    bool shared;
+  };
+  // The row's reader shares its address: marked, and its version column
+  // back to the text it had before an extended version came.
+  struct ReaderShared {
+    int row;
+    QString version;
+  };
+  // Selects the row and shows its reader in the group, when the view shows it.
+  struct SelectReader {
+    int row;
+    CurrentParameters shown;
   };
   struct ReaderVersion {
     int row;
@@ -134,9 +155,9 @@ class QtFrontEnd final : public FrontEnd {
   struct Line {
     QString text;
   };
-  using Event =
-      std::variant<ControlsEnabled, BusyEvent, IdleEvent, AdaptersClearedEvent, AdapterRow,
-                   ReadersClearedEvent, ReaderRow, ReaderVersion, Parameters, Line>;
+  using Event = std::variant<ControlsEnabled, BusyEvent, IdleEvent, AdaptersClearedEvent,
+                             AdapterRow, ReadersClearedEvent, ReaderRow, ReaderShared,
+                             ReaderVersion, SelectReader, Parameters, Line>;
 
   struct Call;
   friend class FrontEndReceiver;
@@ -174,6 +195,8 @@ class QtFrontEnd final : public FrontEnd {
   void UpdateCursor();
   bool OnWindowThread() const { return std::this_thread::get_id() == windowThread_; }
   void ShowMessageNow(const QString& text, const QString& caption, MessageIcon icon);
+  // A Yes/No box, No the default; true for Yes.
+  bool AskNow(const QString& text, const QString& caption);
 
   QPointer<QWidget> owner_;
   std::unique_ptr<FrontEndReceiver> receiver_;  // on the window's thread; wake-ups go to it
@@ -200,6 +223,7 @@ class QtFrontEnd final : public FrontEnd {
   bool cursorShown_ = false;
   std::vector<QPointer<QMessageBox>> openBoxes_;
   MessageBoxHandler boxHandler_;
+  ConfirmHandler confirmHandler_;
 };
 
 }  // namespace qm

@@ -269,6 +269,14 @@ void CQuillmereDlg::BuildControls() {
                   [this] { ReaderSelectionChanged(false); });
           connect(view, &QAbstractItemModel::rowsRemoved, this,
                   [this] { ReaderSelectionChanged(false); });
+          // A reader found to share its address loses its configuration:
+          // the group shows it again when it is the one shown.
+          connect(view, &QAbstractItemModel::dataChanged, this,
+                  [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                    if (!roles.contains(Qt::DecorationRole)) return;
+                    shownReaderRow_ = -1;
+                    ReaderSelectionChanged(false);
+                  });
           // The front end empties the group itself when the readers are cleared.
           connect(view, &QAbstractItemModel::modelReset, this, [this] { shownReaderRow_ = -1; });
           list->setContextMenuPolicy(Qt::CustomContextMenu);
