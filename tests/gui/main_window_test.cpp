@@ -112,6 +112,11 @@ class MainWindowTest : public QObject {
 
   QString Text(int id) { return Get<QLineEdit>(id)->text(); }
 
+  // Where a control is in the client area, whichever widget holds it.
+  QRect InClient(QWidget* widget) {
+    return {widget->mapTo(dlg_->clientArea(), QPoint(0, 0)), widget->size()};
+  }
+
   // Every operation thread has run to its end, and the window shows all
   // that they told it.
   bool Idle() {
@@ -204,8 +209,10 @@ class MainWindowTest : public QObject {
     const DialogTemplate& tmpl = MainDialogTemplate();
     QCOMPARE(dlg_->windowTitle(), QStringLiteral("Quillmere - v1.0.4"));
     QVERIFY(!dlg_->windowIcon().isNull());
-    QCOMPARE(dlg_->minimumSize(), dlg_->maximumSize());
-    QVERIFY(!(dlg_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // It opens at the template's size and can be resized and maximised.
+    QCOMPARE(dlg_->clientArea()->size(), dlg_->MapDialogRect(0, 0, tmpl.cx, tmpl.cy).size());
+    QVERIFY(dlg_->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(dlg_->minimumSize() != dlg_->maximumSize());
 
     QList<QWidget*> tabStops;
     for (const ControlTemplate& c : tmpl.controls) {
@@ -215,10 +222,10 @@ class MainWindowTest : public QObject {
         // Frames and labels: one child with that text at that place.
         bool found = false;
         for (QLabel* label : dlg_->findChildren<QLabel*>()) {
-          found |= label->text() == text && label->geometry() == expected && label->wordWrap();
+          found |= label->text() == text && InClient(label) == expected && label->wordWrap();
         }
         for (QGroupBox* group : dlg_->findChildren<QGroupBox*>()) {
-          found |= group->title() == text && group->geometry() == expected;
+          found |= group->title() == text && InClient(group) == expected;
         }
         QVERIFY2(found, c.text);
         continue;
@@ -226,10 +233,10 @@ class MainWindowTest : public QObject {
       QWidget* widget = dlg_->control(c.id);
       QVERIFY2(widget, c.name);
       if (c.id == IDC_LOGO) {
-        QCOMPARE(widget->pos(), expected.topLeft());
+        QCOMPARE(InClient(widget).topLeft(), expected.topLeft());
         QCOMPARE(widget->size(), QSize(394, 90));
       } else {
-        QCOMPARE(widget->geometry(), expected);
+        QCOMPARE(InClient(widget), expected);
       }
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         QCOMPARE(button->text(), text);
@@ -244,13 +251,13 @@ class MainWindowTest : public QObject {
       if (c.id == IDC_FIND_DEVICES) tabStops << dlg_->control(IDC_READER_FILTER);
     }
     auto* filter = Get<QLineEdit>(IDC_READER_FILTER);
-    QCOMPARE(filter->geometry(), dlg_->MapDialogRect(450, 7, 70, 14));
+    QCOMPARE(InClient(filter), dlg_->MapDialogRect(450, 7, 70, 14));
     QCOMPARE(filter->placeholderText(), QStringLiteral("Filter readers"));
     QVERIFY(filter->text().isEmpty());
     // It stands clear of every template control.
     for (const ControlTemplate& c : tmpl.controls) {
       if (c.kind == ControlKind::GroupBox) continue;
-      QVERIFY2(!filter->geometry().intersects(dlg_->MapDialogRect(c.x, c.y, c.cx, c.cy)), c.name);
+      QVERIFY2(!InClient(filter).intersects(dlg_->MapDialogRect(c.x, c.y, c.cx, c.cy)), c.name);
     }
     // Template order is the tab order, with the filter after "Find Reader Devices".
     for (int i = 0; i + 1 < tabStops.size(); ++i) {

@@ -6,12 +6,27 @@
 //
 // With DIR it also saves the subnet cheat sheet, the help viewer and the About
 // box there.
+//
+// With --sizes DIR it takes the window twice more: at its default size after
+// finding 200 readers (DIR/screenshot-200.png), and maximised at 1.5 scale
+// (DIR/screenshot-maximised-1.5.png, taken by a second run of the tool with
+// --maximised OUT.png, which sets QT_SCALE_FACTOR=1.5 itself). Give Xvfb a
+// 1280 x 800 screen for it:
+//
+//   shot=build/tools/screenshot/screenshot
+//   xvfb-run -a -s "-screen 0 1280x800x24" scripts/in-netns.sh $shot --sizes docs
+//
+// Bare Xvfb has no window manager to maximise the window; then the window is
+// given the screen's whole free area instead, as maximising would.
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "help/ui/about_dialog.h"
@@ -37,14 +52,47 @@ void ClickRow(qm::ReportListView* list, int row) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+enum class Mode { Default, Sizes, Maximised };
+
+// The maximised picture in a process of its own: the scale is fixed before
+// QApplication starts.
+bool TakeMaximised(const QString& out) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--maximised"), out});
+  return child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit &&
+         child.exitCode() == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  Mode mode = Mode::Default;
+  if (argc == 3 && std::strcmp(argv[1], "--sizes") == 0) mode = Mode::Sizes;
+  if (argc == 3 && std::strcmp(argv[1], "--maximised") == 0) {
+    mode = Mode::Maximised;
+    qputenv("QT_SCALE_FACTOR", "1.5");
+  }
   QApplication app(argc, argv);
-  if (argc != 2 && argc != 3) return Fail("usage: screenshot OUT.png [DIALOGS_DIR]");
+  if (argc != 2 && argc != 3) {
+    return Fail("usage: screenshot OUT.png [DIALOGS_DIR] | --sizes DIR | --maximised OUT.png");
+  }
+  const QString out = QString::fromLocal8Bit(mode == Mode::Default ? argv[1] : argv[2]);
+  QString dialogsDir;
+  if (mode == Mode::Default && argc == 3) dialogsDir = QString::fromLocal8Bit(argv[2]);
+  if (mode == Mode::Sizes) {
+    // Before this run's own readers start: both would answer on the same port.
+    if (!TakeMaximised(out + QStringLiteral("/screenshot-maximised-1.5.png"))) {
+      return Fail("the maximised picture failed");
+    }
+  }
+  const int readerCount = mode == Mode::Default ? 3 : 200;
 
   qm::sim::Options options;
-  options.readers = qm::sim::MakeReaders(3, "127.0.0.2");
+  options.readers = qm::sim::MakeReaders(readerCount, "127.0.0.2");
   // The first reader has a fixed configuration, so the picture shows one.
   auto& fixed = options.readers[0].record;
   fixed[0] = 127, fixed[1] = 0, fixed[2] = 0, fixed[3] = 2;
@@ -55,6 +103,9 @@ int main(int argc, char** argv) {
   if (simulator.Start() != 0) return Fail("cannot start the simulated readers");
 
   qm::CQuillmereDlg dialog;
+  // The default size whatever the screen; the window would open smaller on
+  // one too small for it.
+  if (mode != Mode::Maximised) dialog.resize(dialog.sizeHint());
   dialog.show();
   if (!QTest::qWaitForWindowExposed(&dialog)) return Fail("the window does not show");
 
@@ -84,7 +135,8 @@ int main(int argc, char** argv) {
 
   qobject_cast<QPushButton*>(dialog.control(qm::IDC_FIND_DEVICES))->click();
   QTest::qWait(200);
-  if (!QTest::qWaitFor([&] { return idle() && devices->model()->rowCount() == 3; }, 30000)) {
+  if (!QTest::qWaitFor([&] { return idle() && devices->model()->rowCount() == readerCount; },
+                       60000)) {
     return Fail("the readers were not found");
   }
   ClickRow(devices, 0);
@@ -92,11 +144,34 @@ int main(int argc, char** argv) {
   qobject_cast<QLineEdit*>(dialog.control(qm::IDC_NEW_SUBNET_BITS))->setText(QStringLiteral("8"));
   QTest::qWait(300);
 
-  if (!dialog.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) return Fail("cannot save");
+  if (mode == Mode::Maximised) {
+    const QRect available = dialog.screen()->availableGeometry();
+    auto fills = [&] {
+      const QRect frame = dialog.frameGeometry();
+      return frame.width() >= available.width() - 4 && frame.height() >= available.height() - 4;
+    };
+    dialog.showMaximized();
+    if (!QTest::qWaitFor(fills, 3000)) {
+      // No window manager: the screen's free area, as maximising gives it.
+      std::fprintf(stderr,
+                   "screenshot: the window was not maximised (no window manager?); "
+                   "it takes the screen's free area, %dx%d, instead\n",
+                   available.width(), available.height());
+      dialog.showNormal();
+      dialog.setGeometry(available);
+      if (!QTest::qWaitFor(fills, 3000)) return Fail("the window does not fill the screen");
+    }
+    QTest::qWait(300);
+  }
+
+  if (!dialog.grab().save(mode == Mode::Sizes ? out + QStringLiteral("/screenshot-200.png") : out,
+                          "PNG")) {
+    return Fail("cannot save");
+  }
 
   // With a folder as second argument, also the dialogs opened from the window.
-  if (argc == 3) {
-    const QString dir = QString::fromLocal8Bit(argv[2]);
+  if (!dialogsDir.isEmpty()) {
+    const QString dir = dialogsDir;
     const struct {
       const char* file;
       std::function<void()> open;

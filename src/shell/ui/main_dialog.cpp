@@ -21,10 +21,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStylePainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "adapters/adapter_search.h"
@@ -76,6 +83,20 @@ constexpr int kEnterButtons[] = {IDC_FIND_ADAPTERS, IDC_FIND_DEVICES, IDC_SET_CO
 // right edge of the reader list (dialog units).
 constexpr int kFilterX = 450, kFilterY = 7, kFilterCx = 70, kFilterCy = 14;
 
+// Resizing (dialog units). The lists never get shorter than a header and
+// three rows, the left column's lists never narrower than kMinLeftListCx.
+constexpr int kMinListCy = 56;
+constexpr int kMinLeftListCx = 200;
+// At the smallest height the parameter area still shows this much below
+// "Set Network Configuration"; only the hints under it need scrolling.
+constexpr int kBelowSetCy = 4;
+// Extra width: this share (percent) widens the left column's lists, the rest
+// the reader list.
+constexpr int kLeftSharePercent = 40;
+// What a window manager's frame takes, as Qt's own dialog placement guesses
+// it, when the window is not on screen yet.
+constexpr QSize kFrameAllowance(10, 40);
+
 // What a screen reader calls each edit: the text of its label.
 constexpr std::pair<int, const char*> kAccessibleNames[] = {
     {IDC_CUR_MAC, "MAC Address"},
@@ -116,6 +137,26 @@ class GroupFrame final : public QGroupBox {
 };
 
 QPixmap LoadImage(int resource) { return QPixmap(QStringLiteral(":/images/%1.png").arg(resource)); }
+
+// The client area: the template's size unless the window is resized; every
+// resize lays the controls out again.
+class ClientArea final : public QWidget {
+ public:
+  ClientArea(QSize templateSize, std::function<void()> layOut, QWidget* parent)
+      : QWidget(parent), templateSize_(templateSize), layOut_(std::move(layOut)) {}
+
+  QSize sizeHint() const override { return templateSize_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    layOut_();
+  }
+
+ private:
+  QSize templateSize_;
+  std::function<void()> layOut_;
+};
 
 }  // namespace
 
@@ -172,10 +213,11 @@ int VirtualKeyCode(int qtKey) {
 
 CQuillmereDlg::CQuillmereDlg(AdapterQuery adapters) : QDialog(nullptr) {
   InitQuillmereResources();
-  // Caption, system menu, minimise box and close box; fixed size, no
-  // maximise box, shown in the task bar.
+  // Caption, system menu, minimise, maximise and close boxes; shown in the
+  // task bar.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
 
   const DialogTemplate& tmpl = MainDialogTemplate();
   setWindowTitle(QString::fromUtf8(tmpl.caption));
@@ -190,18 +232,22 @@ CQuillmereDlg::CQuillmereDlg(AdapterQuery adapters) : QDialog(nullptr) {
   ctx_ = std::make_unique<Engine>(*frontEnd_, std::move(adapters));
 
   BuildMenu();
-  client_ = new QWidget(this);
-  client_->setFixedSize(MapDialogRect(0, 0, tmpl.cx, tmpl.cy).size());
+  templateSize_ = MapDialogRect(0, 0, tmpl.cx, tmpl.cy).size();
+  client_ = new ClientArea(
+      templateSize_, [this] { LayoutControls(); }, this);
+  client_->resize(templateSize_);
+  BuildGroupArea();
   BuildControls();
+  client_->setMinimumSize(MinimumClientSize());
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->setMenuBar(menuBar_);
   layout->addWidget(client_);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   OnInitDialog();
+  resize(OpeningSize());
 }
 
 CQuillmereDlg::~CQuillmereDlg() {
@@ -226,15 +272,157 @@ QRect CQuillmereDlg::MapDialogRect(int x, int y, int cx, int cy) const {
   return units_.Rect(x, y, cx, cy);
 }
 
+void CQuillmereDlg::BuildGroupArea() {
+  // The two parameter groups and everything inside them, in template pixels.
+  for (const ControlTemplate& c : MainDialogTemplate().controls) {
+    if (c.kind == ControlKind::GroupBox) groupRect_ |= MapDialogRect(c.x, c.y, c.cx, c.cy);
+  }
+  groupArea_ = new QScrollArea(client_);
+  groupArea_->setObjectName(QStringLiteral("parameterArea"));
+  groupArea_->setFrameShape(QFrame::NoFrame);
+  groupArea_->setFocusPolicy(Qt::NoFocus);
+  groupArea_->setWidgetResizable(false);
+  groupArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  groupArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // The groups and the margin below them, as the template has them.
+  groupContent_ = new QWidget;
+  groupContent_->resize(groupRect_.width(), templateSize_.height() - groupRect_.y());
+  groupArea_->setWidget(groupContent_);
+  groupArea_->setGeometry(groupRect_.x(), groupRect_.y(), templateSize_.width() - groupRect_.x(),
+                          groupContent_->height());
+
+  // The keyboard reaching a control the area has scrolled away brings it
+  // into view, however the focus came there (Tab from the lists, an
+  // operation handing the focus to Set).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && groupContent_->isAncestorOf(now)) {
+      groupArea_->ensureWidgetVisible(now, 0, units_.Y(kBelowSetCy));
+    }
+  });
+}
+
+QRect CQuillmereDlg::TemplateRect(int id) const {
+  if (id == IDC_READER_FILTER) return MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy);
+  for (const ControlTemplate& c : MainDialogTemplate().controls) {
+    if (c.id == id) return MapDialogRect(c.x, c.y, c.cx, c.cy);
+  }
+  return {};
+}
+
+QSize CQuillmereDlg::MinimumClientSize() const {
+  const QRect adapters = TemplateRect(IDC_ADAPTER_LIST);
+  const QRect activity = TemplateRect(IDC_ACTIVITY_LIST);
+  const QRect readers = TemplateRect(IDC_DEVICE_LIST);
+  const QRect set = TemplateRect(IDC_SET_CONFIG);
+  const int minList = units_.Y(kMinListCy);
+  const int width = templateSize_.width() - (adapters.width() - units_.X(kMinLeftListCx));
+  // Left: both lists at their shortest. Right: the reader list at its
+  // shortest, then the groups down to just below Set.
+  const int left =
+      templateSize_.height() - (adapters.height() - minList) - (activity.height() - minList);
+  const int right = readers.y() + minList + (groupRect_.y() - readers.y() - readers.height()) +
+                    (set.y() + set.height() + units_.Y(kBelowSetCy) - groupRect_.y());
+  return {width, std::max(left, right)};
+}
+
+QSize CQuillmereDlg::OpeningSize() const {
+  QSize size = sizeHint();
+  if (const QScreen* screen = this->screen()) {
+    size = size.boundedTo(screen->availableGeometry().size() - kFrameAllowance);
+  }
+  return size.expandedTo(minimumSizeHint());
+}
+
+void CQuillmereDlg::LayoutControls() {
+  if (!groupArea_) return;
+  const QSize size = client_->size();
+  const int dw = size.width() - templateSize_.width();
+  const int dh = size.height() - templateSize_.height();
+  auto place = [this](int id, const QRect& rect) {
+    if (QWidget* widget = control(id)) widget->setGeometry(rect);
+  };
+  const QRect adapters = TemplateRect(IDC_ADAPTER_LIST);
+  const QRect activity = TemplateRect(IDC_ACTIVITY_LIST);
+  const QRect readers = TemplateRect(IDC_DEVICE_LIST);
+  const QRect logo = TemplateRect(IDC_LOGO);
+  const int minList = units_.Y(kMinListCy);
+
+  // Extra width goes to both columns' lists; a narrower window takes it
+  // from the left column alone, since the parameter groups keep their size.
+  const int leftShare = dw >= 0 ? dw * kLeftSharePercent / 100
+                                : std::max(dw, units_.X(kMinLeftListCx) - adapters.width());
+  const int rightShare = dw >= 0 ? dw - leftShare : 0;
+
+  // Left column: the activity list takes the extra height; when it is at
+  // its shortest, the adapter list gives up height too. The logo keeps its
+  // distance below the activity list.
+  const int leftWidth = adapters.width() + leftShare;
+  int activityHeight = activity.height() + dh;
+  const int shortBy = std::max(0, minList - activityHeight);
+  activityHeight = std::max(activityHeight, minList);
+  const int adapterHeight = std::max(minList, adapters.height() - shortBy);
+  place(IDC_ADAPTER_LIST, {adapters.x(), adapters.y(), leftWidth, adapterHeight});
+  const int activityTop =
+      adapters.y() + adapterHeight + (activity.y() - adapters.y() - adapters.height());
+  place(IDC_ACTIVITY_LIST, {activity.x(), activityTop, leftWidth, activityHeight});
+  if (auto* picture = qobject_cast<QLabel*>(control(IDC_LOGO))) {
+    const int top = activityTop + activityHeight + (logo.y() - activity.y() - activity.height());
+    const QPixmap& image = images_[0];
+    if (image.isNull()) {
+      picture->move(logo.x(), top);
+    } else {
+      // Narrower than the image, the column shows it scaled down rather
+      // than under the parameter groups.
+      const int room = std::max(1, adapters.x() + leftWidth - logo.x());
+      const QSize shown = image.width() <= room
+                              ? image.size()
+                              : image.size().scaled(room, image.height(), Qt::KeepAspectRatio);
+      if (picture->pixmap().size() != shown) {
+        picture->setPixmap(shown == image.size() ? image
+                                                 : image.scaled(shown, Qt::KeepAspectRatio,
+                                                                Qt::SmoothTransformation));
+      }
+      picture->setGeometry(QRect(QPoint(logo.x(), top), shown));
+    }
+  }
+
+  // Right column: the button and the filter move with it, the filter and
+  // the reader list widen, the reader list takes the extra height.
+  place(IDC_FIND_DEVICES, TemplateRect(IDC_FIND_DEVICES).translated(leftShare, 0));
+  const QRect filter = TemplateRect(IDC_READER_FILTER);
+  place(IDC_READER_FILTER,
+        {filter.x() + leftShare, filter.y(), filter.width() + rightShare, filter.height()});
+  const int readerHeight = std::max(minList, readers.height() + dh);
+  place(IDC_DEVICE_LIST,
+        {readers.x() + leftShare, readers.y(), readers.width() + rightShare, readerHeight});
+
+  // The parameter groups keep their size below the reader list, down to the
+  // bottom of the window; with less height than they need, their area
+  // scrolls. Its scroll bar goes into the margin right of the groups.
+  const int groupLeft = groupRect_.x() + leftShare;
+  const int groupTop =
+      readers.y() + readerHeight + (groupRect_.y() - readers.y() - readers.height());
+  const int barWidth = groupArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                        groupArea_->verticalScrollBar());
+  groupArea_->setGeometry(groupLeft, groupTop,
+                          std::min(groupContent_->width() + barWidth, size.width() - groupLeft),
+                          std::max(0, size.height() - groupTop));
+}
+
 void CQuillmereDlg::BuildControls() {
   QWidget* previousTabStop = nullptr;
   for (const ControlTemplate& c : MainDialogTemplate().controls) {
     const QString text = QString::fromUtf8(c.text);
     const Qt::Alignment align = ToQtAlignment(c.align);
+    // The parameter groups' controls go into their scrolling area, at the
+    // same places relative to the groups.
+    const QRect rect = MapDialogRect(c.x, c.y, c.cx, c.cy);
+    const bool inGroups = groupRect_.contains(rect);
+    QWidget* const parent = inGroups ? groupContent_ : client_;
     QWidget* widget = nullptr;
     switch (c.kind) {
       case ControlKind::PushButton: {
-        auto* button = new QPushButton(text, client_);
+        auto* button = new QPushButton(text, parent);
         // No button is a default one that Enter would press from elsewhere.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -242,7 +430,7 @@ void CQuillmereDlg::BuildControls() {
         break;
       }
       case ControlKind::ListView: {
-        auto* list = new ReportListView(client_);
+        auto* list = new ReportListView(parent);
         if (c.id == IDC_ADAPTER_LIST) {
           list->SetTable(new AdapterTableModel(list));
           auto adapterChosen = [this, list] {
@@ -288,22 +476,22 @@ void CQuillmereDlg::BuildControls() {
         break;
       }
       case ControlKind::ListBox:
-        widget = new ActivityListBox(kMaxActivityLines, client_);
+        widget = new ActivityListBox(kMaxActivityLines, parent);
         break;
       case ControlKind::Edit:
         if (c.readOnly) {
-          widget = new CReadOnlyEdit(client_, align);
+          widget = new CReadOnlyEdit(parent, align);
         } else {
-          auto* edit = new QLineEdit(client_);
+          auto* edit = new QLineEdit(parent);
           edit->setAlignment(align | Qt::AlignVCenter);
           widget = edit;
         }
         break;
       case ControlKind::CheckBox:
-        widget = new QCheckBox(text, client_);
+        widget = new QCheckBox(text, parent);
         break;
       case ControlKind::GroupBox: {
-        auto* group = new GroupFrame(text, client_);
+        auto* group = new GroupFrame(text, parent);
         // A frame behind the controls it surrounds, not their parent.
         group->setAttribute(Qt::WA_TransparentForMouseEvents);
         group->lower();
@@ -311,7 +499,7 @@ void CQuillmereDlg::BuildControls() {
         break;
       }
       case ControlKind::Static: {
-        auto* label = new QLabel(text, client_);
+        auto* label = new QLabel(text, parent);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(align | Qt::AlignTop);
@@ -319,13 +507,13 @@ void CQuillmereDlg::BuildControls() {
         break;
       }
       case ControlKind::Picture: {
-        auto* picture = new QLabel(client_);
+        auto* picture = new QLabel(parent);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         widget = picture;
         break;
       }
     }
-    widget->setGeometry(MapDialogRect(c.x, c.y, c.cx, c.cy));
+    widget->setGeometry(inGroups ? rect.translated(-groupRect_.topLeft()) : rect);
     if (c.kind == ControlKind::GroupBox) widget->lower();
 
     const bool focusable = c.kind != ControlKind::GroupBox && c.kind != ControlKind::Static &&

@@ -15,6 +15,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 
 namespace qm {
 
@@ -35,6 +36,12 @@ class CQuillmereDlg final : public QDialog {
   QtFrontEnd& frontEnd() { return *frontEnd_; }
   QWidget* control(int id) const;
   QMenuBar* menuBar() const { return menuBar_; }
+  // Where the template's controls live, below the menu bar: template
+  // positions are relative to it.
+  QWidget* clientArea() const { return client_; }
+  // The two parameter groups and their controls; it scrolls when the window
+  // is too short for them.
+  QScrollArea* parameterArea() const { return groupArea_; }
   QAction* action(int command) const;
   // Image i of the main dialog (0 logo, 1-3 menu items, 4-6 context menu).
   const QPixmap& image(int i) const { return images_.at(static_cast<std::size_t>(i)); }
@@ -54,7 +61,15 @@ class CQuillmereDlg final : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildGroupArea();
   void BuildControls();
+  // Puts the controls at their template places moved and stretched by the
+  // client area's difference from the template's size.
+  void LayoutControls();
+  QRect TemplateRect(int id) const;
+  QSize MinimumClientSize() const;
+  // The template's size, or less where the screen is smaller.
+  QSize OpeningSize() const;
   void BuildMenu();
   void OnInitDialog();
   void OnCommand(int command);
@@ -76,6 +91,10 @@ class CQuillmereDlg final : public QDialog {
   std::unique_ptr<QtFrontEnd> frontEnd_;
   std::unique_ptr<AppContext> ctx_;
   QWidget* client_ = nullptr;
+  QScrollArea* groupArea_ = nullptr;
+  QWidget* groupContent_ = nullptr;
+  QRect groupRect_;     // the parameter groups in the client area at the template's size
+  QSize templateSize_;  // the client area at the template's size
   QMenuBar* menuBar_ = nullptr;
   std::map<int, QWidget*> controls_;
   std::map<int, QAction*> actions_;
