@@ -68,7 +68,7 @@ echo "== fuzz ${fuzz_seconds}s each (clang, ASan+UBSan, coverage hooks in the co
 # inputs in the same time.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQM_BUILD_GUI=OFF -DQM_BUILD_BENCH=OFF -DQM_FUZZ=ON >/dev/null
-fuzz_targets=(datagram device_table validation text rtf plan)
+fuzz_targets=(datagram device_table validation text rtf plan arguments)
 cmake --build build-fuzz -j"$jobs" --target "${fuzz_targets[@]/#/fuzz_}"
 # Every checked-in seed and regression input once, before any fuzzing.
 ctest --test-dir build-fuzz -R '^fuzz_' --output-on-failure --no-tests=error -j1
@@ -79,7 +79,7 @@ ctest --test-dir build-fuzz -R '^fuzz_' --output-on-failure --no-tests=error -j1
 # <file>, fix the code, then keep the input under a name that says what it
 # was: cp <file> tests/fuzz/<target>/regressions/<what>.bin
 declare -A fuzz_max_len=([datagram]=256 [device_table]=4096 [validation]=512 [text]=2100
-                         [rtf]=8192 [plan]=4096)
+                         [rtf]=8192 [plan]=4096 [arguments]=1024)
 fuzz_failed=()
 for t in "${fuzz_targets[@]}"; do
   out=build-fuzz/fuzz/$t

@@ -92,9 +92,8 @@ int Command::UsageError(Console& console, std::string_view message) const {
 
 int Command::Check(const Arguments&, Console&, const Terminal&) { return kExitOk; }
 
-int Command::Run(const std::vector<std::string>& args, Console& console,
-                 const ExchangeTiming& timing, const Terminal& terminal) {
-  Arguments parsed;
+std::optional<int> Command::ParseOptions(const std::vector<std::string>& args, Console& console,
+                                         Arguments& parsed) const {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -143,7 +142,20 @@ int Command::Run(const std::vector<std::string>& args, Console& console,
   if (parsed.Has("--log") && parsed.Value("--log").empty()) {
     return UsageError(console, "option --log needs a file name");
   }
+  return std::nullopt;
+}
+
+std::optional<int> Command::Prepare(const std::vector<std::string>& args, Console& console,
+                                    const Terminal& terminal, Arguments& parsed) {
+  if (const auto status = ParseOptions(args, console, parsed)) return status;
   if (const int status = Check(parsed, console, terminal); status != kExitOk) return status;
+  return std::nullopt;
+}
+
+int Command::Run(const std::vector<std::string>& args, Console& console,
+                 const ExchangeTiming& timing, const Terminal& terminal) {
+  Arguments parsed;
+  if (const auto status = Prepare(args, console, terminal, parsed)) return *status;
 
   Session session(console, timing, terminal);
   if (parsed.Has("--log") && !session.StartLog(parsed.Value("--log"))) return kExitUsage;

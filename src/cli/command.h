@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,15 @@ class Command {
   std::string HelpText() const;
   int Run(const std::vector<std::string>& args, Console& console, const ExchangeTiming& timing,
           const Terminal& terminal);
+  // The checks Run makes before it opens anything: the options against this
+  // command's, then the command's own (which need no network; apply's reads
+  // its plan file). nullopt when the command would go on to run; otherwise
+  // the exit status, after --help's text or a message.
+  std::optional<int> Prepare(const std::vector<std::string>& args, Console& console,
+                             const Terminal& terminal, Arguments& parsed);
+  // Only the options against this command's, as Prepare reads them.
+  std::optional<int> ParseOptions(const std::vector<std::string>& args, Console& console,
+                                  Arguments& parsed) const;
 
  protected:
   Command(std::string_view name, std::string_view summary, std::string_view synopsis,
