@@ -212,30 +212,32 @@ void DeviceTable::CountAnswered(const std::vector<int>& rows, std::vector<bool>&
   }
 }
 
-std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyExtendedVersion(
-    std::string_view sender, Bytes datagram) {
+template <typename Decode>
+std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyReply(std::string_view sender,
+                                                                   std::vector<bool>& answered,
+                                                                   std::size_t& count,
+                                                                   Decode decode) {
   std::lock_guard lock(mutex_);
   const auto found = rowsByFoldedSender_.find(FoldAsciiCase(sender));
   if (found == rowsByFoldedSender_.end()) return std::nullopt;
-  CountAnswered(found->second, hasExtendedVersion_, extendedVersionCount_);
+  CountAnswered(found->second, answered, count);
   if (found->second.size() != 1) return std::nullopt;
   const int row = found->second.front();
   DeviceEntry& entry = entries_[static_cast<std::size_t>(row)];
-  DecodeExtendedVersion(entry, datagram);
+  decode(entry);
   return std::pair{row, entry};
+}
+
+std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyExtendedVersion(
+    std::string_view sender, Bytes datagram) {
+  return ApplyReply(sender, hasExtendedVersion_, extendedVersionCount_,
+                    [&](DeviceEntry& entry) { DecodeExtendedVersion(entry, datagram); });
 }
 
 std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyConfiguration(std::string_view sender,
                                                                            Bytes datagram) {
-  std::lock_guard lock(mutex_);
-  const auto found = rowsByFoldedSender_.find(FoldAsciiCase(sender));
-  if (found == rowsByFoldedSender_.end()) return std::nullopt;
-  CountAnswered(found->second, hasConfiguration_, configuredCount_);
-  if (found->second.size() != 1) return std::nullopt;
-  const int row = found->second.front();
-  DeviceEntry& entry = entries_[static_cast<std::size_t>(row)];
-  DecodeConfigurationResponse(entry, datagram);
-  return std::pair{row, entry};
+  return ApplyReply(sender, hasConfiguration_, configuredCount_,
+                    [&](DeviceEntry& entry) { DecodeConfigurationResponse(entry, datagram); });
 }
 
 std::size_t DeviceTable::ExtendedVersionCount() const {

@@ -98,6 +98,12 @@ class DeviceTable {
   std::vector<DeviceEntry> Entries() const;
 
  private:
+  // A reply's lookup and count, and its decode where one entry answers
+  // from the sender.
+  template <typename Decode>
+  std::optional<std::pair<int, DeviceEntry>> ApplyReply(std::string_view sender,
+                                                        std::vector<bool>& answered,
+                                                        std::size_t& count, Decode decode);
   // Marks every entry in rows answered in flags, counting each once.
   static void CountAnswered(const std::vector<int>& rows, std::vector<bool>& flags,
                             std::size_t& count);
