@@ -5,7 +5,8 @@
 //   xvfb-run -a scripts/in-netns.sh build/tools/screenshot/screenshot docs/screenshot.png [DIR]
 //
 // With DIR it also saves the subnet cheat sheet, the help viewer and the About
-// box there.
+// box there. With --shared OUT.png it takes the window with two readers that
+// answer from one address, the second of them selected.
 //
 // With --sizes DIR it takes the window twice more: at its default size after
 // finding 200 readers (DIR/screenshot-200.png), and maximised at 1.5 scale
@@ -52,7 +53,7 @@ void ClickRow(qm::ReportListView* list, int row) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-enum class Mode { Default, Sizes, Maximised };
+enum class Mode { Default, Sizes, Maximised, Shared };
 
 // The maximised picture in a process of its own: the scale is fixed before
 // QApplication starts.
@@ -72,13 +73,16 @@ bool TakeMaximised(const QString& out) {
 int main(int argc, char** argv) {
   Mode mode = Mode::Default;
   if (argc == 3 && std::strcmp(argv[1], "--sizes") == 0) mode = Mode::Sizes;
+  if (argc == 3 && std::strcmp(argv[1], "--shared") == 0) mode = Mode::Shared;
   if (argc == 3 && std::strcmp(argv[1], "--maximised") == 0) {
     mode = Mode::Maximised;
     qputenv("QT_SCALE_FACTOR", "1.5");
   }
   QApplication app(argc, argv);
   if (argc != 2 && argc != 3) {
-    return Fail("usage: screenshot OUT.png [DIALOGS_DIR] | --sizes DIR | --maximised OUT.png");
+    return Fail(
+        "usage: screenshot OUT.png [DIALOGS_DIR] | --sizes DIR | --maximised OUT.png | "
+        "--shared OUT.png");
   }
   const QString out = QString::fromLocal8Bit(mode == Mode::Default ? argv[1] : argv[2]);
   QString dialogsDir;
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
       return Fail("the maximised picture failed");
     }
   }
-  const int readerCount = mode == Mode::Default ? 3 : 200;
+  const int readerCount = mode == Mode::Default ? 3 : mode == Mode::Shared ? 4 : 200;
 
   qm::sim::Options options;
   options.readers = qm::sim::MakeReaders(readerCount, "127.0.0.2");
@@ -99,6 +103,8 @@ int main(int argc, char** argv) {
   fixed[6] = 8;
   fixed[12] = 127, fixed[13] = 0, fixed[14] = 0, fixed[15] = 1;
   options.readers[1].extendedVersion = "V1.0.3";
+  // Two readers at one address, as after a mistyped address.
+  if (mode == Mode::Shared) options.readers[3].address = options.readers[1].address;
   qm::sim::Simulator simulator(options);
   if (simulator.Start() != 0) return Fail("cannot start the simulated readers");
 
@@ -139,9 +145,11 @@ int main(int argc, char** argv) {
                        60000)) {
     return Fail("the readers were not found");
   }
-  ClickRow(devices, 0);
+  ClickRow(devices, mode == Mode::Shared ? 3 : 0);
   qobject_cast<QLineEdit*>(dialog.control(qm::IDC_NEW_IP))->setText(QStringLiteral("127.0.0.12"));
-  qobject_cast<QLineEdit*>(dialog.control(qm::IDC_NEW_SUBNET_BITS))->setText(QStringLiteral("8"));
+  if (mode != Mode::Shared) {
+    qobject_cast<QLineEdit*>(dialog.control(qm::IDC_NEW_SUBNET_BITS))->setText(QStringLiteral("8"));
+  }
   QTest::qWait(300);
 
   if (mode == Mode::Maximised) {
