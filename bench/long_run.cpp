@@ -27,6 +27,7 @@
 #include "shell/ui/main_dialog.h"
 #include "simulator.h"
 #include "window/resource_ids.h"
+#include "window_setup.h"
 
 namespace {
 
@@ -62,13 +63,6 @@ Usage Measure() {
   return {StatusKb("VmRSS:"), Entries("/proc/self/task"), Entries("/proc/self/fd")};
 }
 
-qm::AdapterQuery Loopback() {
-  return [] {
-    return std::optional<std::vector<qm::AdapterInfo>>(
-        std::vector<qm::AdapterInfo>{{"lo (loopback)", "127.0.0.1", false}});
-  };
-}
-
 template <typename F>
 bool Spin(F done, std::chrono::seconds limit) {
   const auto end = Clock::now() + limit;
@@ -102,18 +96,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto dlg = std::make_unique<qm::CQuillmereDlg>(Loopback());
-  dlg->frontEnd().SetMessageBoxHandlerForTesting(
-      [](std::string text, std::string, qm::MessageIcon) {
-        std::printf("message box: %s\n", text.c_str());
-      });
-  dlg->show();
+  auto dlg = qm::bench::OpenWindow();
   qm::AppContext& ctx = dlg->context();
-  {
-    std::lock_guard lock(ctx.AdapterMutex);
-    ctx.AdapterList = {"127.0.0.1"};
-  }
-  ctx.SelectedAdapterIndex = 0;
   // Two firmware queries 150 ms apart find every simulated reader; the
   // later waits end on their own once the replies stop.
   ctx.Timing.firmwareQuerySends = 2;

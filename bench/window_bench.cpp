@@ -37,6 +37,7 @@
 #include "shell/ui/main_dialog.h"
 #include "simulator.h"
 #include "window/resource_ids.h"
+#include "window_setup.h"
 
 namespace {
 
@@ -44,30 +45,7 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-qm::AdapterQuery Loopback() {
-  return [] {
-    return std::optional<std::vector<qm::AdapterInfo>>(
-        std::vector<qm::AdapterInfo>{{"lo (loopback)", "127.0.0.1", false}});
-  };
-}
-
-// The window as a user opens it, with the loopback adapter chosen.
-std::unique_ptr<qm::CQuillmereDlg> OpenWindow() {
-  auto dlg = std::make_unique<qm::CQuillmereDlg>(Loopback());
-  dlg->frontEnd().SetMessageBoxHandlerForTesting(
-      [](std::string text, std::string, qm::MessageIcon) {
-        std::printf("message box: %s\n", text.c_str());
-      });
-  dlg->show();
-  qm::AppContext& ctx = dlg->context();
-  {
-    std::lock_guard lock(ctx.AdapterMutex);
-    ctx.AdapterList = {"127.0.0.1"};
-  }
-  ctx.SelectedAdapterIndex = 0;
-  QApplication::processEvents();
-  return dlg;
-}
+using qm::bench::OpenWindow;
 
 QAbstractItemModel* Model(qm::CQuillmereDlg& dlg, int id) {
   return qobject_cast<QAbstractItemView*>(dlg.control(id))->model();
