@@ -74,6 +74,8 @@ class CountingFrontEnd final : public qm::FrontEnd {
   void CurrentParametersShown(const std::optional<qm::CurrentParameters>&) override {}
   void ActivityLine(std::string) override { ++lines; }
   void ShowMessage(std::string_view, std::string_view, qm::MessageIcon) override {}
+  bool Confirm(std::string_view, std::string_view) override { return false; }
+  void SetChecked(const qm::SetOutcome&) override {}
   std::optional<int> SelectedReaderRow() override { return std::nullopt; }
   qm::NewParameterFields NewParameters() override { return {}; }
   std::atomic<long> readers{0}, updates{0}, lines{0};
