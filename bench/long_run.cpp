@@ -63,18 +63,9 @@ Usage Measure() {
   return {StatusKb("VmRSS:"), Entries("/proc/self/task"), Entries("/proc/self/fd")};
 }
 
-template <typename F>
-bool Spin(F done, std::chrono::seconds limit) {
-  const auto end = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
-
 }  // namespace
+
+using qm::bench::Spin;
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -46,21 +46,10 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 using qm::bench::OpenWindow;
+using qm::bench::Spin;
 
 QAbstractItemModel* Model(qm::CQuillmereDlg& dlg, int id) {
   return qobject_cast<QAbstractItemView*>(dlg.control(id))->model();
-}
-
-// Runs the event loop until done() or the time limit.
-template <typename F>
-bool Spin(F done, std::chrono::milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
 }
 
 bool ActivityHas(qm::CQuillmereDlg& dlg, const QString& prefix) {

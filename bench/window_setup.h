@@ -1,14 +1,16 @@
 // The main window as the window benchmarks open it: the real window on the
 // loopback adapter, already chosen, with message boxes printed instead of
-// shown.
+// shown; and the event loop run until a condition holds.
 #pragma once
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/qt_front_end.h"
@@ -38,6 +40,18 @@ inline std::unique_ptr<CQuillmereDlg> OpenWindow() {
   ctx.SelectedAdapterIndex = 0;
   QApplication::processEvents();
   return dlg;
+}
+
+// Runs the event loop until done() or the time limit; false at the limit.
+template <typename F>
+bool Spin(F done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
 }
 
 }  // namespace qm::bench
