@@ -2,6 +2,8 @@
 // against one discovery before anything is sent; the requests then go out
 // one after another over one socket, and a last discovery checks each.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,33 +23,63 @@
 namespace qm::cli {
 namespace {
 
-// The whole file, or an error text. "-" reads standard input.
-bool ReadPlanFile(const std::string& path, std::string& text, std::string& error) {
-  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
+enum class PlanRead { Done, Failed, Interrupted };
+
+// Whether the user interrupted: the signal handler made interruptFd readable.
+bool InterruptPending(int interruptFd) {
+  if (interruptFd < 0) return false;
+  pollfd fd{interruptFd, POLLIN, 0};
+  return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+}
+
+// The whole file, or an error text. "-" reads standard input, which may be a
+// pipe or a terminal; a named plan must be a regular file, since a FIFO or a
+// device would block or never end.
+PlanRead ReadPlanFile(const std::string& path, int interruptFd, std::string& text,
+                      std::string& error) {
+  int fd = STDIN_FILENO;
+  if (path != "-") {
+    // O_NONBLOCK: opening a FIFO with no writer would wait for one.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      error = std::strerror(errno);
+      return PlanRead::Failed;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      error = S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file";
+      ::close(fd);
+      return PlanRead::Failed;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   char buffer[65536];
-  bool good = true;
+  PlanRead result = PlanRead::Done;
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EINTR) {
+      if (InterruptPending(interruptFd)) {
+        result = PlanRead::Interrupted;
+        break;
+      }
+      continue;
+    }
     if (got < 0) {
       error = std::strerror(errno);
-      good = false;
+      result = PlanRead::Failed;
       break;
     }
     if (got == 0) break;
     if (text.size() + static_cast<std::size_t>(got) > kMaxPlanBytes) {
       error = "larger than " + std::to_string(kMaxPlanBytes / (1024 * 1024)) + " MiB";
-      good = false;
+      result = PlanRead::Failed;
       break;
     }
     text.append(buffer, static_cast<std::size_t>(got));
   }
   if (fd != STDIN_FILENO) ::close(fd);
-  return good;
+  if (result == PlanRead::Done && InterruptPending(interruptFd)) result = PlanRead::Interrupted;
+  return result;
 }
 
 }  // namespace
@@ -92,15 +124,21 @@ void ApplyCommand::ReportErrors(Console& console, std::vector<PlanError> errors)
   console.Err(text);
 }
 
-int ApplyCommand::Check(const Arguments& args, Console& console, const Terminal&) {
+int ApplyCommand::Check(const Arguments& args, Console& console, const Terminal& terminal) {
   if (!args.Has("--adapter")) return UsageError(console, "--adapter is required");
   const std::string path = args.Positionals().at(0);
   planName_ = path == "-" ? "standard input" : Shown(path, 4096);
   std::string text;
   std::string error;
-  if (!ReadPlanFile(path, text, error)) {
-    console.Error("cannot read the plan " + planName_ + ": " + error);
-    return kExitUsage;
+  switch (ReadPlanFile(path, terminal.interruptFd, text, error)) {
+    case PlanRead::Done:
+      break;
+    case PlanRead::Failed:
+      console.Error("cannot read the plan " + planName_ + ": " + error);
+      return kExitUsage;
+    case PlanRead::Interrupted:
+      console.Error("interrupted");
+      return kExitInterrupted;
   }
   plan_ = ParsePlan(text);
   // Without rows there is nothing the readers could add to the report.

@@ -20,6 +20,7 @@ Exit status:
   1    a reader did not answer or did not take the change
   2    bad usage or a bad plan
   3    the network could not be used (no such adapter, the port taken)
+  4    discover: a reader listed sent no extended version or configuration
   130  interrupted
 )";
 

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
+#include "exchanges/discovery.h"
 
 namespace qm::cli {
 
@@ -13,7 +14,9 @@ DiscoverCommand::DiscoverCommand()
               "and prints one record per reader: address, ID, firmware version, extended\n"
               "version, MAC address and configuration (configured address, gateway, subnet\n"
               "bits and the AutoIP, DHCP and BootP modes; empty or null when the reader\n"
-              "sent none).\n",
+              "sent none). Unanswered queries are repeated within their waits; a reader\n"
+              "that still sent no extended version or configuration is printed without\n"
+              "it, standard error says how many, and the exit status is 4.\n",
               {{"--adapter", "NAME|ADDRESS", "the adapter that faces the readers (required)"},
                {"--json", "", "print a JSON array"},
                {"--csv", "", "print CSV with a header line"}}) {}
@@ -40,6 +43,13 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
     session.console.Error("no reader answered");
   } else {
     session.console.Out(ReadersTable(readers));
+  }
+  // The records are printed either way; a script learns that some are
+  // partial from the status, a person from standard error.
+  if (const std::string incomplete = IncompleteText(session.engine.DeviceList);
+      !incomplete.empty()) {
+    session.console.Error(incomplete);
+    return kExitIncomplete;
   }
   return kExitOk;
 }

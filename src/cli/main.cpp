@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "logging/activity.h"
+#include "platform/std_streams.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void OnInterrupt(int signal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qm::OpenClosedStandardStreams();
   // A closed pipe on either output loses text; it never ends the program.
   ::signal(SIGPIPE, SIG_IGN);
   // Standard error carries this program's messages, not the developer's trace.

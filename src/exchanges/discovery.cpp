@@ -1,5 +1,8 @@
 #include "exchanges/discovery.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -23,43 +26,95 @@ void Broadcast(AppContext& ctx, int fd, Bytes query) {
   UdpEndpoint::SendTo(fd, query, kBroadcastAddress, ReaderPort);
 }
 
-// Waits for a reply event; false when the front end is closing.
-bool WaitForReply(AppContext& ctx, int timeoutMs) {
-  return WaitFirst(*ctx.ReplyEvent, &ctx.Closing, timeoutMs) != 1;
+// Sends one query to one reader's address, logged like a broadcast.
+void SendToReader(AppContext& ctx, int fd, Bytes query, const std::string& address) {
+  if (ctx.Log.enabled()) {
+    ctx.Log.LogDatagram(LogDirection::Sent, DatagramLogText(query, PeerSuffix(address)));
+  }
+  UdpEndpoint::SendTo(fd, query, address, ReaderPort);
 }
 
-std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+constexpr int kSliceMs = 10;
+
+// Whether datagrams wait on the socket for the receive worker.
+bool RepliesQueued(int fd) {
+  pollfd socket{fd, POLLIN, 0};
+  return ::poll(&socket, 1, 0) > 0 && (socket.revents & POLLIN) != 0;
 }
 
-// Waits up to maxMs for the replies to a query. Ends early once every listed
-// reader has answered (answered() is true), or once replies came and then
-// none for the quiet time: every reader that answers within the wait is
-// decoded, and nobody waits for readers that already did. False when the
-// front end is closing.
-bool WaitForReplies(AppContext& ctx, int maxMs, const std::function<bool()>& answered,
-                    bool endAtFirstReplyEvent = false) {
+// Waits up to timeoutMs after one firmware query. Firmware replies signal
+// nothing, so the wait runs its length, unless a caller that knows how many
+// readers there are has them all. Returns 1 when the front end is closing,
+// 2 when every expected reader is listed, 0 otherwise.
+int WaitAfterFirmwareQuery(AppContext& ctx, int timeoutMs, int expected) {
+  if (expected <= 0) return WaitFirst(*ctx.ReplyEvent, &ctx.Closing, timeoutMs) == 1 ? 1 : 0;
   using namespace std::chrono;
-  const std::int64_t sent = Now();
-  const auto deadline = steady_clock::now() + milliseconds(maxMs);
-  const std::int64_t quiet = static_cast<std::int64_t>(ctx.Timing.quietMs) * 1'000'000;
-  constexpr int kSliceMs = 10;
+  const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
   for (;;) {
+    if (ctx.DeviceList.Count() >= static_cast<std::size_t>(expected)) return 2;
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-    if (left <= 0) return true;
+    if (left <= 0) return 0;
     const int result = WaitFirst(*ctx.ReplyEvent, &ctx.Closing,
                                  static_cast<int>(std::min<long long>(left, kSliceMs)));
-    if (result == 1) return false;
-    if (result == 0 && endAtFirstReplyEvent) return true;
-    if (answered()) return true;
-    const std::int64_t last = ctx.LastReplyTime.load();
-    if (last > sent && Now() - last >= quiet) return true;
+    if (result == 1) return 1;
+    if (result == 0) return 0;  // a stray configuration reply ends it, as it always has
   }
 }
 
+// One read-only query to every listed reader: broadcast once, then sent again
+// every repeatMs to each reader that has not answered, until every reader
+// has answered or maxMs have passed since the broadcast. Readers that answer
+// late or lose a reply are still decoded; nobody waits for readers that
+// already did. False when the front end is closing.
+bool QueryEveryReader(AppContext& ctx, int fd, Bytes query, int maxMs, int repeatMs,
+                      const std::function<bool()>& allAnswered,
+                      const std::function<std::vector<std::string>()>& unanswered) {
+  using namespace std::chrono;
+  const auto sent = steady_clock::now();
+  const auto deadline = sent + milliseconds(maxMs);
+  auto nextRepeat = repeatMs > 0 ? sent + milliseconds(repeatMs) : deadline;
+  Broadcast(ctx, fd, query);
+  for (;;) {
+    const auto now = steady_clock::now();
+    if (now >= deadline) return true;
+    if (now >= nextRepeat) {
+      if (RepliesQueued(fd)) {
+        // Answers are still waiting to be decoded: asking again now would
+        // only add to them.
+        nextRepeat = now + milliseconds(kSliceMs);
+      } else {
+        const std::vector<std::string> waiting = unanswered();
+        if (waiting.empty()) return true;
+        for (const std::string& address : waiting) SendToReader(ctx, fd, query, address);
+        nextRepeat = now + milliseconds(repeatMs);
+      }
+    }
+    const auto left = duration_cast<milliseconds>(std::min(deadline, nextRepeat) - now).count();
+    const int result = WaitFirst(*ctx.ReplyEvent, &ctx.Closing,
+                                 static_cast<int>(std::clamp<long long>(left, 1, kSliceMs)));
+    if (result == 1) return false;
+    if (allAnswered()) return true;
+  }
+}
+
+
 }  // namespace
+
+std::string IncompleteText(const DeviceTable& table) {
+  const std::size_t count = table.Count();
+  const std::size_t noConfig = count - std::min(count, table.ConfiguredCount());
+  const std::size_t noVersion = count - std::min(count, table.ExtendedVersionCount());
+  if (noConfig == 0 && noVersion == 0) return "";
+  std::string text = "Not every reader answered: ";
+  if (noConfig > 0) {
+    text += std::to_string(noConfig) + " of " + std::to_string(count) + " sent no configuration";
+    if (noVersion > 0) text += " and " + std::to_string(noVersion) + " no extended version";
+  } else {
+    text += std::to_string(noVersion) + " of " + std::to_string(count) +
+            " sent no extended version";
+  }
+  return text;
+}
 
 ExchangeResult DiscoverReaderDevices(AppContext* ctxPointer, std::string* errorText) {
   if (ctxPointer == nullptr || errorText == nullptr) return -1;
@@ -104,7 +159,9 @@ ExchangeResult DiscoverReaderDevices(AppContext* ctxPointer, std::string* errorT
   bool closing = false;
   for (int n = 0; n < timing.firmwareQuerySends && !closing; ++n) {
     Broadcast(ctx, fd, BuildFirmwareQuery(n));
-    closing = !WaitForReply(ctx, timing.firmwareWaitMs);
+    const int waited = WaitAfterFirmwareQuery(ctx, timing.firmwareWaitMs, timing.expectedReaders);
+    closing = waited == 1;
+    if (waited == 2) break;
   }
 
   std::size_t count = 0;
@@ -112,16 +169,22 @@ ExchangeResult DiscoverReaderDevices(AppContext* ctxPointer, std::string* errorT
     count = ctx.DeviceList.Count();
     if (count > 0) {
       PostActivity(ctx, "Getting Extended Version for devices...");
-      Broadcast(ctx, fd, BuildExtendedVersionQuery());
-      closing = !WaitForReplies(ctx, timing.extendedVersionWaitMs, [&] {
-        return ctx.DeviceList.ExtendedVersionCount() >= ctx.DeviceList.Count();
-      });
+      closing = !QueryEveryReader(ctx, fd, BuildExtendedVersionQuery(),
+                                  timing.extendedVersionWaitMs, timing.repeatMs,
+                                  [&] {
+                                    return ctx.DeviceList.ExtendedVersionCount() >=
+                                           ctx.DeviceList.Count();
+                                  },
+                                  [&] { return ctx.DeviceList.WithoutExtendedVersion(); });
       if (!closing) {
         PostActivity(ctx, "Getting Configuration Version...");
-        Broadcast(ctx, fd, BuildConfigurationQuery());
-        closing = !WaitForReplies(ctx, timing.configurationWaitMs, [&] {
-          return ctx.DeviceList.ConfiguredCount() >= ctx.DeviceList.Count();
-        });
+        closing = !QueryEveryReader(ctx, fd, BuildConfigurationQuery(),
+                                    timing.configurationWaitMs, timing.repeatMs,
+                                    [&] {
+                                      return ctx.DeviceList.ConfiguredCount() >=
+                                             ctx.DeviceList.Count();
+                                    },
+                                    [&] { return ctx.DeviceList.WithoutConfiguration(); });
       }
     }
   }
@@ -138,6 +201,9 @@ ExchangeResult DiscoverReaderDevices(AppContext* ctxPointer, std::string* errorT
                    "No reader answered: check that %s is the adapter on the readers' network, "
                    "that they are on its subnet, and that the firewall lets in UDP port %d",
                    local->c_str(), static_cast<int>(LocalPort));
+    }
+    if (const std::string incomplete = IncompleteText(ctx.DeviceList); !incomplete.empty()) {
+      PostActivityText(ctx, incomplete);
     }
   }
   return 0;

@@ -8,11 +8,16 @@
 namespace qm {
 
 class AppContext;
+class DeviceTable;
 
 // ExchangeResult: 0 done, positive a failure described by errorText,
 // negative misuse.
 using ExchangeResult = int;
 ExchangeResult DiscoverReaderDevices(AppContext* ctx, std::string* errorText);
+
+// "Not every reader answered: 3 of 200 sent no configuration and 1 no
+// extended version", or "" when every listed reader answered both queries.
+std::string IncompleteText(const DeviceTable& table);
 
 // Click on "Find Reader Devices" (front end's thread).
 void OnFindDevices(AppContext& ctx);

@@ -29,13 +29,6 @@ void ReportReceiveFailure(AppContext& ctx, int error) {
   PostActivity(ctx, "Worker: recvfrom() failed with error %d", error);
 }
 
-// Marks the time of a reply that an exchange's wait counts.
-void NoteReply(AppContext& ctx) {
-  ctx.LastReplyTime = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count();
-}
-
 // "A and B", "A, B and C".
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string text;
@@ -72,7 +65,6 @@ void AddReaderRow(AppContext& ctx, const DeviceEntry& entry) {
                  "cannot be told apart and are not shown",
                  JoinNames(macs).c_str(), entry.SenderIpText.c_str());
   }
-  NoteReply(ctx);
 }
 
 // One datagram of n bytes (n may be 0) from source.
@@ -120,7 +112,6 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
       if (datagram.size() == kExtendedVersionResponseLength) {
         if (const auto updated = ctx.DeviceList.ApplyExtendedVersion(sender, datagram)) {
           ctx.Ui.ReaderUpdated(updated->first, updated->second, ReaderChange::ExtendedVersion);
-          NoteReply(ctx);
         }
       }
       TraceDebug("Worker: Received 0xF5: Len:%d From:%s Data:%s\n", n, from, data);
@@ -132,7 +123,6 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
     case DatagramKind::Configuration: {
       if (const auto updated = ctx.DeviceList.ApplyConfiguration(sender, datagram)) {
         ctx.Ui.ReaderUpdated(updated->first, updated->second, ReaderChange::Configuration);
-        NoteReply(ctx);
       }
       TraceDebug("Worker: Received 0xF9 Command: Len:%d From:%s Data:%s\n", n, from, data);
       PostActivity(ctx, "Received Configuration Response from %s", from);

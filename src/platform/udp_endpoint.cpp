@@ -40,7 +40,9 @@ int UdpEndpoint::Open(int& fd) {
 
 void UdpEndpoint::SetOptions(int fd) {
   SetIntOption(fd, SO_BROADCAST, 1);
-  SetIntOption(fd, SO_REUSEADDR, 1);
+  // No SO_REUSEADDR or SO_REUSEPORT: on Linux either would let another
+  // socket bind the reply port beside ours and take the replies mid-search.
+  // Without them the bind is exclusive on the address and on the wildcard.
   if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBufferBytes,
                    sizeof kReceiveBufferBytes) != 0) {
     SetIntOption(fd, SO_RCVBUF, kReceiveBufferBytes);

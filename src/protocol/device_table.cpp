@@ -250,6 +250,25 @@ std::size_t DeviceTable::ConfiguredCount() const {
   return configuredCount_;
 }
 
+std::vector<std::string> DeviceTable::Unanswered(const std::vector<bool>& answered) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> addresses;
+  std::unordered_set<std::string> seen;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (answered[i]) continue;
+    if (seen.insert(entries_[i].SenderIpText).second) addresses.push_back(entries_[i].SenderIpText);
+  }
+  return addresses;
+}
+
+std::vector<std::string> DeviceTable::WithoutExtendedVersion() const {
+  return Unanswered(hasExtendedVersion_);
+}
+
+std::vector<std::string> DeviceTable::WithoutConfiguration() const {
+  return Unanswered(hasConfiguration_);
+}
+
 bool DeviceTable::Contains(std::string_view senderIpText) const {
   std::lock_guard lock(mutex_);
   return senders_.contains(std::string(senderIpText));

@@ -93,6 +93,10 @@ class DeviceTable {
   // (or a reply from their shared address).
   std::size_t ExtendedVersionCount() const;
   std::size_t ConfiguredCount() const;
+  // The addresses of the entries that have not had an extended version, or
+  // a configuration, applied: each address once, in table order.
+  std::vector<std::string> WithoutExtendedVersion() const;
+  std::vector<std::string> WithoutConfiguration() const;
   std::optional<DeviceEntry> At(int position) const;
   // Every entry, in table order.
   std::vector<DeviceEntry> Entries() const;
@@ -107,6 +111,7 @@ class DeviceTable {
   // Marks every entry in rows answered in flags, counting each once.
   static void CountAnswered(const std::vector<int>& rows, std::vector<bool>& flags,
                             std::size_t& count);
+  std::vector<std::string> Unanswered(const std::vector<bool>& answered) const;
 
   mutable std::mutex mutex_;
   std::vector<DeviceEntry> entries_;

@@ -27,12 +27,17 @@ namespace qm {
 struct ExchangeTiming {
   int firmwareQuerySends = 10;
   int firmwareWaitMs = 500;
+  // Upper bounds: each wait ends as soon as every listed reader has answered.
   int extendedVersionWaitMs = 1000;
   int configurationWaitMs = 1000;
   int setReplyWaitMs = 2000;
-  // A wait for replies from many readers ends once this long has passed
-  // without a new one; the waits above stay the upper bounds.
-  int quietMs = 150;
+  // Within those bounds the extended-version and configuration queries go
+  // again, this often, to the readers that have not answered yet: eight
+  // tries in a second find a reader that loses one reply in ten.
+  int repeatMs = 125;
+  // The firmware phase ends as soon as this many readers are listed; 0 lets
+  // it run all its sends, since nobody knows how many readers there are.
+  int expectedReaders = 0;
 };
 
 class AppContext {
@@ -65,10 +70,6 @@ class AppContext {
   std::atomic<int> ReaderSocket{-1};
   std::shared_ptr<Event> ReplyEvent;
   ExchangeTiming Timing;
-
-  // When the receive worker last handled a reply that an exchange waits
-  // for (steady clock, nanoseconds since its epoch; 0 before the first).
-  std::atomic<std::int64_t> LastReplyTime{0};
 
   // Signalled (manual reset) when the front end closes: waits end early and
   // operations that have not begun do not begin.

@@ -127,12 +127,17 @@ TEST_F(CliTest, DiscoverPrintsEveryFieldOfFiftyReadersInJsonCsvAndTable) {
 TEST_F(CliTest, DiscoverShowsAMissingConfigurationAsNull) {
   StartSimulator(sim::MakeReaders(1), [](sim::Options& o) { o.answerConfiguration = false; });
   const CliResult json = Run({"discover", "--adapter", "lo", "--json"});
-  EXPECT_EQ(json.status, 0);
+  // Printed all the same, but the status and standard error say it is partial.
+  EXPECT_EQ(json.status, cli::kExitIncomplete);
+  EXPECT_NE(json.err.find("Not every reader answered: 1 of 1 sent no configuration\n"),
+            std::string::npos)
+      << json.err;
   EXPECT_EQ(json.out,
             "[\n{\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":\"5\",\"extended_version\":"
             "\"V1.0.4\",\"mac\":\"02-51-4D-00-00-01\",\"configuration\":null,"
             "\"shared_address\":false}\n]\n");
   const CliResult csv = Run({"discover", "--adapter", "lo", "--csv"});
+  EXPECT_EQ(csv.status, cli::kExitIncomplete);
   EXPECT_EQ(SplitLines(csv.out).at(1), "127.0.0.2,QM,5,V1.0.4,02-51-4D-00-00-01,,,,,,,0\r");
 }
 

@@ -67,14 +67,17 @@ class CliTest : public ::testing::Test {
     SetTraceSinkForTesting({});
   }
 
-  // Loopback replies arrive within microseconds; the waits stay upper bounds.
-  static ExchangeTiming Fast() { return ExchangeTiming{10, 30, 300, 300, 300, 100}; }
+  // A short firmware phase for the runs without readers; the other waits
+  // keep their real bounds, which end as soon as every reader answered.
+  // StartSimulator gives the firmware phase its real bound too, ended once
+  // every simulated reader is listed.
+  ExchangeTiming timing{.firmwareQuerySends = 10, .firmwareWaitMs = 30};
 
   CliResult Run(const std::vector<std::string>& args, const cli::Terminal& terminal = {}) {
     std::ostringstream out;
     std::ostringstream err;
     CliResult result;
-    result.status = cli::RunCli(args, out, err, Fast(), terminal);
+    result.status = cli::RunCli(args, out, err, timing, terminal);
     result.out = out.str();
     result.err = err.str();
     return result;
@@ -85,6 +88,10 @@ class CliTest : public ::testing::Test {
     sim::Options options;
     options.readers = std::move(readers);
     if (adjust) adjust(options);
+    if (!options.silent) {
+      timing.firmwareWaitMs = ExchangeTiming{}.firmwareWaitMs;
+      timing.expectedReaders = static_cast<int>(options.readers.size());
+    }
     simulator = std::make_unique<sim::Simulator>(std::move(options));
     ASSERT_EQ(simulator->Start(), 0);
   }

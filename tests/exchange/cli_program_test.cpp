@@ -2,16 +2,22 @@
 // results on standard output apart from messages on standard error.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "cli_fixture.h"
 
 namespace qm::test {
 namespace {
 
-// Runs the program with standard input from /dev/null and both outputs read.
-CliResult RunProgram(const std::vector<std::string>& args) {
+// Runs the program with standard input from /dev/null and both outputs read
+// (standard error closed instead, when asked).
+CliResult RunProgram(const std::vector<std::string>& args, bool closeStandardError = false) {
   std::vector<char*> argv = {const_cast<char*>(QM_CLI)};
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -24,7 +30,11 @@ CliResult RunProgram(const std::vector<std::string>& args) {
     const int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
+    if (closeStandardError) {
+      ::close(STDERR_FILENO);
+    } else {
+      ::dup2(err[1], STDERR_FILENO);
+    }
     ::execv(QM_CLI, argv.data());
     ::_exit(127);
   }
@@ -115,6 +125,90 @@ TEST_F(CliTest, ProgramDiscoversAndSetsWithTheRealWaits) {
             "02-51-4D-00-00-03 (127.0.0.4): changed: address 127.0.4.4, subnet bits 0, gateway "
             "0.0.0.0; answers from 127.0.4.4\n");
   EXPECT_EQ(Received(0xFC).size(), 1u);
+}
+
+TEST_F(CliTest, ProgramDecodesReadersThatAnswerLate) {
+  // Half the readers answer 800 ms behind the others, as readers busy with
+  // their own work do.
+  auto readers = sim::MakeReaders(40);
+  for (std::size_t i = 20; i < readers.size(); ++i) readers[i].replyDelayMs = 800;
+  StartSimulator(readers);
+  const CliResult result = RunProgram({"discover", "--adapter", "lo", "--csv"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const auto lines = SplitLines(result.out);
+  ASSERT_EQ(lines.size(), 41u) << result.out;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    // Neither the extended version nor the configuration is empty.
+    EXPECT_NE(lines[i].find(",V1.0.4,"), std::string::npos) << lines[i];
+    EXPECT_EQ(lines[i].find(",,"), std::string::npos) << lines[i];
+  }
+}
+
+// What descriptor 2 of a program started with it closed turns out to be,
+// read from /proc once the program has started searching (the simulator
+// received its first query).
+std::string DescriptorTwoOf(const std::vector<std::string>& args, sim::Simulator& simulator) {
+  std::vector<char*> argv = {const_cast<char*>(QM_CLI)};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::close(null);
+    ::close(STDERR_FILENO);
+    ::execv(QM_CLI, argv.data());
+    ::_exit(127);
+  }
+  // The bound only keeps a broken program from hanging the test.
+  for (int tries = 0; tries < 30000 && simulator.ReceivedDatagrams().empty(); ++tries) {
+    ::usleep(1000);
+  }
+  const std::string link = "/proc/" + std::to_string(pid) + "/fd/2";
+  std::string target = "(closed)";
+  char buffer[256];
+  const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+  if (n > 0) target.assign(buffer, static_cast<std::size_t>(n));
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return target;
+}
+
+TEST_F(CliTest, ProgramStartedWithStandardErrorClosedPutsNothingElseThere) {
+  // A search with a log file opens an event, a socket and a file, any of
+  // which would otherwise take descriptor 2 and get the messages.
+  StartSimulator(sim::MakeReaders(1), [](sim::Options& o) { o.answerConfiguration = false; });
+  const std::string log = File("messages.log", "");
+  EXPECT_EQ(DescriptorTwoOf({"discover", "--adapter", "lo", "--log", log}, *simulator),
+            "/dev/null");
+
+  const CliResult result =
+      RunProgram({"discover", "--adapter", "lo", "--json", "--log", log}, true);
+  EXPECT_EQ(result.status, cli::kExitIncomplete);
+  EXPECT_NE(result.out.find("\"configuration\":null"), std::string::npos) << result.out;
+  std::ifstream in(log, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    EXPECT_TRUE(line.find("(->)") != std::string::npos || line.find("(<-)") != std::string::npos)
+        << line;
+  }
+}
+
+TEST_F(CliTest, ProgramRefusesAPlanThatIsNotARegularFile) {
+  const std::string fifo = ::testing::TempDir() + "qm_cli_plan_fifo_" + std::to_string(::getpid());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Nobody writes to it: opening it for reading must not wait for a writer.
+  for (const std::string& plan : {fifo, ::testing::TempDir(), std::string("/dev/zero")}) {
+    const CliResult result = RunProgram({"apply", "--adapter", "lo", plan, "--dry-run"});
+    EXPECT_EQ(result.status, cli::kExitUsage) << plan;
+    EXPECT_NE(result.err.find("cannot read the plan"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.err.find("not a regular file") != std::string::npos ||
+                result.err.find("is a directory") != std::string::npos)
+        << result.err;
+  }
+  std::remove(fifo.c_str());
 }
 
 }  // namespace

@@ -90,9 +90,9 @@ class ExchangeTest : public ::testing::Test {
     });
     ctx->AdapterList = {"127.0.0.1"};
     ctx->SelectedAdapterIndex = 0;
-    // Short waits: the replies come over loopback within microseconds, and
-    // the worker still handles whatever is queued when it is stopped.
-    ctx->Timing = ExchangeTiming{10, 30, 300, 300, 300, 100};
+    // A short firmware phase for the tests without readers; the other waits
+    // keep their real bounds, which end as soon as every reader answered.
+    ctx->Timing = ExchangeTiming{.firmwareQuerySends = 10, .firmwareWaitMs = 30};
   }
 
   void TearDown() override {
@@ -183,7 +183,14 @@ class ExchangeTest : public ::testing::Test {
     return options;
   }
 
+  // With readers that answer, the firmware phase keeps its real bound and
+  // ends once all of them are listed, so that a busy machine cannot make a
+  // search end before a reader was heard.
   void StartSimulator(sim::Options options) {
+    if (!options.silent) {
+      ctx->Timing.firmwareWaitMs = ExchangeTiming{}.firmwareWaitMs;
+      ctx->Timing.expectedReaders = static_cast<int>(options.readers.size());
+    }
     simulator = std::make_unique<sim::Simulator>(std::move(options));
     ASSERT_EQ(simulator->Start(), 0);
   }

@@ -44,8 +44,14 @@ SIGTERM. Run it inside a private network namespace (scripts/in-netns.sh).
   --subnet-bits N       configured number of subnet bits, 0-255 (default 0)
   --gateway A.B.C.D     configured gateway (default 0.0.0.0)
   --delay-ms N          wait N ms before each reply, 0-600000 (default 0)
+  --delay-ms-from N     only readers N and after (counting from 1) wait
+                        --delay-ms; the ones before answer at once
+  --drop-percent P      lose each extended-version and configuration reply
+                        with a chance of P percent, 0-100 (default 0)
+  --seed S              seed of those losses, 0-4294967295 (default 1)
   --silent              receive but never answer
   --no-config           do not answer configuration queries
+  --no-config-from N    only readers N and after do not answer them
   --no-set-reply        apply set requests without answering them
   --misbehave LIST      the first reader also sends, before each firmware
                         reply, odd datagrams: comma-separated list of
@@ -115,6 +121,9 @@ int main(int argc, char** argv) {
   std::array<std::uint8_t, 4> gateway{};
   qm::sim::Options options;
   bool verbose = false;
+  int delayMs = 0;
+  int delayFrom = 1;
+  int noConfigFrom = 0;  // 0: every reader answers
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -134,13 +143,15 @@ int main(int argc, char** argv) {
     } else if (option == "--silent") {
       options.silent = true;
     } else if (option == "--no-config") {
-      options.answerConfiguration = false;
+      noConfigFrom = 1;
     } else if (option == "--no-set-reply") {
       options.answerSet = false;
     } else if (option == "--verbose") {
       verbose = true;
     } else if (option == "--readers" || option == "--version" || option == "--subnet-bits" ||
-               option == "--delay-ms" || option == "--port") {
+               option == "--delay-ms" || option == "--port" || option == "--delay-ms-from" ||
+               option == "--no-config-from" || option == "--drop-percent" ||
+               option == "--seed") {
       if (!needs(text)) return UsageError("option " + option + " needs a number");
       long long low = 0;
       long long high = 255;
@@ -149,6 +160,13 @@ int main(int argc, char** argv) {
         high = kMaxReaders;
       } else if (option == "--delay-ms") {
         high = kMaxDelayMs;
+      } else if (option == "--delay-ms-from" || option == "--no-config-from") {
+        low = 1;
+        high = kMaxReaders;
+      } else if (option == "--drop-percent") {
+        high = 100;
+      } else if (option == "--seed") {
+        high = std::numeric_limits<std::uint32_t>::max();
       } else if (option == "--port") {
         low = 1;
         high = std::numeric_limits<std::uint16_t>::max();
@@ -158,11 +176,18 @@ int main(int argc, char** argv) {
         return UsageError("invalid value '" + *text + "' for " + option + ": expected a number " +
                           std::to_string(low) + "-" + std::to_string(high));
       }
+      if (option == "--seed") {
+        options.dropSeed = static_cast<std::uint32_t>(*number);
+        continue;
+      }
       int n = static_cast<int>(*number);
       if (option == "--readers") readerCount = n;
       if (option == "--version") version = n;
       if (option == "--subnet-bits") subnetBits = n;
-      if (option == "--delay-ms") options.replyDelayMs = n;
+      if (option == "--delay-ms") delayMs = n;
+      if (option == "--delay-ms-from") delayFrom = n;
+      if (option == "--no-config-from") noConfigFrom = n;
+      if (option == "--drop-percent") options.dropPercent = n;
       if (option == "--port") options.port = static_cast<std::uint16_t>(n);
     } else if (option == "--first-ip" || option == "--config-ip" || option == "--gateway" ||
                option == "--listen") {
@@ -218,7 +243,14 @@ int main(int argc, char** argv) {
   }
 
   options.readers = qm::sim::MakeReaders(readerCount, firstIp);
-  for (qm::sim::ReaderConfig& reader : options.readers) {
+  // Every reader late alike is one delay for all requests; a late part of
+  // the population is each of those readers' own.
+  if (delayFrom <= 1) options.replyDelayMs = delayMs;
+  for (std::size_t i = 0; i < options.readers.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    qm::sim::ReaderConfig& reader = options.readers[i];
+    if (delayFrom > 1 && number >= delayFrom) reader.replyDelayMs = delayMs;
+    if (noConfigFrom > 0 && number >= noConfigFrom) reader.answersConfiguration = false;
     reader.id = id;
     reader.version = static_cast<std::uint8_t>(version);
     reader.extendedVersion = extendedVersion;

@@ -128,7 +128,10 @@ std::vector<ReaderConfig> MakeReaders(int count, const std::string& firstAddress
 }
 
 Simulator::Simulator(Options options)
-    : options_(std::move(options)), buffer_(kMaxDatagram), random_(0x514D) {
+    : options_(std::move(options)),
+      buffer_(kMaxDatagram),
+      random_(0x514D),
+      loss_(options_.dropSeed) {
   readers_.reserve(options_.readers.size());
   for (const ReaderConfig& config : options_.readers) readers_.emplace_back(config);
 }
@@ -263,15 +266,42 @@ int Simulator::Send(std::uint32_t source, const void* data, std::size_t length, 
   return error;
 }
 
+void Simulator::Reply(const Reader& reader, const std::uint8_t* data, std::size_t length,
+                      std::uint32_t to, std::uint16_t toPort, bool lossy) {
+  if (lossy && options_.dropPercent > 0 &&
+      static_cast<int>(loss_() % 100) < options_.dropPercent) {
+    return;
+  }
+  if (reader.config.replyDelayMs > 0) {
+    delayed_.emplace(
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(reader.config.replyDelayMs),
+        DelayedReply{reader.source, to, toPort, std::vector<std::uint8_t>(data, data + length)});
+    return;
+  }
+  Send(reader.source, data, length, to, toPort);
+}
+
+void Simulator::SendDueReplies() {
+  const auto now = std::chrono::steady_clock::now();
+  while (!delayed_.empty() && delayed_.begin()->first <= now) {
+    const DelayedReply& reply = delayed_.begin()->second;
+    Send(reply.source, reply.bytes.data(), reply.bytes.size(), reply.to, reply.toPort);
+    delayed_.erase(delayed_.begin());
+  }
+}
+
 void Simulator::Run() {
   pollfd fds[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
   for (;;) {
     int timeout = -1;
-    if (!pending_.empty()) {
-      auto wait = std::chrono::ceil<std::chrono::milliseconds>(pending_.front().due -
-                                                               std::chrono::steady_clock::now());
-      timeout = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
-    }
+    auto waitFor = [&](std::chrono::steady_clock::time_point due) {
+      auto wait =
+          std::chrono::ceil<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+      const int ms = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
+      timeout = timeout < 0 ? ms : std::min(timeout, ms);
+    };
+    if (!pending_.empty()) waitFor(pending_.front().due);
+    if (!delayed_.empty()) waitFor(delayed_.begin()->first);
     int ready = ::poll(fds, 2, timeout);
     if (ready < 0 && errno != EINTR) return;
     if (ready > 0 && fds[1].revents != 0) return;
@@ -287,6 +317,7 @@ void Simulator::Run() {
       pending_.pop_front();
       Handle(job.bytes, job.from, job.fromPort, job.toKnown, job.to);
     }
+    SendDueReplies();
   }
 }
 
@@ -363,22 +394,22 @@ void Simulator::Handle(std::span<const std::uint8_t> datagram, std::uint32_t fro
         const Reader& reader = readers_[i];
         if (!addressed(reader)) continue;
         if (i == 0) Misbehave(reader, from, fromPort);
-        Send(reader.source, reader.firmware.data(), reader.firmware.size(), from, fromPort);
+        Reply(reader, reader.firmware.data(), reader.firmware.size(), from, fromPort, false);
       }
       return;
     case kExtendedVersionQuery:
       if (datagram.size() != kQueryLength) return;
       for (const Reader& reader : readers_) {
         if (!addressed(reader)) continue;
-        Send(reader.source, reader.extended.data(), reader.extended.size(), from, fromPort);
+        Reply(reader, reader.extended.data(), reader.extended.size(), from, fromPort, true);
       }
       return;
     case kConfigurationQuery:
       if (datagram.size() != kQueryLength || !options_.answerConfiguration) return;
       for (const Reader& reader : readers_) {
-        if (!addressed(reader)) continue;
-        Send(reader.source, reader.configuration.data(), reader.configuration.size(), from,
-             fromPort);
+        if (!addressed(reader) || !reader.config.answersConfiguration) continue;
+        Reply(reader, reader.configuration.data(), reader.configuration.size(), from, fromPort,
+              true);
       }
       return;
     case kSetConfigurationRequest:

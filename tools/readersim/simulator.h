@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <random>
 #include <span>
@@ -29,6 +30,10 @@ struct ReaderConfig {
   // configured address (0.0.M.0 for automatic modes), byte 6 the subnet bits,
   // bytes 12-15 the gateway.
   std::array<std::uint8_t, 120> record{};
+  // This reader's replies leave this much later again (a reader busy with
+  // its own work answers late).
+  int replyDelayMs = 0;
+  bool answersConfiguration = true;
 };
 
 enum class Misbehaviour {
@@ -55,6 +60,10 @@ struct Options {
   bool silent = false;   // receives but never answers
   bool answerConfiguration = true;
   bool answerSet = true;  // 0xFB after applying a set request
+  // Extended-version and configuration replies lost on the way, each with
+  // this chance in percent, drawn from a generator seeded with dropSeed.
+  int dropPercent = 0;
+  std::uint32_t dropSeed = 1;
   // Sent by the first reader, once per FirmwareQuery, before the real replies.
   std::vector<Misbehaviour> misbehave{};
   bool record = true;  // keep received datagrams for ReceivedDatagrams()
@@ -102,7 +111,19 @@ class Simulator {
     std::vector<std::uint8_t> bytes;
   };
 
+  struct DelayedReply {
+    std::uint32_t source = 0;
+    std::uint32_t to = 0;
+    std::uint16_t toPort = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+
   void Run();
+  // A reader's reply: dropped when lossy, held back by the reader's own
+  // delay, otherwise sent at once.
+  void Reply(const Reader& reader, const std::uint8_t* data, std::size_t length, std::uint32_t to,
+             std::uint16_t toPort, bool lossy);
+  void SendDueReplies();
   void DrainSocket();
   void Handle(std::span<const std::uint8_t> datagram, std::uint32_t from, std::uint16_t fromPort,
               bool toKnown, std::uint32_t to);
@@ -115,9 +136,11 @@ class Simulator {
   mutable std::mutex mutex_;  // guards received_ and the reader records
   std::vector<Received> received_;
   std::vector<Reader> readers_;
-  std::deque<Pending> pending_;  // replies waiting out replyDelayMs
+  std::deque<Pending> pending_;  // requests waiting out replyDelayMs
+  std::multimap<std::chrono::steady_clock::time_point, DelayedReply> delayed_;
   std::vector<std::uint8_t> buffer_;
   std::minstd_rand random_;
+  std::mt19937 loss_;  // independent draws: each reply lost on its own
   std::atomic<std::uint64_t> sendFailures_{0};
   int fd_ = -1;
   int stopFd_ = -1;

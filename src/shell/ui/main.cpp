@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/std_streams.h"
 #include "shell/ui/app.h"
 
 namespace {
@@ -14,6 +15,9 @@ bool Set(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // With standard error closed, the display connection would get descriptor
+  // 2 and the first trace line would be written into it.
+  qm::OpenClosedStandardStreams();
   // Standard error may be a pipe that closes before the window does; a
   // write to it must lose its text, never end the program.
   std::signal(SIGPIPE, SIG_IGN);
