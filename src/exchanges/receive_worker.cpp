@@ -108,24 +108,29 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
     case DatagramKind::ExtendedVersionQueryEcho:
       TraceDebug("Worker: Received 0xF4 Command: Len:%d From:%s Data:%s\n", n, from, data);
       break;
-    case DatagramKind::ExtendedVersion:
+    case DatagramKind::ExtendedVersion: {
+      // A reader that answers a repeated query twice is listed and reported
+      // once; its datagrams are still traced and logged.
+      bool repeated = false;
       if (datagram.size() == kExtendedVersionResponseLength) {
-        if (const auto updated = ctx.DeviceList.ApplyExtendedVersion(sender, datagram)) {
+        if (const auto updated = ctx.DeviceList.ApplyExtendedVersion(sender, datagram, &repeated)) {
           ctx.Ui.ReaderUpdated(updated->first, updated->second, ReaderChange::ExtendedVersion);
         }
       }
       TraceDebug("Worker: Received 0xF5: Len:%d From:%s Data:%s\n", n, from, data);
-      PostActivity(ctx, "Received Extended Version Response from %s", from);
+      if (!repeated) PostActivity(ctx, "Received Extended Version Response from %s", from);
       break;
+    }
     case DatagramKind::ConfigurationQueryEcho:
       TraceDebug("Worker: Received 0xF8 Command: Len:%d From:%s Data:%s\n", n, from, data);
       break;
     case DatagramKind::Configuration: {
-      if (const auto updated = ctx.DeviceList.ApplyConfiguration(sender, datagram)) {
+      bool repeated = false;
+      if (const auto updated = ctx.DeviceList.ApplyConfiguration(sender, datagram, &repeated)) {
         ctx.Ui.ReaderUpdated(updated->first, updated->second, ReaderChange::Configuration);
       }
       TraceDebug("Worker: Received 0xF9 Command: Len:%d From:%s Data:%s\n", n, from, data);
-      PostActivity(ctx, "Received Configuration Response from %s", from);
+      if (!repeated) PostActivity(ctx, "Received Configuration Response from %s", from);
       if (ctx.ReplyEvent) ctx.ReplyEvent->Signal();
       break;
     }

@@ -1,5 +1,6 @@
 #include "protocol/device_table.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/text.h"
@@ -216,10 +217,16 @@ template <typename Decode>
 std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyReply(std::string_view sender,
                                                                    std::vector<bool>& answered,
                                                                    std::size_t& count,
-                                                                   Decode decode) {
+                                                                   bool* repeated, Decode decode) {
   std::lock_guard lock(mutex_);
+  if (repeated != nullptr) *repeated = false;
   const auto found = rowsByFoldedSender_.find(FoldAsciiCase(sender));
   if (found == rowsByFoldedSender_.end()) return std::nullopt;
+  if (std::all_of(found->second.begin(), found->second.end(),
+                  [&](int row) { return answered[static_cast<std::size_t>(row)]; })) {
+    if (repeated != nullptr) *repeated = true;
+    return std::nullopt;
+  }
   CountAnswered(found->second, answered, count);
   if (found->second.size() != 1) return std::nullopt;
   const int row = found->second.front();
@@ -229,14 +236,15 @@ std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyReply(std::string_v
 }
 
 std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyExtendedVersion(
-    std::string_view sender, Bytes datagram) {
-  return ApplyReply(sender, hasExtendedVersion_, extendedVersionCount_,
+    std::string_view sender, Bytes datagram, bool* repeated) {
+  return ApplyReply(sender, hasExtendedVersion_, extendedVersionCount_, repeated,
                     [&](DeviceEntry& entry) { DecodeExtendedVersion(entry, datagram); });
 }
 
 std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyConfiguration(std::string_view sender,
-                                                                           Bytes datagram) {
-  return ApplyReply(sender, hasConfiguration_, configuredCount_,
+                                                                           Bytes datagram,
+                                                                           bool* repeated) {
+  return ApplyReply(sender, hasConfiguration_, configuredCount_, repeated,
                     [&](DeviceEntry& entry) { DecodeConfigurationResponse(entry, datagram); });
 }
 

@@ -85,10 +85,14 @@ class DeviceTable {
   // case and counts that entry as answered; returns its position and the
   // entry as it is now, or nullopt when none matches or when the address is
   // shared (then every entry at it counts as answered, none is changed).
+  // A reply from a sender whose entries have all answered already (an answer
+  // to a repeated query) changes nothing; *repeated then becomes true.
   std::optional<std::pair<int, DeviceEntry>> ApplyExtendedVersion(std::string_view sender,
-                                                                  Bytes datagram);
+                                                                  Bytes datagram,
+                                                                  bool* repeated = nullptr);
   std::optional<std::pair<int, DeviceEntry>> ApplyConfiguration(std::string_view sender,
-                                                                Bytes datagram);
+                                                                Bytes datagram,
+                                                                bool* repeated = nullptr);
   // Entries that have had an extended version, or a configuration, applied
   // (or a reply from their shared address).
   std::size_t ExtendedVersionCount() const;
@@ -107,7 +111,8 @@ class DeviceTable {
   template <typename Decode>
   std::optional<std::pair<int, DeviceEntry>> ApplyReply(std::string_view sender,
                                                         std::vector<bool>& answered,
-                                                        std::size_t& count, Decode decode);
+                                                        std::size_t& count, bool* repeated,
+                                                        Decode decode);
   // Marks every entry in rows answered in flags, counting each once.
   static void CountAnswered(const std::vector<int>& rows, std::vector<bool>& flags,
                             std::size_t& count);

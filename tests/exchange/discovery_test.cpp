@@ -100,6 +100,9 @@ TEST_F(DiscoveryTest, OneReaderIsListedWithAllItReports) {
   auto readers = sim::MakeReaders(1);
   readers[0] = Configured(readers[0], {10, 0, 0, 5}, 24, {10, 0, 0, 1});
   StartSimulator(With(readers));
+  // All ten firmware queries at their real waits, as a search of unknown
+  // readers sends them.
+  ctx->Timing = ExchangeTiming{};
   StartLog();
 
   // The button's way: the search runs on the task's own thread.
@@ -143,6 +146,7 @@ TEST_F(DiscoveryTest, OneReaderIsListedWithAllItReports) {
   EXPECT_EQ(types, expected + "f5 f9 ");
 
   // A second search starts from an empty table: the reader is listed once.
+  ctx->Timing.expectedReaders = 1;
   FindReaderDevicesRoutine(ctx.get());
   EXPECT_EQ(Rows(), std::vector<Lines>{RowOf(readers[0])});
 }
@@ -248,7 +252,9 @@ TEST_F(DiscoveryTest, UnparsableAdapterAddressBindsAllInterfacesAndGoesOn) {
   ctx->Timing.firmwareWaitMs = 60000;
 
   OnFindDevices(*ctx);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (ctx->ReaderSocket == -1 && !ctx->FindDevicesTask.ThreadEnded->load()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the search never opened its socket";
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Only a socket bound to every address receives what is sent to 127.0.0.7.
@@ -292,7 +298,6 @@ TEST_F(DiscoveryTest, MisbehavingReaderIsReportedAndStillListed) {
 TEST_F(DiscoveryTest, EveryOneOfManyReadersIsDecodedAndTheSummaryComesLast) {
   constexpr int kReaders = 400;
   StartSimulator(With(sim::MakeReaders(kReaders)));
-  ctx->Timing = ExchangeTiming{2, 300, 1000, 1000, 300, 100};
 
   FindReaderDevicesRoutine(ctx.get());
 
@@ -310,12 +315,42 @@ TEST_F(DiscoveryTest, EveryOneOfManyReadersIsDecodedAndTheSummaryComesLast) {
 }
 
 TEST_F(DiscoveryTest, AFloodOfShortDatagramsNeitherHoldsUpNorHidesTheReaders) {
-  const auto readers = sim::MakeReaders(3);
-  StartSimulator(With(readers));
-  ctx->Timing = ExchangeTiming{4, 100, 500, 500, 300, 100};
+  // The worker's own trace of each flood datagram tells the flood how many
+  // have been taken. (Shared: the sink and the simulator outlive this body.)
+  const auto handledCount = std::make_shared<std::atomic<long>>(0);
+  std::atomic<long>& handled = *handledCount;
+  SetTraceSinkForTesting([handledCount](std::string_view line) {
+    if (line.find("Worker: Received Message: 1234") != std::string_view::npos) ++*handledCount;
+  });
+  // The readers hold back their first answers until the worker has taken
+  // this many flood datagrams: the search hears them through the flood.
+  constexpr long kBeforeAnswers = 200;
+  const auto gateGaveUp = std::make_shared<std::atomic<bool>>(false);
+  sim::Options options = With(sim::MakeReaders(3));
+  options.onReceive = [handledCount, gateGaveUp, waited = false](const sim::Received&) mutable {
+    if (waited) return;
+    waited = true;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (handledCount->load() < kBeforeAnswers) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        *gateGaveUp = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  const auto readers = options.readers;
+  StartSimulator(std::move(options));
+  // Firmware queries for as long as the gate may hold the readers; the phase
+  // still ends as soon as all three are listed.
+  ctx->Timing.firmwareQuerySends = 240;
 
-  // 2-byte datagrams at about 20,000 a second until the search has ended.
+  // 2-byte datagrams, sent as fast as the worker takes them, until the
+  // search has ended. At most kInFlight wait in the socket at a time, well
+  // within its buffer, so a reader's reply is never dropped for want of room.
+  constexpr long kInFlight = 48;
   std::atomic<bool> searching{true};
+  std::atomic<bool> floodGaveUp{false};
   std::atomic<long> flooded{0};
   std::thread flood([&] {
     int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -323,57 +358,77 @@ TEST_F(DiscoveryTest, AFloodOfShortDatagramsNeitherHoldsUpNorHidesTheReaders) {
     ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
     sockaddr_in to = Address("127.0.0.1", LocalPort);
     const std::uint8_t bytes[2] = {0x12, 0x34};
-    auto next = std::chrono::steady_clock::now();
+    // A search that never ends while flooded fails here instead of hanging.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (searching && ctx->ReaderSocket == -1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     while (searching) {
-      for (int i = 0; i < 20; ++i) {
-        if (::sendto(fd, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
-            2) {
-          ++flooded;
-        }
+      if (std::chrono::steady_clock::now() > giveUp) {
+        floodGaveUp = true;
+        break;
       }
-      next += std::chrono::milliseconds(1);
-      std::this_thread::sleep_until(next);
+      if (flooded.load() - handled.load() >= kInFlight) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        continue;
+      }
+      if (::sendto(fd, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == 2) {
+        ++flooded;
+      }
     }
     ::close(fd);
   });
-  const auto started = std::chrono::steady_clock::now();
   FindReaderDevicesRoutine(ctx.get());
-  const auto took = std::chrono::steady_clock::now() - started;
   searching = false;
   flood.join();
 
-  EXPECT_GT(flooded.load(), 1000);
+  EXPECT_FALSE(*gateGaveUp) << "the worker took only " << handled << " flood datagrams";
+  // The search ended while the flood went on: a worker that drained it
+  // before stopping would have kept the search going until the flood gave up.
+  EXPECT_FALSE(floodGaveUp) << "the search did not end while flooded";
+  EXPECT_GE(handled.load(), kBeforeAnswers);
   ASSERT_EQ(ctx->DeviceList.Count(), 3u);
   for (int i = 0; i < 3; ++i) {
     const DeviceEntry entry = *ctx->DeviceList.At(i);
     EXPECT_EQ(entry.ExtendedVersionText, readers[i].extendedVersion);
     ExpectConfiguration(entry, readers[i]);
   }
-  EXPECT_TRUE(Has(Activity(), "Worker: Received Msg:1234"));
-  // The waits are the upper bound however many datagrams come: 4 x 100 ms,
-  // then at most 500 ms each for the two queries. A worker that had to
-  // drain the flood first would take many times that.
-  EXPECT_LT(took, std::chrono::seconds(5));
+  const Lines activity = Activity();
+  EXPECT_TRUE(Has(activity, "Worker: Received Msg:1234"));
+  EXPECT_EQ(activity.back(), "...Finished. Found 3 devices\n");
 }
 
-TEST_F(DiscoveryTest, ClosingWhileOneOperationRunsAndAnotherWaitsEndsPromptly) {
+TEST_F(DiscoveryTest, ClosingWhileOneOperationRunsAndAnotherWaitsEndsBoth) {
   StartSimulator(With(sim::MakeReaders(2)));
-  ctx->Timing = ExchangeTiming{10, 500, 1000, 1000, 2000, 100};
+  // Two minutes of firmware queries, however many readers answer: the search
+  // is surely still in them when the close comes, and a close that did not
+  // cut them short would let the later queries go out.
+  ctx->Timing = ExchangeTiming{.firmwareQuerySends = 240};
 
   OnFindDevices(*ctx);
-  while (ctx->ReaderSocket == -1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ctx->ReaderSocket == -1 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(ctx->ReaderSocket, -1) << "the search never opened its socket";
   // Set is not among the controls a running search disables: clicked twice,
   // the first click queues the operation, the second one starts nothing.
   OnSetConfig(*ctx);
   OnSetConfig(*ctx);
   EXPECT_TRUE(ctx->SetConfigurationTask.ThreadRunning());
 
-  const auto started = std::chrono::steady_clock::now();
   ctx->Shutdown();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  // Shutdown returned having joined both operation threads and, through the
+  // search's exchange, its receive worker; the socket is closed.
   EXPECT_FALSE(ctx->FindDevicesTask.ThreadRunning());
   EXPECT_FALSE(ctx->SetConfigurationTask.ThreadRunning());
+  EXPECT_FALSE(ctx->FindDevicesTask.Thread.joinable());
+  EXPECT_FALSE(ctx->SetConfigurationTask.Thread.joinable());
+  EXPECT_FALSE(ctx->ReceiveTask.Running);
   EXPECT_EQ(ctx->ReaderSocket, -1);
+  // The firmware phase was cut short.
+  EXPECT_FALSE(Has(Activity(), "Getting Extended Version for devices..."));
+  EXPECT_EQ(ctx->DeviceList.ExtendedVersionCount(), 0u);
   // The waiting Set never began: the window was already closing.
   const auto calls = fe.Calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Busy"), 1);

@@ -27,7 +27,27 @@ class LateReadersTest : public ExchangeTest {
       EXPECT_TRUE(HasConfiguration(entry)) << entry.SenderIpText;
       EXPECT_EQ(entry.ExtendedVersionText, "V1.0.4") << entry.SenderIpText;
     }
-    EXPECT_EQ(Activity().back(), "...Finished. Found " + std::to_string(count) + " devices\n");
+    Lines activity = Activity();
+    // This search's lines only.
+    for (std::size_t i = activity.size(); i-- > 0;) {
+      if (activity[i].rfind("Finding Reader Devices for ", 0) == 0) {
+        activity.erase(activity.begin(), activity.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+    EXPECT_EQ(activity.back(), "...Finished. Found " + std::to_string(count) + " devices\n");
+    // Answers to repeated queries are not reported a second time.
+    for (const char* reply : {"Received Extended Version Response from ",
+                              "Received Configuration Response from "}) {
+      std::set<std::string> senders;
+      std::size_t lines = 0;
+      for (const std::string& line : activity) {
+        if (line.rfind(reply, 0) != 0) continue;
+        ++lines;
+        senders.insert(line);
+      }
+      EXPECT_EQ(lines, senders.size()) << reply;
+    }
   }
 
   // The unicast queries of this type the simulator received, by destination.

@@ -1,11 +1,13 @@
 // The exchange's UDP socket: options, binding and sending on loopback.
 #include "platform/udp_endpoint.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -46,10 +48,12 @@ class UdpEndpointTest : public ::testing::Test {
   int fd = -1;
 };
 
-TEST_F(UdpEndpointTest, SetOptionsAllowsBroadcastReuseAndABigReceiveBuffer) {
+TEST_F(UdpEndpointTest, SetOptionsAllowsBroadcastAndABigReceiveBufferButNoSharing) {
   UdpEndpoint::SetOptions(fd);
   EXPECT_EQ(IntOption(SO_BROADCAST), 1);
-  EXPECT_EQ(IntOption(SO_REUSEADDR), 1);
+  // Either would let another socket bind the port beside ours.
+  EXPECT_EQ(IntOption(SO_REUSEADDR), 0);
+  EXPECT_EQ(IntOption(SO_REUSEPORT), 0);
   // The kernel caps the request at rmem_max (without CAP_NET_ADMIN) and
   // reports twice the size it granted.
   long rmemMax = 0;
@@ -155,7 +159,18 @@ TEST_F(UdpEndpointTest, SendToDeliversOrReportsTheErrno) {
             EMSGSIZE);
 }
 
-TEST(UdpEndpoint, ClosingNoSocketIsHarmless) { UdpEndpoint::Close(-1); }
+// Closing "no socket" (-1) calls nothing: errno stays as it was and every
+// open descriptor stays open; a real socket is closed.
+TEST_F(UdpEndpointTest, ClosingNoSocketLeavesEveryDescriptorOpen) {
+  errno = 0;
+  UdpEndpoint::Close(-1);
+  EXPECT_EQ(errno, 0);
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+  UdpEndpoint::Close(fd);
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+  EXPECT_EQ(errno, EBADF);
+  fd = -1;
+}
 
 }  // namespace
 }  // namespace qm::test

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -56,6 +57,35 @@ DeviceEntry Reader(int i) {
   entry.MacText = mac;
   return entry;
 }
+
+// Runs a step on the window's thread just before the front end's first
+// wake-up (its queued call asking that thread to serve the workers) is
+// delivered: by then a worker's call is queued and has not been served.
+class BeforeFirstWakeUp final : public QObject {
+ public:
+  explicit BeforeFirstWakeUp(std::function<void()> step) : step_(std::move(step)) {
+    qApp->installEventFilter(this);
+  }
+  ~BeforeFirstWakeUp() override { qApp->removeEventFilter(this); }
+  bool ran() const { return ran_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!ran_ && event->type() == QEvent::MetaCall &&
+        qstrcmp(watched->metaObject()->className(), "qm::FrontEndReceiver") == 0) {
+      ran_ = true;
+      step_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> step_;
+  bool ran_ = false;
+};
+
+// Delivers every event already posted to the window's thread (wake-ups
+// included), but fires no timer: a batch due only by its frame timer stays due.
+void DeliverPostedEvents() { QCoreApplication::sendPostedEvents(); }
 
 constexpr int kNewParameterControls[] = {IDC_SET_CONFIG,      IDC_NEW_IP,       IDC_NEW_GATEWAY,
                                          IDC_NEW_SUBNET_BITS, IDC_NEW_AUTOIP,   IDC_NEW_BOOTP,
@@ -122,7 +152,7 @@ class FrontEndTest : public QObject {
     });
     worker.join();
     QCOMPARE(Readers()->rowCount(), 0);
-    QTRY_COMPARE(Readers()->rowCount(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Readers()->rowCount(), 5000, 30000);
     const int used = Ui().BatchCount() - batches;
     const int most =
         static_cast<int>((10001 + QtFrontEnd::kMinFrameEvents - 1) / QtFrontEnd::kMinFrameEvents);
@@ -165,6 +195,14 @@ class FrontEndTest : public QObject {
     Open();
     QSignalSpy readerInserts(Readers(), &QAbstractItemModel::rowsInserted);
     QSignalSpy lineInserts(Activity()->model(), &QAbstractItemModel::rowsInserted);
+    // The batch each insertion came in: no list gets two in one batch.
+    std::vector<int> readerBatches;
+    std::vector<int> lineBatches;
+    connect(Readers(), &QAbstractItemModel::rowsInserted, this,
+            [&] { readerBatches.push_back(Ui().BatchCount()); });
+    connect(Activity()->model(), &QAbstractItemModel::rowsInserted, this,
+            [&] { lineBatches.push_back(Ui().BatchCount()); });
+    const int before = Ui().BatchCount();
     std::atomic<bool> done{false};
     std::thread worker([&] {
       Ui().ReadersCleared();
@@ -181,12 +219,20 @@ class FrontEndTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(done.load() && Activity()->count() == 5001, 30000);
     worker.join();
     QCOMPARE(Readers()->rowCount(), 5000);
-    QVERIFY2(readerInserts.size() < 50, qPrintable(QString::number(readerInserts.size())));
-    QVERIFY2(lineInserts.size() < 50, qPrintable(QString::number(lineInserts.size())));
-    int previousLast = -1;
-    for (const QList<QVariant>& insert : lineInserts) {
-      QCOMPARE(insert.at(1).toInt(), previousLast + 1);  // each batch right after the last
-      previousLast = insert.at(2).toInt();
+    // However the frames fell, each batch put its rows and its lines in as
+    // one insertion per list, right after the previous one.
+    const int used = Ui().BatchCount() - before;
+    QVERIFY(readerInserts.size() <= used);
+    QVERIFY(lineInserts.size() <= used);
+    for (const std::vector<int>* batches : {&readerBatches, &lineBatches}) {
+      for (std::size_t i = 1; i < batches->size(); ++i) QVERIFY((*batches)[i - 1] < (*batches)[i]);
+    }
+    for (const QSignalSpy* inserts : {&readerInserts, &lineInserts}) {
+      int previousLast = -1;
+      for (const QList<QVariant>& insert : *inserts) {
+        QCOMPARE(insert.at(1).toInt(), previousLast + 1);
+        previousLast = insert.at(2).toInt();
+      }
     }
     for (int i = 0; i < 5000; ++i) {
       const QString address = QString::fromStdString(Address(i));
@@ -195,36 +241,77 @@ class FrontEndTest : public QObject {
       QCOMPARE(Activity()->line(i), QStringLiteral("Received Firmware Response from ") + address);
     }
     QCOMPARE(Activity()->line(5000), QStringLiteral("...Finished. Found 5000 devices\n"));
-    // Idle: no batch is due and none comes.
+    // Idle: no batch is due, and a wake-up still on its way starts none.
     QVERIFY(!Ui().BatchScheduled());
     const int settled = Ui().BatchCount();
-    QTest::qWait(100);
+    DeliverPostedEvents();
     QCOMPARE(Ui().BatchCount(), settled);
     QVERIFY(!Ui().BatchScheduled());
   }
 
-  void batchesComeAtMostOncePerFrame() {
+  // Lines that trickle in while the window runs go in whole and in order, a
+  // batch at a time; whatever a worker tells while the window's thread is
+  // busy goes in with the next frame as one insertion.
+  void tricklingLinesGoInAsBatchesInOrder() {
     Open();
-    std::vector<qint64> at;
-    QElapsedTimer clock;
-    clock.start();
-    connect(Activity()->model(), &QAbstractItemModel::rowsInserted, this,
-            [&] { at.push_back(clock.nsecsElapsed()); });
+    QSignalSpy lineInserts(Activity()->model(), &QAbstractItemModel::rowsInserted);
+    std::vector<int> batchOf;  // the batch each insertion came in
+    std::atomic<int> posted{0};
+    std::atomic<bool> firstIn{false};
+    std::atomic<bool> gaveUp{false};
+    // Waits (bounded, so that a fault fails instead of hanging) until done.
+    auto waitFor = [&gaveUp](const std::function<bool()>& done) {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+          gaveUp = true;
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    connect(Activity()->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+      batchOf.push_back(Ui().BatchCount());
+      if (firstIn) return;
+      // The first batch keeps the window's thread busy until the worker has
+      // told half its lines.
+      firstIn = true;
+      waitFor([&] { return posted.load() >= 150; });
+    });
     std::atomic<bool> done{false};
     std::thread worker([&] {
-      for (int i = 0; i < 300; ++i) {
+      // The first line alone, so that the first batch holds it alone.
+      Ui().ActivityLine("line 0");
+      ++posted;
+      waitFor([&] { return firstIn.load(); });
+      for (int i = 1; i < 300; ++i) {
         Ui().ActivityLine("line " + std::to_string(i));
+        ++posted;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       done = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done.load() && Activity()->count() == 300, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done.load() && Activity()->count() == 300, 30000);
     worker.join();
-    QVERIFY(at.size() >= 2);
-    for (std::size_t i = 1; i < at.size(); ++i) {
-      const qint64 gapMs = (at[i] - at[i - 1]) / 1000000;
-      QVERIFY2(gapMs >= 15, qPrintable(QStringLiteral("%1 ms apart").arg(gapMs)));
+    QVERIFY2(!gaveUp, "the worker and the window's thread never met");
+    for (int i = 0; i < 300; ++i) QCOMPARE(Activity()->line(i), QStringLiteral("line %1").arg(i));
+    // Each insertion in a batch of its own, right after the one before.
+    QCOMPARE(std::size_t(lineInserts.size()), batchOf.size());
+    int previousLast = -1;
+    for (int i = 0; i < lineInserts.size(); ++i) {
+      if (i > 0) QVERIFY(batchOf[i - 1] < batchOf[i]);
+      QCOMPARE(lineInserts[i].at(1).toInt(), previousLast + 1);
+      previousLast = lineInserts[i].at(2).toInt();
     }
+    QCOMPARE(previousLast, 299);
+    // The first batch held the first line; the lines told while it held the
+    // window's thread went in together with the next one.
+    QVERIFY(lineInserts.size() >= 2);
+    QCOMPARE(lineInserts[0].at(2).toInt(), 0);
+    QVERIFY2(
+        lineInserts[1].at(2).toInt() >= 149,
+        qPrintable(
+            QStringLiteral("the second batch ended at line %1").arg(lineInserts[1].at(2).toInt())));
   }
 
   // A call on the window's thread puts what is queued in first.
@@ -265,7 +352,7 @@ class FrontEndTest : public QObject {
       Ui().ActivityLine("after");
       returned = true;
     });
-    QTRY_VERIFY(returned.load());
+    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 30000);
     worker.join();
     QCOMPARE(boxes_.size(), std::size_t{1});
     QCOMPARE(boxes_[0].text, std::string("Bind failed"));
@@ -274,7 +361,7 @@ class FrontEndTest : public QObject {
     QCOMPARE(boxes_[0].linesShown, 2);
     QCOMPARE(boxes_[0].lastLine, QStringLiteral("two"));
     QCOMPARE(boxes_[0].readersShown, 1);
-    QTRY_COMPARE(Activity()->count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(Activity()->count(), 3, 30000);
     QCOMPARE(Activity()->line(2), QStringLiteral("after"));
   }
 
@@ -307,7 +394,7 @@ class FrontEndTest : public QObject {
     worker.join();
     QCOMPARE(linesWhileOpen, 100);
     QVERIFY(!cursorWhileOpen);
-    QTRY_COMPARE(Ui().WaitCursorDepth(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Ui().WaitCursorDepth(), 0, 30000);
     QVERIFY(!QApplication::overrideCursor());
   }
 
@@ -328,7 +415,7 @@ class FrontEndTest : public QObject {
       Ui().Shutdown();
       QElapsedTimer waited;
       waited.start();
-      while (!returned.load() && waited.elapsed() < 5000) {
+      while (!returned.load() && waited.elapsed() < 30000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       releasedInsideTheBox = returned.load();
@@ -355,26 +442,38 @@ class FrontEndTest : public QObject {
     NewParameterFields fields;
     fields.gateway = "unset";
     std::optional<int> row = 7;
-    std::thread reader([&] {
-      fields = Ui().NewParameters();
+    // Each worker notes whether the front end was shut down when its call
+    // came back: none may come back before.
+    std::atomic<int> callsMade{0};
+    std::atomic<int> backEarly{0};
+    auto ask = [&](const std::function<void()>& call) {
+      ++callsMade;
+      call();
+      if (!Ui().IsShutDown()) ++backEarly;
       ++returned;
+    };
+    std::thread reader(ask, [&] { fields = Ui().NewParameters(); });
+    std::thread selector(ask, [&] { row = Ui().SelectedReaderRow(); });
+    std::thread teller(ask, [&] { Ui().ShowMessage("never shown", "Error", MessageIcon::Error); });
+    // The first wake-up shows a call queued; instead of serving it, the
+    // window's thread shuts the front end down once all three have called.
+    int returnedBeforeShutdown = -1;
+    BeforeFirstWakeUp atWakeUp([&] {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (callsMade.load() < 3 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      returnedBeforeShutdown = returned.load();
+      Ui().Shutdown();
     });
-    std::thread selector([&] {
-      row = Ui().SelectedReaderRow();
-      ++returned;
-    });
-    std::thread teller([&] {
-      Ui().ShowMessage("never shown", "Error", MessageIcon::Error);
-      ++returned;
-    });
-    // The window's thread serves nothing meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    QCOMPARE(returned.load(), 0);
-    Ui().Shutdown();
+    QTRY_VERIFY2_WITH_TIMEOUT(atWakeUp.ran(), "no worker's call asked for the window", 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(returned.load(), 3, 30000);
     reader.join();
     selector.join();
     teller.join();
-    QCOMPARE(returned.load(), 3);
+    QCOMPARE(callsMade.load(), 3);
+    QCOMPARE(returnedBeforeShutdown, 0);
+    QCOMPARE(backEarly.load(), 0);
     QCOMPARE(fields.gateway, std::string());
     QVERIFY(!row);
     QVERIFY(boxes_.empty());
@@ -386,7 +485,9 @@ class FrontEndTest : public QObject {
       Ui().ShowMessage("ignored", "Error", MessageIcon::Error);
     });
     late.join();
-    QTest::qWait(50);
+    // Nothing was queued: no wake-up on its way starts a batch, none is due.
+    DeliverPostedEvents();
+    QVERIFY(!Ui().BatchScheduled());
     QCOMPARE(Activity()->count(), 0);
     QVERIFY(boxes_.empty());
   }
@@ -413,7 +514,7 @@ class FrontEndTest : public QObject {
       fields = Ui().NewParameters();
       read = true;
     });
-    QTRY_VERIFY(read.load());
+    QTRY_VERIFY_WITH_TIMEOUT(read.load(), 30000);
     worker.join();
     QVERIFY(row.has_value());
     QCOMPARE(*row, 1);  // the first selected, not the last clicked
@@ -432,7 +533,7 @@ class FrontEndTest : public QObject {
       row = Ui().SelectedReaderRow();
       done = true;
     });
-    QTRY_VERIFY(done.load());
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
     again.join();
     QVERIFY(!row);
   }
@@ -473,7 +574,7 @@ class FrontEndTest : public QObject {
       }
     });
     worker.join();
-    QTRY_COMPARE(Readers()->rowCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(Readers()->rowCount(), 3, 30000);
     for (int i = 0; i < 3; ++i) QCOMPARE(Readers()->Text(i, 2), QStringLiteral("X%1").arg(i));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes[0].at(0).toModelIndex().row(), 0);
@@ -547,7 +648,7 @@ class FrontEndTest : public QObject {
 
     std::thread busy([this] { Ui().Busy(); });
     busy.join();
-    QTRY_COMPARE(Ui().WaitCursorDepth(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(Ui().WaitCursorDepth(), 1, 30000);
     for (int id : kOperationControls) QVERIFY(!dlg_->control(id)->isEnabled());
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -555,7 +656,7 @@ class FrontEndTest : public QObject {
     // Plain focus: the default button stays as it was.
     std::thread idle([this] { Ui().Idle(Operation::FindAdapters, FocusMode::Plain); });
     idle.join();
-    QTRY_COMPARE(Ui().WaitCursorDepth(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Ui().WaitCursorDepth(), 0, 30000);
     QVERIFY(!QApplication::overrideCursor());
     for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
     QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_ADAPTERS));

@@ -30,8 +30,11 @@
 namespace {
 
 // Calls handle with each modal dialog that comes up while run() runs (once
-// per dialog), so modal code can be driven from the test.
-void WithModals(const std::function<void()>& run, const std::function<void(QWidget*)>& handle) {
+// per dialog), so modal code can be driven from the test. False when run()
+// was still in a modal loop after a generous while: every modal window is
+// then closed, so that the test fails instead of hanging.
+[[nodiscard]] bool WithModals(const std::function<void()>& run,
+                              const std::function<void(QWidget*)>& handle) {
   QWidget* last = nullptr;
   QTimer poll;
   poll.setInterval(5);
@@ -41,9 +44,27 @@ void WithModals(const std::function<void()>& run, const std::function<void(QWidg
     last = modal;
     handle(modal);
   });
+  bool gaveUp = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [&] {
+    gaveUp = true;
+    poll.stop();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!window->isVisible() || !window->isModal()) continue;
+      if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->reject();
+      } else {
+        window->close();
+      }
+    }
+  });
   poll.start();
+  deadline.start(30000);
   run();
   poll.stop();
+  deadline.stop();
+  return !gaveUp;
 }
 
 QTextBlock FindBlock(QTextDocument* doc, const QString& text) {
@@ -191,17 +212,18 @@ class HelpAboutTest : public QObject {
     QFETCH(QString, how);
     qm::CHelpDlg dlg(nullptr);
     int result = -1;
-    WithModals([&] { result = dlg.exec(); },
-               [&](QWidget* modal) {
-                 if (how == "exit") {
-                   QTest::mouseClick(modal->findChild<QPushButton*>("IDC_HELP_EXIT"),
-                                     Qt::LeftButton);
-                 } else if (how == "escape") {
-                   QTest::keyClick(modal, Qt::Key_Escape);
-                 } else {
-                   modal->close();
-                 }
-               });
+    QVERIFY2(WithModals([&] { result = dlg.exec(); },
+                        [&](QWidget* modal) {
+                          if (how == "exit") {
+                            QTest::mouseClick(modal->findChild<QPushButton*>("IDC_HELP_EXIT"),
+                                              Qt::LeftButton);
+                          } else if (how == "escape") {
+                            QTest::keyClick(modal, Qt::Key_Escape);
+                          } else {
+                            modal->close();
+                          }
+                        }),
+             "a modal window stayed open");
     QCOMPARE(result, 0);
   }
 
@@ -220,25 +242,28 @@ class HelpAboutTest : public QObject {
     std::vector<QString> texts;
     std::vector<QString> captions;
     std::unique_ptr<qm::CHelpDlg> dlg;
-    WithModals([&] { dlg = std::make_unique<qm::CHelpDlg>(nullptr); },
-               [&](QWidget* modal) {
-                 auto* box = qobject_cast<QMessageBox*>(modal);
-                 QVERIFY(box != nullptr);
-                 texts.push_back(box->text());
-                 captions.push_back(box->windowTitle());
-                 QCOMPARE(box->icon(), QMessageBox::NoIcon);
-                 box->accept();
-               });
+    QVERIFY2(WithModals([&] { dlg = std::make_unique<qm::CHelpDlg>(nullptr); },
+                        [&](QWidget* modal) {
+                          auto* box = qobject_cast<QMessageBox*>(modal);
+                          QVERIFY(box != nullptr);
+                          texts.push_back(box->text());
+                          captions.push_back(box->windowTitle());
+                          QCOMPARE(box->icon(), QMessageBox::NoIcon);
+                          box->accept();
+                        }),
+             "a modal window stayed open");
     QCOMPARE(texts.size(), std::size_t{1});
     QCOMPARE(texts[0], message);
     QCOMPARE(captions[0], QStringLiteral("Error"));
     auto* view = dlg->findChild<QTextBrowser*>(QStringLiteral("IDC_HELP_TEXT"));
     QVERIFY(view->toPlainText().isEmpty());
     int result = -1;
-    WithModals([&] { result = dlg->exec(); },
-               [&](QWidget* modal) {
-                 QTest::mouseClick(modal->findChild<QPushButton*>("IDC_HELP_EXIT"), Qt::LeftButton);
-               });
+    QVERIFY2(WithModals([&] { result = dlg->exec(); },
+                        [&](QWidget* modal) {
+                          QTest::mouseClick(modal->findChild<QPushButton*>("IDC_HELP_EXIT"),
+                                            Qt::LeftButton);
+                        }),
+             "a modal window stayed open");
     QCOMPARE(result, 0);
   }
 
@@ -261,13 +286,15 @@ class HelpAboutTest : public QObject {
     QVERIFY(named);
 
     int result = -1;
-    WithModals([&] { result = dlg.exec(); },
-               [&](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    QVERIFY2(WithModals([&] { result = dlg.exec(); },
+                        [&](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); }),
+             "a modal window stayed open");
     QCOMPARE(result, int(QDialog::Rejected));
-    WithModals([&] { result = dlg.exec(); },
-               [&](QWidget* modal) {
-                 QTest::mouseClick(modal->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
-               });
+    QVERIFY2(WithModals([&] { result = dlg.exec(); },
+                        [&](QWidget* modal) {
+                          QTest::mouseClick(modal->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+                        }),
+             "a modal window stayed open");
     QCOMPARE(result, int(QDialog::Accepted));
   }
 
@@ -291,14 +318,15 @@ class HelpAboutTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QList<int> sizes;
-    WithModals([&] { qm::OnSubnetCheatSheet(&window); },
-               [&](QWidget* sheet) {
-                 sizes << sheet->font().pointSize();
-                 for (QLabel* label : sheet->findChildren<QLabel*>()) {
-                   sizes << label->font().pointSize();
-                 }
-                 sheet->close();
-               });
+    QVERIFY2(WithModals([&] { qm::OnSubnetCheatSheet(&window); },
+                        [&](QWidget* sheet) {
+                          sizes << sheet->font().pointSize();
+                          for (QLabel* label : sheet->findChildren<QLabel*>()) {
+                            sizes << label->font().pointSize();
+                          }
+                          sheet->close();
+                        }),
+             "a modal window stayed open");
     QApplication::setFont(before);
     QCOMPARE(sizes.size(), 79);
     for (int size : sizes) QCOMPARE(size, 8);
@@ -326,36 +354,57 @@ class HelpAboutTest : public QObject {
     QStringList texts;
     bool stillOpenAfterClick = false;
     bool closedByKey = false;
-    WithModals([&] { qm::OnSubnetCheatSheet(&window); },
-               [&](QWidget* sheet) {
-                 title = sheet->windowTitle();
-                 sheetFrame = sheet->frameGeometry();
-                 for (QLabel* label : sheet->findChildren<QLabel*>()) texts << label->text();
-                 QTest::mouseClick(sheet->findChildren<QLabel*>().value(4), Qt::LeftButton);
-                 stillOpenAfterClick = sheet->isVisible();
-                 if (how == "escape") {
-                   QTest::keyClick(sheet, Qt::Key_Escape);
-                 } else if (how == "enter") {
-                   QTest::keyClick(sheet, Qt::Key_Enter);
-                 } else if (how == "return") {
-                   QTest::keyClick(sheet, Qt::Key_Return);
-                 } else {
-                   sheet->close();
-                 }
-                 closedByKey = !sheet->isVisible();
-                 if (!closedByKey) sheet->close();  // do not hang the test
-               });
+    QVERIFY2(WithModals([&] { qm::OnSubnetCheatSheet(&window); },
+                        [&](QWidget* sheet) {
+                          title = sheet->windowTitle();
+                          sheetFrame = sheet->frameGeometry();
+                          for (QLabel* label : sheet->findChildren<QLabel*>())
+                            texts << label->text();
+                          QTest::mouseClick(sheet->findChildren<QLabel*>().value(4),
+                                            Qt::LeftButton);
+                          stillOpenAfterClick = sheet->isVisible();
+                          if (how == "escape") {
+                            QTest::keyClick(sheet, Qt::Key_Escape);
+                          } else if (how == "enter") {
+                            QTest::keyClick(sheet, Qt::Key_Enter);
+                          } else if (how == "return") {
+                            QTest::keyClick(sheet, Qt::Key_Return);
+                          } else {
+                            sheet->close();
+                          }
+                          closedByKey = !sheet->isVisible();
+                          if (!closedByKey) sheet->close();  // do not hang the test
+                        }),
+             "a modal window stayed open");
     QVERIFY(closedByKey);
     QVERIFY(stillOpenAfterClick);
     QCOMPARE(title, QStringLiteral("Subnet Cheat Sheet"));
     QCOMPARE(texts.size(), 78);
     QCOMPARE(texts.first(), QStringLiteral("# Subnet Bits"));
     QCOMPARE(texts.last(), QStringLiteral("16,777,216"));
+    // Centred over the owner: as much of the owner shows (or the sheet
+    // overhangs) on one side as on the other. An odd pixel left over goes to
+    // the right or bottom when the sheet is the smaller, to the left or top
+    // when it is the larger: the halving truncates toward zero.
     const QRect frame = window.frameGeometry();
-    const qm::ScreenPoint want = qm::CenteredPosition(
-        {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()},
-        sheetFrame.width(), sheetFrame.height());
-    QCOMPARE(sheetFrame.topLeft(), QPoint(want.x, want.y));
+    auto sidesDiffer = [](int ownerStart, int ownerSize, int sheetStart, int sheetSize) {
+      const int nearSide = sheetStart - ownerStart;
+      const int farSide = (ownerStart + ownerSize) - (sheetStart + sheetSize);
+      return farSide - nearSide;
+    };
+    auto leftOver = [](int ownerSize, int sheetSize) {
+      const int extra = ownerSize - sheetSize;
+      return extra % 2 == 0 ? 0 : (extra > 0 ? 1 : -1);
+    };
+    QCOMPARE(sidesDiffer(frame.left(), frame.width(), sheetFrame.left(), sheetFrame.width()),
+             leftOver(frame.width(), sheetFrame.width()));
+    QCOMPARE(sidesDiffer(frame.top(), frame.height(), sheetFrame.top(), sheetFrame.height()),
+             leftOver(frame.height(), sheetFrame.height()));
+    // It is not pulled onto the screen.
+    if (owner.left() < 0) {
+      QVERIFY(sheetFrame.left() < 0);
+      QVERIFY(sheetFrame.top() < 0);
+    }
   }
 };
 

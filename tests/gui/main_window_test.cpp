@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -22,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -78,6 +79,31 @@ const std::vector<AdapterInfo> kLoopbackAndEthernet = {
     {"eth0 (Ethernet)", "127.0.0.1", true},
 };
 
+// Runs a step on the window's thread just before the front end's first
+// wake-up (its queued call asking that thread to serve the workers) is
+// delivered: by then a worker's call is queued and has not been served.
+class BeforeFirstWakeUp final : public QObject {
+ public:
+  explicit BeforeFirstWakeUp(std::function<void()> step) : step_(std::move(step)) {
+    qApp->installEventFilter(this);
+  }
+  ~BeforeFirstWakeUp() override { qApp->removeEventFilter(this); }
+  bool ran() const { return ran_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!ran_ && event->type() == QEvent::MetaCall &&
+        qstrcmp(watched->metaObject()->className(), "qm::FrontEndReceiver") == 0) {
+      ran_ = true;
+      step_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> step_;
+  bool ran_ = false;
+};
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -93,12 +119,9 @@ class MainWindowTest : public QObject {
         [this](std::string text, std::string caption, MessageIcon icon) {
           boxes_.push_back({std::move(text), std::move(caption), icon});
         });
-    ExchangeTiming& timing = dlg_->context().Timing;
-    timing.firmwareQuerySends = 2;
-    timing.firmwareWaitMs = 150;
-    timing.extendedVersionWaitMs = 150;
-    timing.configurationWaitMs = 400;
-    timing.setReplyWaitMs = 500;
+    // The real waits: each ends as soon as every reader has answered, so a
+    // slow machine makes a test longer, never its results incomplete.
+    dlg_->context().Timing = ExchangeTiming{};
     dlg_->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg_.get()));
   }
@@ -173,7 +196,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), row);
   }
 
+  // The search stops sending firmware queries once this many readers are
+  // listed, instead of running all its sends.
+  void ExpectReaders(int readers) { dlg_->context().Timing.expectedReaders = readers; }
+
   void FindDevices(int expectedRows) {
+    ExpectReaders(expectedRows);
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Idle() && Rows(IDC_DEVICE_LIST) == expectedRows, 30000);
   }
@@ -480,18 +508,33 @@ class MainWindowTest : public QObject {
   }
 
   void discoveryFillsRowsAndAClickShowsAReader() {
+    // The readers answer only once the test has seen the window busy, so the
+    // search cannot end before that, however the threads are scheduled.
+    const auto busySeen = std::make_shared<std::atomic<bool>>(false);
     sim::Options options;
     options.readers = sim::MakeReaders(3, "127.0.0.2");
+    options.onReceive = [busySeen](const sim::Received&) {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!*busySeen && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
     sim::Simulator simulator(options);
     QCOMPARE(simulator.Start(), 0);
     Open();
     FindAdaptersAndChoose(0);
+    ExpectReaders(3);
+    // Firmware queries for as long as the readers may be held back; the
+    // phase still ends as soon as all three are listed.
+    dlg_->context().Timing.firmwareQuerySends = 240;
 
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
     // Busy: the operation controls are off and the wait cursor is up.
     for (int id : kOperationControls) QVERIFY(!dlg_->control(id)->isEnabled());
-    QTRY_VERIFY(QApplication::overrideCursor() &&
-                QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor,
+        30000);
+    *busySeen = true;
     QTRY_VERIFY_WITH_TIMEOUT(Idle(), 30000);
     QVERIFY(!QApplication::overrideCursor());
     for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
@@ -644,9 +687,9 @@ class MainWindowTest : public QObject {
       PostActivityText(ctx, "line with a line feed\n");
       done = true;
     });
-    QTRY_VERIFY(done.load());
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
     worker.join();
-    QTRY_COMPARE(activity->count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(activity->count(), 2, 30000);
     QCOMPARE(activity->line(1), QStringLiteral("line with a line feed\n"));
     const int width =
         QFontMetrics(activity->font()).horizontalAdvance(QString::fromStdString(wide));
@@ -673,24 +716,32 @@ class MainWindowTest : public QObject {
       seen = ui.NewParameters();
       done = true;
     });
-    QTRY_VERIFY(done.load());
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
     reader.join();
     QCOMPARE(seen.ip, std::string("typed"));
     QVERIFY(seen.clearGateway);
 
     // The window's thread does not serve the calls; Shutdown lets them go.
+    // When the wake-up that would have it serve the first one comes, the
+    // worker is waiting in that call: the window shuts down instead.
     std::optional<int> selected = 1;
     std::atomic<bool> returned{false};
+    bool returnedBeforeShutdown = true;
+    BeforeFirstWakeUp atWakeUp([&] {
+      returnedBeforeShutdown = returned.load();
+      ui.Shutdown();
+    });
     std::thread waiter([&] {
       seen = ui.NewParameters();
       selected = ui.SelectedReaderRow();
       ui.ShowMessage("never shown", "Error", MessageIcon::Error);
       returned = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    QVERIFY(!returned.load());
-    ui.Shutdown();
+    QTRY_VERIFY2_WITH_TIMEOUT(atWakeUp.ran(), "the worker's call never asked for the window",
+                              30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(returned.load(), "Shutdown left the worker waiting", 30000);
     waiter.join();
+    QVERIFY(!returnedBeforeShutdown);
     QCOMPARE(seen.ip, std::string());
     QVERIFY(!seen.clearGateway);
     QVERIFY(!selected);
@@ -745,18 +796,28 @@ class MainWindowTest : public QObject {
     QCOMPARE(simulator.Start(), 0);
     Open();
     FindAdaptersAndChoose(0);
-    dlg_->context().Timing = ExchangeTiming{};  // the real waits: about five seconds
+    // A firmware phase of two minutes: however slow the machine, the search
+    // is still in it when the window closes.
+    AppContext& ctx = dlg_->context();
+    ctx.Timing.firmwareQuerySends = 240;
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Rows(IDC_DEVICE_LIST) == 2, 20000);
-    QVERIFY(dlg_->context().OperationInProgress);
+    QVERIFY(ctx.OperationInProgress);
     QVERIFY(dlg_->close());
     QVERIFY(!dlg_->isVisible());
     QVERIFY(dlg_->frontEnd().IsShutDown());
-    QVERIFY(!dlg_->context().FindDevicesTask.Thread.joinable());
+    // Close has returned having joined the operation's thread and, through
+    // its exchange, the receive worker; the socket is closed.
+    QVERIFY(!ctx.FindDevicesTask.Thread.joinable());
+    QVERIFY(!ctx.FindDevicesTask.ThreadRunning());
+    QVERIFY(!ctx.ReceiveTask.Running);
+    QCOMPARE(ctx.ReaderSocket.load(), -1);
+    // The firmware phase was cut short: no later query ever went out.
+    QCOMPARE(ctx.DeviceList.ExtendedVersionCount(), std::size_t{0});
     QVERIFY(!QApplication::overrideCursor());
   }
 
-  void closingAfterSetWasClickedTwiceDuringItsExchangeEndsPromptly() {
+  void closingAfterSetWasClickedTwiceDuringItsExchangeCutsItShort() {
     sim::Options options;
     options.readers = sim::MakeReaders(2, "127.0.0.2");
     options.answerSet = false;  // the exchange waits its full time
@@ -767,24 +828,35 @@ class MainWindowTest : public QObject {
     FindDevices(2);
     ClickRow(IDC_DEVICE_LIST, 0);
     QTest::keyClicks(Get<QLineEdit>(IDC_NEW_IP), "10.1.2.3");
-    dlg_->context().Timing = ExchangeTiming{};  // a 2 s wait for the reply, then a search
+    // A two-minute wait for the reply that never comes: however slow the
+    // machine, the exchange is still waiting when the window closes.
+    AppContext& ctx = dlg_->context();
+    ctx.Timing.setReplyWaitMs = 120000;
 
     // The button stays enabled while its operation runs: the second click
     // finds the first one's thread running and starts nothing.
     QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
     QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(dlg_->context().ReaderSocket != -1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg_->context().ReaderSocket != -1, 30000);
     // The worker's line reaches the list with the next frame, which may come
     // after the socket is open; closing drops what is still queued.
-    QTRY_COMPARE(LinesEqualTo(QStringLiteral("Setting Network Configuration for 127.0.0.1")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        LinesEqualTo(QStringLiteral("Setting Network Configuration for 127.0.0.1")), 1, 30000);
     QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
 
-    QElapsedTimer closing;
-    closing.start();
     QVERIFY(dlg_->close());
-    QVERIFY(closing.elapsed() < 1000);
-    QVERIFY(!dlg_->context().SetConfigurationTask.Thread.joinable());
-    QCOMPARE(dlg_->context().ReaderSocket.load(), -1);
+    // Close has returned having joined every thread: the three operations',
+    // and the receive worker through its exchange; the socket is closed.
+    for (WorkerTask* task :
+         {&ctx.FindAdaptersTask, &ctx.FindDevicesTask, &ctx.SetConfigurationTask}) {
+      QVERIFY(!task->Thread.joinable());
+      QVERIFY(!task->ThreadRunning());
+    }
+    QVERIFY(!ctx.ReceiveTask.Running);
+    QCOMPARE(ctx.ReaderSocket.load(), -1);
+    QVERIFY(!ctx.OperationInProgress);
+    // The wait was cut short, not run to its end.
+    QVERIFY(!Traced("Set IP Address Timeout\n"));
     QCOMPARE(LinesEqualTo(QStringLiteral("Setting Network Configuration for 127.0.0.1")), 1);
   }
 

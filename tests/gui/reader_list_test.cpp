@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -243,11 +244,20 @@ class ReaderListTest : public QObject {
     AddReaders();
     Click(0);
     ExpectShown(0);
+    // The press moves the choice; the context-menu request that follows it
+    // brings up the list's own menu and leaves the choice where it is.
     QStringList seen;
-    WithMenus([&] { Click(3, {}, Qt::RightButton); },
-              [&](QMenu* menu) {
-                for (QAction* a : menu->actions()) seen << a->text();
-              });
+    WithMenus(
+        [&] {
+          Click(3, {}, Qt::RightButton);
+          QContextMenuEvent request(QContextMenuEvent::Mouse, RowCenter(3),
+                                    Readers()->viewport()->mapToGlobal(RowCenter(3)));
+          QApplication::sendEvent(Readers()->viewport(), &request);
+        },
+        [&](QMenu* menu) {
+          for (QAction* a : menu->actions()) seen << a->text();
+        });
+    QCOMPARE(seen, QStringList({"Copy"}));
     ExpectShown(3);
   }
 
@@ -285,6 +295,7 @@ class ReaderListTest : public QObject {
     QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), adapters->FirstSelectedRow());
 
     // "Find Reader Devices" then searches instead of asking for an adapter.
+    // No reader answers here, so short waits change nothing it shows.
     dlg_->context().Timing.firmwareQuerySends = 1;
     dlg_->context().Timing.firmwareWaitMs = 50;
     dlg_->context().Timing.extendedVersionWaitMs = 50;
@@ -295,6 +306,14 @@ class ReaderListTest : public QObject {
                              20000);
     dlg_->frontEnd().Flush();
     for (const Box& box : boxes_) QVERIFY2(box.caption != "No Network Selected", box.text.c_str());
+    QVERIFY(boxes_.empty());
+    auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
+    QStringList lines;
+    for (int row = 0; row < activity->count(); ++row) lines << activity->line(row);
+    QVERIFY2(lines.contains(QStringLiteral("Finding Reader Devices for 127.0.0.1...")),
+             qPrintable(lines.join('|')));
+    QVERIFY2(lines.contains(QStringLiteral("...Finished. Found 0 devices\n")),
+             qPrintable(lines.join('|')));
   }
 
   // --- Sorting and filtering --------------------------------------------
@@ -475,7 +494,7 @@ class ReaderListTest : public QObject {
         said = dlg_->frontEnd().Confirm("Set it anyway?", "Address In Use");
         done = true;
       });
-      QTRY_VERIFY(done.load());
+      QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
       worker.join();
       QCOMPARE(said, c.answer);
     }

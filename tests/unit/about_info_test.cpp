@@ -23,9 +23,10 @@ TEST(AboutInfo, SysCommandIgnoresTheLowFourBits) {
   for (const auto& c : cases) EXPECT_EQ(IsAboutSysCommand(c.command), c.about) << c.command;
 }
 
-TEST(AboutInfo, WebsiteIsTheBuildSetting) {
-  EXPECT_EQ(WebsiteAddress(), QM_WEBSITE_ADDRESS);
-  EXPECT_TRUE(WebsiteAddress().starts_with("http"));
+// The default build's address: a web page in the reserved .example domain,
+// so that no build ever sends anyone to a real site by accident.
+TEST(AboutInfo, WebsiteIsTheDefaultAddressInTheReservedDomain) {
+  EXPECT_EQ(WebsiteAddress(), "https://www.vantorel.example/");
 }
 
 }  // namespace

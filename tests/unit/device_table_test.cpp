@@ -313,11 +313,12 @@ TEST(DeviceTable, ApplyRepliesCountsEachEntryOnce) {
   };
   const Step steps[] = {
       {false, "10.0.0.2", '2', 1, 1, 0},
-      {false, "10.0.0.2", '3', 1, 1, 0},  // again: the text changes, the count not
+      // Again (an answer to a repeated query): the first answer stands.
+      {false, "10.0.0.2", '3', std::nullopt, 1, 0},
       {false, "10.0.0.9", '4', std::nullopt, 1, 0},
       {true, "10.0.0.1", 7, 0, 1, 1},
       {true, "READER.LOCAL", 5, 2, 1, 2},  // ASCII case does not matter
-      {true, "10.0.0.1", 8, 0, 1, 2},
+      {true, "10.0.0.1", 8, std::nullopt, 1, 2},
       {true, "10.0.0.9", 9, std::nullopt, 1, 2},
       {false, "reader.local", '6', 2, 2, 2},
   };
@@ -345,7 +346,15 @@ TEST(DeviceTable, ApplyRepliesCountsEachEntryOnce) {
     EXPECT_EQ(entry.ConfigIpText, stored->ConfigIpText) << what;
   }
   EXPECT_EQ(table.At(1)->ConfigIpText, "");  // never configured
+  EXPECT_EQ(table.At(1)->ExtendedVersionText, "V2");
+  EXPECT_EQ(table.At(0)->ConfigIpText, "10.0.0.7");
   EXPECT_EQ(table.At(0)->ExtendedVersionText, "");
+  bool repeated = false;
+  EXPECT_EQ(table.ApplyConfiguration("10.0.0.1", Datagram(124, 0xF9, {}), &repeated),
+            std::nullopt);
+  EXPECT_TRUE(repeated);
+  EXPECT_EQ(table.ApplyConfiguration("10.0.0.2", Datagram(124, 0xF9, {}), &repeated)->first, 1);
+  EXPECT_FALSE(repeated);
 
   table.Clear();
   EXPECT_EQ(table.ExtendedVersionCount(), 0u);

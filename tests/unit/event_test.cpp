@@ -43,7 +43,7 @@ TEST(Event, NamedCreateOrOpenGivesTheSameEvent) {
 TEST(Event, WaitEndsWhenAnotherThreadSignals) {
   Event e;
   std::thread t([&] { e.Signal(); });
-  EXPECT_EQ(e.Wait(5000), WaitResult::Signaled);
+  EXPECT_EQ(e.Wait(60000), WaitResult::Signaled);  // a bound on a hang, not a speed
   t.join();
 }
 

@@ -58,6 +58,18 @@ class Journal {
   std::vector<std::string> steps_;
 };
 
+// Waits until the journal has at least count steps; false if that has not
+// happened after a generous while, so that a thread that never gets there
+// fails the test instead of hanging it.
+bool WaitForSteps(Journal& journal, std::size_t count) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (journal.Steps().size() < count) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 void ExpectOperationControls(RecordingFrontEnd& fe, bool enabled) {
   EXPECT_EQ(fe.Snapshot().operationControlsEnabled, enabled);
 }
@@ -193,7 +205,7 @@ class QueuedOperation : public ::testing::Test {
     ASSERT_TRUE(StartTask(second));
     // Give the second thread the chance to run ahead; the order below holds
     // however long this takes.
-    while (journal.Steps().size() < 1) std::this_thread::yield();
+    ASSERT_TRUE(WaitForSteps(journal, 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
@@ -269,9 +281,9 @@ TEST(Operation, ShutdownEndsAWaitingOperationAndJoinsEachThreadOnce) {
   Engine ctx(fe, [&] {
     entered.Open();
     // Bounded, so that a Shutdown that fails to cut it short fails the test
-    // instead of hanging it.
-    context->Closing.Wait(10000);
-    journal.Add("first ends");
+    // instead of hanging it: the journal then says the wait ran out.
+    const bool cut = context->Closing.Wait(120000) == WaitResult::Signaled;
+    journal.Add(cut ? "first ends" : "first ran out its wait");
     return std::optional<std::vector<AdapterInfo>>{std::vector<AdapterInfo>{}};
   });
   context = &ctx;
@@ -281,14 +293,14 @@ TEST(Operation, ShutdownEndsAWaitingOperationAndJoinsEachThreadOnce) {
   OnFindAdapters(ctx);
   entered.Wait();
   StartOperation(ctx, ctx.FindDevicesTask);
-  while (journal.Steps().empty()) std::this_thread::yield();
+  ASSERT_TRUE(WaitForSteps(journal, 1));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(ctx.FindAdaptersTask.ThreadRunning());
   ASSERT_TRUE(ctx.FindDevicesTask.ThreadRunning());
 
-  const auto started = std::chrono::steady_clock::now();
+  // Returns once the running search has been cut short and both threads
+  // are joined.
   ctx.Shutdown();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
   // The close wakes both; which of them gets on first does not matter.
   std::vector<std::string> steps = journal.Steps();

@@ -390,11 +390,22 @@ TEST_F(UserGuide, InstructionVerbsAreBoldAndQuotedNamesItalic) {
 TEST_F(UserGuide, ArrivesWholeThroughSmallRequests) {
   SetTraceSinkForTesting([](std::string_view) {});
   std::string streamed;
-  const int calls =
-      StreamChunks(source_, 1000, [&](std::string_view chunk) { streamed.append(chunk); });
+  std::vector<std::size_t> sizes;
+  const int calls = StreamChunks(source_, 1000, [&](std::string_view chunk) {
+    streamed.append(chunk);
+    sizes.push_back(chunk.size());
+  });
   SetTraceSinkForTesting({});
   EXPECT_EQ(streamed, source_);
-  EXPECT_EQ(calls, static_cast<int>(source_.size() / 1000) + 2);
+  // Full 1,000-byte calls, then the rest (1 to 1,000 bytes), then an empty
+  // call that ends the stream.
+  EXPECT_EQ(calls, static_cast<int>(sizes.size()));
+  ASSERT_GE(sizes.size(), 3u);  // the guide is longer than one request
+  EXPECT_EQ(sizes.back(), 0u);
+  const std::size_t rest = sizes[sizes.size() - 2];
+  EXPECT_GE(rest, 1u);
+  EXPECT_LE(rest, 1000u);
+  for (std::size_t i = 0; i + 2 < sizes.size(); ++i) EXPECT_EQ(sizes[i], 1000u) << i;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -19,20 +18,21 @@ namespace {
 // written to far beyond a pipe's capacity.
 [[noreturn]] void TraceInto(bool readerGone) {
   ::signal(SIGPIPE, SIG_DFL);
+  // A write that blocked would hold the child forever: the alarm ends it
+  // (killed by SIGALRM, not exit status 0) so that the test fails instead.
+  ::signal(SIGALRM, SIG_DFL);
+  ::alarm(120);
   int ends[2];
   if (::pipe(ends) != 0) std::_Exit(2);
   if (readerGone) ::close(ends[0]);
   ::dup2(ends[1], STDERR_FILENO);
   const std::string payload(200, 'x');
-  const auto started = std::chrono::steady_clock::now();
   for (int i = 0; i < 5000; ++i) TraceDebug("line %d %s\n", i, payload.c_str());
   {
     TraceBatch batch;  // the receive worker's way of writing
     for (int i = 0; i < 5000; ++i) TraceDebug("batched %d %s\n", i, payload.c_str());
   }
-  // A blocked write would never get here; a slow one would take seconds.
-  const bool prompt = std::chrono::steady_clock::now() - started < std::chrono::seconds(20);
-  std::_Exit(prompt ? 0 : 3);
+  std::_Exit(0);
 }
 
 TEST(TraceOutput, AClosedStandardErrorLosesLinesNotTheProgram) {

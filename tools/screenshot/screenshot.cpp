@@ -6,7 +6,9 @@
 //
 // With DIR it also saves the subnet cheat sheet, the help viewer and the About
 // box there. With --shared OUT.png it takes the window with two readers that
-// answer from one address, the second of them selected.
+// answer from one address, the second of them selected. With --late OUT.png
+// it takes the window with six readers of which three answer 800 ms late and
+// the last never sends its configuration, one of the late ones selected.
 //
 // With --sizes DIR it takes the window twice more: at its default size after
 // finding 200 readers (DIR/screenshot-200.png), and maximised at 1.5 scale
@@ -53,7 +55,7 @@ void ClickRow(qm::ReportListView* list, int row) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-enum class Mode { Default, Sizes, Maximised, Shared };
+enum class Mode { Default, Sizes, Maximised, Shared, Late };
 
 // The maximised picture in a process of its own: the scale is fixed before
 // QApplication starts.
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   Mode mode = Mode::Default;
   if (argc == 3 && std::strcmp(argv[1], "--sizes") == 0) mode = Mode::Sizes;
   if (argc == 3 && std::strcmp(argv[1], "--shared") == 0) mode = Mode::Shared;
+  if (argc == 3 && std::strcmp(argv[1], "--late") == 0) mode = Mode::Late;
   if (argc == 3 && std::strcmp(argv[1], "--maximised") == 0) {
     mode = Mode::Maximised;
     qputenv("QT_SCALE_FACTOR", "1.5");
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
     return Fail(
         "usage: screenshot OUT.png [DIALOGS_DIR] | --sizes DIR | --maximised OUT.png | "
-        "--shared OUT.png");
+        "--shared OUT.png | --late OUT.png");
   }
   const QString out = QString::fromLocal8Bit(mode == Mode::Default ? argv[1] : argv[2]);
   QString dialogsDir;
@@ -93,7 +96,10 @@ int main(int argc, char** argv) {
       return Fail("the maximised picture failed");
     }
   }
-  const int readerCount = mode == Mode::Default ? 3 : mode == Mode::Shared ? 4 : 200;
+  const int readerCount = mode == Mode::Default ? 3
+                          : mode == Mode::Shared ? 4
+                          : mode == Mode::Late   ? 6
+                                                 : 200;
 
   qm::sim::Options options;
   options.readers = qm::sim::MakeReaders(readerCount, "127.0.0.2");
@@ -105,6 +111,12 @@ int main(int argc, char** argv) {
   options.readers[1].extendedVersion = "V1.0.3";
   // Two readers at one address, as after a mistyped address.
   if (mode == Mode::Shared) options.readers[3].address = options.readers[1].address;
+  // Readers busy with their own work answer late; one never sends its
+  // configuration at all.
+  if (mode == Mode::Late) {
+    for (int i = 3; i < readerCount; ++i) options.readers[i].replyDelayMs = 800;
+    options.readers[readerCount - 1].answersConfiguration = false;
+  }
   qm::sim::Simulator simulator(options);
   if (simulator.Start() != 0) return Fail("cannot start the simulated readers");
 
@@ -145,9 +157,9 @@ int main(int argc, char** argv) {
                        60000)) {
     return Fail("the readers were not found");
   }
-  ClickRow(devices, mode == Mode::Shared ? 3 : 0);
+  ClickRow(devices, mode == Mode::Shared ? 3 : mode == Mode::Late ? 4 : 0);
   qobject_cast<QLineEdit*>(dialog.control(qm::IDC_NEW_IP))->setText(QStringLiteral("127.0.0.12"));
-  if (mode != Mode::Shared) {
+  if (mode != Mode::Shared && mode != Mode::Late) {
     qobject_cast<QLineEdit*>(dialog.control(qm::IDC_NEW_SUBNET_BITS))->setText(QStringLiteral("8"));
   }
   QTest::qWait(300);
