@@ -5,7 +5,8 @@
 //   scripts/in-netns.sh build/bench/window_bench 2>/dev/null
 //   scripts/in-netns.sh build/bench/window_bench discovery 5000 2>/dev/null
 //
-// Parts: "discovery N" (one search, N readers), "lines", "selectall",
+// Parts: "discovery N" (one search, N readers), "late" (readers that answer
+// late, lose replies or send no configuration), "lines", "selectall",
 // "flood"; without arguments all of them, with 5,000 readers.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -121,10 +123,12 @@ SearchFigures Search(qm::CQuillmereDlg& dlg, qm::sim::Simulator& sim,
   return f;
 }
 
-std::unique_ptr<qm::sim::Simulator> StartSimulator(int readers,
-                                                   std::atomic<std::int64_t>& firstQueryNs) {
+std::unique_ptr<qm::sim::Simulator> StartSimulator(
+    int readers, std::atomic<std::int64_t>& firstQueryNs,
+    const std::function<void(qm::sim::Options&)>& adjust = {}) {
   qm::sim::Options options;
   options.readers = qm::sim::MakeReaders(readers, "127.0.1.1");
+  if (adjust) adjust(options);
   options.record = false;
   options.onReceive = [&firstQueryNs](const qm::sim::Received& d) {
     if (d.bytes.size() > 3 && d.bytes[3] == 0xF6) {
@@ -148,6 +152,48 @@ void Discovery(int readers) {
   std::printf("| %5d | %5d | %5d | %5zu | %8.0f ms | %7.0f ms | %5.0f ms | %d |\n", readers, f.rows,
               f.extended, f.configured, f.firstReplyToLastRowMs, f.workerDoneMs, f.worstStallMs,
               f.batches);
+}
+
+// Populations that are not all prompt: readers 200-800 ms behind their
+// neighbours, lost replies, readers that never send their configuration.
+void LateReaders() {
+  std::printf(
+      "| population | rows | extended versions | configurations | first query to the summary "
+      "line | incomplete line |\n|---|---|---|---|---|---|\n");
+  struct Population {
+    const char* name;
+    int readers;
+    std::function<void(qm::sim::Options&)> adjust;
+  };
+  auto late = [](int delayMs) {
+    return [delayMs](qm::sim::Options& o) {
+      for (std::size_t i = 100; i < o.readers.size(); ++i) o.readers[i].replyDelayMs = delayMs;
+    };
+  };
+  const Population populations[] = {
+      {"100 prompt + 100 answering 300 ms late", 200, late(300)},
+      {"100 prompt + 100 answering 800 ms late", 200, late(800)},
+      {"200, 10% of version and configuration replies lost", 200,
+       [](qm::sim::Options& o) { o.dropPercent = 10; }},
+      {"200, 50% of version and configuration replies lost", 200,
+       [](qm::sim::Options& o) { o.dropPercent = 50; }},
+      {"200, of which 10 never send their configuration", 200,
+       [](qm::sim::Options& o) {
+         for (std::size_t i = 190; i < o.readers.size(); ++i) {
+           o.readers[i].answersConfiguration = false;
+         }
+       }},
+      {"200, all prompt", 200, {}},
+  };
+  for (const Population& p : populations) {
+    std::atomic<std::int64_t> firstQueryNs{0};
+    auto sim = StartSimulator(p.readers, firstQueryNs, p.adjust);
+    auto dlg = OpenWindow();
+    const SearchFigures f = Search(*dlg, *sim, firstQueryNs);
+    const bool incomplete = ActivityHas(*dlg, "Not every reader answered");
+    std::printf("| %s | %d | %d | %zu | %.0f ms | %s |\n", p.name, f.rows, f.extended,
+                f.configured, f.workerDoneMs, incomplete ? "yes" : "no");
+  }
 }
 
 // Lines posted by a worker while the list holds `before` lines: the window's
@@ -278,6 +324,7 @@ int main(int argc, char** argv) {
     }
     for (int n : counts) Discovery(n);
   }
+  if (all || part == "late") LateReaders();
   if (all || part == "lines") Lines();
   if (all || part == "selectall") SelectAll();
   if (all || part == "flood") Flood(20000, 8);
