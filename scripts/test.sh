@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit, exchange
-# and widget tests, a long run of the window, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the exchange tests and the
-# window's tests (offscreen) under ThreadSanitizer, and every fuzz target for
-# a bounded time (QM_FUZZ_SECONDS each, default 30).
+# and widget tests, a long run of the window, the same tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer and under ThreadSanitizer
+# (the window's on the offscreen platform), and every fuzz target for a
+# bounded time (QM_FUZZ_SECONDS each, default 30). Tests run one per core at a
+# time: each one that opens a socket has a network namespace of its own, and
+# each writes only to its own temporary files. Every test has a time limit
+# (cmake/QuillmereTests.cmake), so a hang fails that test by name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,7 +17,7 @@ echo "== build and test (g++)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQM_BUILD_GUI=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -j1
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== long run: 40 discoveries of 3,000 readers in one window (offscreen)"
 # Fails when threads or open files grow between the 10th and the 40th
@@ -25,43 +28,31 @@ if ! scripts/in-netns.sh build/bench/long_run 2>build/long_run.stderr; then
   exit 1
 fi
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer (clang)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DQM_BUILD_GUI=OFF -DQM_BUILD_BENCH=OFF -DQM_SANITIZE=address,undefined -DQM_FUZZ=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure --no-tests=error -j1
-
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer (clang), the window's tests on the offscreen platform"
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer (clang): every test, the window's on the offscreen platform"
 # Qt is not instrumented, but ASan still sees every allocation and free it
 # makes, and LeakSanitizer checks the whole process at exit. None of Qt's
 # own allocations shows up as a leak on the offscreen platform, so nothing is
 # suppressed; a Qt-internal leak would go into tests/lsan-qt.supp, one
 # commented entry per library.
-cmake -S . -B build-asan-gui -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DQM_BUILD_GUI=ON -DQM_BUILD_BENCH=OFF -DQM_SANITIZE=address,undefined >/dev/null
-# shellcheck disable=SC2046
-cmake --build build-asan-gui -j"$jobs" --target $(basename -s .cpp tests/gui/*.cpp)
+cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DQM_BUILD_GUI=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF -DQM_SANITIZE=address,undefined \
+  -DQM_FUZZ=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
 lsan_options="print_suppressions=0"
 [[ -f tests/lsan-qt.supp ]] && lsan_options+=" suppressions=$PWD/tests/lsan-qt.supp"
 ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="$lsan_options" \
   UBSAN_OPTIONS="print_stacktrace=1" \
-  ctest --test-dir build-asan-gui -R '^gui_' --output-on-failure --no-tests=error -j1
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
-echo "== ThreadSanitizer (clang), exchange tests"
+echo "== ThreadSanitizer (clang): every test, the window's on the offscreen platform"
+# Qt itself is not instrumented; tests/tsan-qt.supp names the Qt internals
+# that TSan cannot see into.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DQM_BUILD_GUI=OFF -DQM_BUILD_BENCH=OFF -DQM_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j"$jobs" --target exchange_tests unit_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure --no-tests=error -j1
-
-echo "== ThreadSanitizer (clang), the window's tests on the offscreen platform"
-# Only the widget tests are built here; Qt itself is not instrumented, and
-# tests/tsan-qt.supp names the Qt internals that TSan cannot see into.
-cmake -S . -B build-tsan-gui -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DQM_BUILD_GUI=ON -DQM_BUILD_BENCH=OFF -DQM_SANITIZE=thread >/dev/null
-# shellcheck disable=SC2046
-cmake --build build-tsan-gui -j"$jobs" --target $(basename -s .cpp tests/gui/*.cpp)
+  -DQM_BUILD_GUI=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF -DQM_SANITIZE=thread \
+  -DQM_FUZZ=OFF >/dev/null
+cmake --build build-tsan -j"$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-qt.supp" \
-  ctest --test-dir build-tsan-gui -R '^gui_' --output-on-failure --no-tests=error -j1
+  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== fuzz ${fuzz_seconds}s each (clang, ASan+UBSan, coverage hooks in the code under test)"
 # An optimised build of its own: at -O0 libFuzzer gets through 3-5 times fewer
@@ -71,7 +62,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
 fuzz_targets=(datagram device_table validation text rtf plan arguments)
 cmake --build build-fuzz -j"$jobs" --target "${fuzz_targets[@]/#/fuzz_}"
 # Every checked-in seed and regression input once, before any fuzzing.
-ctest --test-dir build-fuzz -R '^fuzz_' --output-on-failure --no-tests=error -j1
+ctest --test-dir build-fuzz -R '^fuzz_' --output-on-failure --no-tests=error -j"$jobs"
 # Each target starts from its checked-in seeds and regressions and the corpus
 # earlier runs left in build-fuzz/fuzz/<target>/corpus. When one fails,
 # libFuzzer leaves the input in build-fuzz/fuzz/<target>/artifacts/ (crash-*,

@@ -13,7 +13,9 @@ class UdpEndpoint {
  public:
   // Each returns 0 on success or the errno of the failure.
   static int Open(int& fd);        // AF_INET, SOCK_DGRAM, UDP, close-on-exec
-  static void SetOptions(int fd);  // SO_BROADCAST, SO_REUSEADDR, a large SO_RCVBUF
+  // SO_BROADCAST and a large SO_RCVBUF; never SO_REUSEADDR, so the bind is
+  // exclusive and no other socket can take the replies.
+  static void SetOptions(int fd);
   // Binds to address:port; an address that does not convert binds 0.0.0.0.
   static int Bind(int fd, std::string_view address, std::uint16_t port);
   // Sends to address:port (dotted text); the result is the errno or 0.

@@ -73,6 +73,12 @@ struct Model {
   int Answer(const std::string& sender, std::vector<bool>& flags, std::size_t& count) {
     const auto found = rowsByFold.find(Fold(sender));
     if (found == rowsByFold.end()) return -1;
+    // An answer to a repeated query, from readers that all answered before,
+    // changes nothing.
+    if (std::all_of(found->second.begin(), found->second.end(),
+                    [&](int row) { return flags[static_cast<std::size_t>(row)]; })) {
+      return -1;
+    }
     for (const int row : found->second) {
       if (!flags[static_cast<std::size_t>(row)]) {
         flags[static_cast<std::size_t>(row)] = true;
