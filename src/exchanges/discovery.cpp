@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <string>
 
 #include "adapters/adapter_search.h"
@@ -66,9 +65,21 @@ int WaitAfterFirmwareQuery(AppContext& ctx, int timeoutMs, int expected) {
 // has answered or maxMs have passed since the broadcast. Readers that answer
 // late or lose a reply are still decoded; nobody waits for readers that
 // already did. False when the front end is closing.
+// Which of the table's answers a query waits for.
+struct Answers {
+  std::size_t (DeviceTable::*count)() const;
+  std::vector<std::string> (DeviceTable::*missing)() const;
+};
+constexpr Answers kExtendedVersions{&DeviceTable::ExtendedVersionCount,
+                                    &DeviceTable::WithoutExtendedVersion};
+constexpr Answers kConfigurations{&DeviceTable::ConfiguredCount,
+                                  &DeviceTable::WithoutConfiguration};
+
 bool QueryEveryReader(AppContext& ctx, int fd, Bytes query, int maxMs, int repeatMs,
-                      const std::function<bool()>& allAnswered,
-                      const std::function<std::vector<std::string>()>& unanswered) {
+                      Answers answers) {
+  const DeviceTable& table = ctx.DeviceList;
+  auto allAnswered = [&] { return (table.*answers.count)() >= table.Count(); };
+  auto unanswered = [&] { return (table.*answers.missing)(); };
   using namespace std::chrono;
   const auto sent = steady_clock::now();
   const auto deadline = sent + milliseconds(maxMs);
@@ -171,20 +182,11 @@ ExchangeResult DiscoverReaderDevices(AppContext* ctxPointer, std::string* errorT
       PostActivity(ctx, "Getting Extended Version for devices...");
       closing = !QueryEveryReader(ctx, fd, BuildExtendedVersionQuery(),
                                   timing.extendedVersionWaitMs, timing.repeatMs,
-                                  [&] {
-                                    return ctx.DeviceList.ExtendedVersionCount() >=
-                                           ctx.DeviceList.Count();
-                                  },
-                                  [&] { return ctx.DeviceList.WithoutExtendedVersion(); });
+                                  kExtendedVersions);
       if (!closing) {
         PostActivity(ctx, "Getting Configuration Version...");
         closing = !QueryEveryReader(ctx, fd, BuildConfigurationQuery(),
-                                    timing.configurationWaitMs, timing.repeatMs,
-                                    [&] {
-                                      return ctx.DeviceList.ConfiguredCount() >=
-                                             ctx.DeviceList.Count();
-                                    },
-                                    [&] { return ctx.DeviceList.WithoutConfiguration(); });
+                                    timing.configurationWaitMs, timing.repeatMs, kConfigurations);
       }
     }
   }

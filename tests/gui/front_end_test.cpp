@@ -26,8 +26,10 @@
 #include "shell/app_context.h"
 #include "shell/ui/main_dialog.h"
 #include "window/resource_ids.h"
+#include "before_first_wake_up.h"
 
 using namespace qm;
+using qm::test::BeforeFirstWakeUp;
 
 namespace {
 
@@ -57,31 +59,6 @@ DeviceEntry Reader(int i) {
   entry.MacText = mac;
   return entry;
 }
-
-// Runs a step on the window's thread just before the front end's first
-// wake-up (its queued call asking that thread to serve the workers) is
-// delivered: by then a worker's call is queued and has not been served.
-class BeforeFirstWakeUp final : public QObject {
- public:
-  explicit BeforeFirstWakeUp(std::function<void()> step) : step_(std::move(step)) {
-    qApp->installEventFilter(this);
-  }
-  ~BeforeFirstWakeUp() override { qApp->removeEventFilter(this); }
-  bool ran() const { return ran_; }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!ran_ && event->type() == QEvent::MetaCall &&
-        qstrcmp(watched->metaObject()->className(), "qm::FrontEndReceiver") == 0) {
-      ran_ = true;
-      step_();
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> step_;
-  bool ran_ = false;
-};
 
 // Delivers every event already posted to the window's thread (wake-ups
 // included), but fires no timer: a batch due only by its frame timer stays due.

@@ -40,8 +40,10 @@
 #include "simulator.h"
 #include "window/dialog_template.h"
 #include "window/resource_ids.h"
+#include "before_first_wake_up.h"
 
 using namespace qm;
+using qm::test::BeforeFirstWakeUp;
 
 namespace {
 
@@ -77,31 +79,6 @@ AdapterQuery FakeAdapters(std::vector<AdapterInfo> adapters) {
 const std::vector<AdapterInfo> kLoopbackAndEthernet = {
     {"lo (loopback)", "127.0.0.1", false},
     {"eth0 (Ethernet)", "127.0.0.1", true},
-};
-
-// Runs a step on the window's thread just before the front end's first
-// wake-up (its queued call asking that thread to serve the workers) is
-// delivered: by then a worker's call is queued and has not been served.
-class BeforeFirstWakeUp final : public QObject {
- public:
-  explicit BeforeFirstWakeUp(std::function<void()> step) : step_(std::move(step)) {
-    qApp->installEventFilter(this);
-  }
-  ~BeforeFirstWakeUp() override { qApp->removeEventFilter(this); }
-  bool ran() const { return ran_; }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!ran_ && event->type() == QEvent::MetaCall &&
-        qstrcmp(watched->metaObject()->className(), "qm::FrontEndReceiver") == 0) {
-      ran_ = true;
-      step_();
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> step_;
-  bool ran_ = false;
 };
 
 }  // namespace
