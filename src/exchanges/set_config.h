@@ -19,6 +19,7 @@ struct NewNetworkParameters;
 struct ChangeCheck {
   bool changed = false;
   std::string detail;
+  bool shared = false;  // it took the address and now shares it with another reader
 };
 ChangeCheck CheckChange(const NewNetworkParameters& params, const std::optional<DeviceEntry>& now);
 

@@ -338,8 +338,11 @@ TEST_F(CliTest, SetWarnsOfAnAddressAnotherReaderUses) {
       "127.0.0.3; two readers with one address cannot be told apart\n"))
       << result.err;
   EXPECT_EQ(Received(0xFC).size(), 1u);
-  // Both now answer from 127.0.0.3, so the change cannot be confirmed.
-  EXPECT_EQ(result.status, 1);
+  // Both now answer from 127.0.0.3: the reader took it.
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("changed: address 127.0.0.3, now shared with another reader"),
+            std::string::npos)
+      << result.out;
 }
 
 TEST_F(CliTest, SetExitsWithOneWhenTheReaderIsMissingOrDoesNotConfirm) {

@@ -258,12 +258,15 @@ TEST_F(SetConfigTest, AnAddressInUseIsSentOnlyAfterTheUserAgrees) {
       EXPECT_EQ(NewActivity().back(),
                 "Set Network Configuration cancelled: " + c.ip + " is in use by reader " + c.other);
     } else if (asked) {
-      // Done as asked: the search then finds two readers at that address.
-      ASSERT_EQ(boxes.size(), 2u);
-      EXPECT_EQ(boxes[1].text,
-                "Reader 02-51-4D-00-00-01 (127.0.0.2) did not take the change: it now shares "
-                "address 127.0.0.3 with another reader, so its configuration cannot be told "
-                "apart.");
+      // Done as asked: the search then finds two readers at that address,
+      // and says the reader took it.
+      EXPECT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(NewActivity().back(),
+                "Reader 02-51-4D-00-00-01 took the new configuration: address 127.0.0.3, now "
+                "shared with another reader (its configuration cannot be read while two readers "
+                "answer from one address)");
+      ASSERT_FALSE(fe.Outcomes().empty());
+      EXPECT_TRUE(fe.Outcomes().back().changed);
     } else {
       EXPECT_TRUE(boxes.empty());
     }
