@@ -162,7 +162,7 @@ int Command::Run(const std::vector<std::string>& args, Console& console,
   if (parsed.Has("--log") && !session.StartLog(parsed.Value("--log"))) return kExitUsage;
   const int status = Execute(parsed, session);
   if (session.Interrupted()) {
-    console.Error("interrupted");
+    if (!session.InterruptReported()) console.Error("interrupted");
     return kExitInterrupted;
   }
   return status;

@@ -42,6 +42,7 @@ void SendRequest(AppContext& ctx, int fd, Bytes request, const std::string& dest
     ctx.Log.LogDatagram(LogDirection::Sent, DatagramLogText(request, suffix));
   }
   UdpEndpoint::SendTo(fd, request, destination, ReaderPort);
+  ++ctx.SetRequestsSent;
 }
 
 bool Unicast(const NewNetworkParameters& params) {

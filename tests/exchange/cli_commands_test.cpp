@@ -327,22 +327,66 @@ TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
   EXPECT_EQ(simulator->Readers().at(0).address, "127.0.0.2");
 }
 
-// The new address is one another reader answers from: said on standard
-// error, and sent only because --yes was given.
-TEST_F(CliTest, SetWarnsOfAnAddressAnotherReaderUses) {
-  StartSimulator(sim::MakeReaders(2));
-  const CliResult result =
-      Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.0.3", "--yes"});
-  EXPECT_TRUE(result.err.starts_with(
-      "quillmere-cli: warning: reader 02-51-4D-00-00-02 (127.0.0.3) already uses address "
-      "127.0.0.3; two readers with one address cannot be told apart\n"))
-      << result.err;
-  EXPECT_EQ(Received(0xFC).size(), 1u);
-  // Both now answer from 127.0.0.3: the reader took it.
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find("changed: address 127.0.0.3, now shared with another reader"),
-            std::string::npos)
-      << result.out;
+// A questioned change is refused with its reason before anything is sent,
+// --yes or not, and on a terminal too; --force sends it.
+TEST_F(CliTest, SetRefusesAQuestionedChangeUnlessForced) {
+  auto readers = sim::MakeReaders(2);
+  readers[0] = Configured(readers[0], {127, 0, 0, 2}, 24, {127, 0, 0, 1});
+  StartSimulator(readers);
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--ip", "255.255.255.255"},
+       "255.255.255.255 is the broadcast address of every network, which no host can have"},
+      {{"--ip", "224.0.0.1"},
+       "224.0.0.1 is a multicast address (224.0.0.0 to 239.255.255.255), which no host can "
+       "have"},
+      {{"--ip", "0.0.5.0"},
+       "0.0.5.0 is in 0.0.0.0/8, which no host can have; the reader reads 0.0.M.0 as automatic "
+       "modes, which AutoIP, DHCP and BootP choose"},
+      {{"--ip", "127.0.0.255", "--subnet-bits", "24"},
+       "127.0.0.255 is the broadcast address of its subnet 127.0.0.0/24, which no host can "
+       "have"},
+      // The gateway the reader keeps is outside the new subnet.
+      {{"--ip", "10.0.0.9", "--subnet-bits", "24"},
+       "the gateway 127.0.0.1, which the reader keeps, is outside the subnet 10.0.0.0/24 of "
+       "address 10.0.0.9, so the reader could not reach it"},
+      {{"--ip", "127.0.0.9", "--gateway", "127.0.0.9"},
+       "the gateway 127.0.0.9 is the new address itself"},
+      {{"--ip", "127.0.0.3"},
+       "reader 02-51-4D-00-00-02 (127.0.0.3) already uses address 127.0.0.3; two readers with "
+       "one address cannot be told apart"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::vector<std::string> args = {"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<std::string> yes = args;
+    yes.push_back("--yes");
+    const CliResult refused = Run(yes);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "quillmere-cli: " + c.reason +
+                               "\nquillmere-cli: nothing was sent: give --force to send it "
+                               "anyway\n");
+    std::istringstream input("y\n");
+    const CliResult asked = Run(args, cli::Terminal{true, true, &input, -1});
+    EXPECT_EQ(asked.status, 2);
+    ExpectNothingSet();
+  }
+  // The automatic modes are what 0.0.M.0 stands for: not questioned.
+  EXPECT_EQ(Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-02", "--dhcp", "--yes"}).status,
+            0);
+  const CliResult forced = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip",
+                                "224.0.0.1", "--yes", "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(forced.err,
+            "quillmere-cli: warning: 224.0.0.1 is a multicast address (224.0.0.0 to "
+            "239.255.255.255), which no host can have\n");
+  EXPECT_EQ(Received(0xFC).size(), 2u);
+  EXPECT_EQ(Dotted(simulator->Readers().at(0).record.data()), "224.0.0.1");
 }
 
 TEST_F(CliTest, SetExitsWithOneWhenTheReaderIsMissingOrDoesNotConfirm) {
@@ -444,8 +488,8 @@ TEST_F(CliTest, ApplyChangesTwentyReadersAndChecksEach) {
         expected.push_back("0.0.4.0/0/0.0.0.0");
         break;
       case 3:
-        plan += mac + ", 127.0.3." + n + " ,24,127.0.0.1,,\r\n";
-        expected.push_back("127.0.3." + n + "/24/127.0.0.1");
+        plan += mac + ", 127.0.3." + n + " ,24,127.0.3.1,,\r\n";
+        expected.push_back("127.0.3." + n + "/24/127.0.3.1");
         break;
     }
   }
@@ -581,20 +625,35 @@ TEST_F(CliTest, ApplyDryRunShowsTheRequestsAndSendsNothing) {
   EXPECT_EQ(
       result.out,
       "line 2: 02-51-4D-00-00-01 (127.0.0.2): IpSetupRequest to 255.255.255.255: " + broadcast +
+          "\n  now:  address 0.0.0.0 (AutoIP/DHCP/BootP), subnet bits 0, gateway 0.0.0.0"
+          "\n  sent: address 127.0.1.1 (static); subnet bits and gateway are not sent (the "
+          "reader keeps its own)"
           "\nline 3: 02-51-4D-00-00-02 (127.0.0.3): SetConfigurationRequest "
           "to 127.0.0.3: " +
-          unicast + "\n");
+          unicast +
+          "\n  now:  address 0.0.0.0 (AutoIP/DHCP/BootP), subnet bits 0, gateway 0.0.0.0"
+          "\n  sent: address 10.0.0.9 (static), subnet bits 24, gateway 0.0.0.0\n");
   result = Run({"apply", "--adapter", "lo", "--dry-run", "--json", path});
+  const std::string current =
+      "\"current\":{\"address\":\"0.0.0.0\",\"gateway\":\"0.0.0.0\",\"subnet_bits\":0,"
+      "\"autoip\":true,\"dhcp\":true,\"bootp\":true}";
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(
       result.out,
       "[\n{\"line\":2,\"mac\":\"02-51-4D-00-00-01\",\"reader\":\"127.0.0.2\",\"requested\":"
-      "\"127.0.1.1\",\"request\":\"IpSetupRequest\",\"destination\":\"255.255.255.255\","
+      "\"127.0.1.1\"," +
+          current +
+          ",\"sent\":{\"address\":\"127.0.1.1\",\"gateway\":null,\"subnet_bits\":null,"
+          "\"autoip\":false,\"dhcp\":false,\"bootp\":false},\"request\":\"IpSetupRequest\",\"destination\":\"255.255.255.255\","
       "\"hex\":\"" +
           broadcast +
           "\",\"result\":\"dry run\"},\n"
           "{\"line\":3,\"mac\":\"02-51-4D-00-00-02\",\"reader\":\"127.0.0.3\",\"requested\":"
-          "\"10.0.0.9, subnet bits 24, gateway 0.0.0.0\",\"request\":\"SetConfigurationRequest\","
+          "\"10.0.0.9, subnet bits 24, gateway 0.0.0.0\"," +
+          current +
+          ",\"sent\":{\"address\":\"10.0.0.9\",\"gateway\":\"0.0.0.0\",\"subnet_bits\":24,"
+          "\"autoip\":false,\"dhcp\":false,\"bootp\":false},"
+          "\"request\":\"SetConfigurationRequest\","
           "\"destination\":\"127.0.0.3\",\"hex\":\"" +
           unicast + "\",\"result\":\"dry run\"}\n]\n");
   ExpectNothingSet();
