@@ -186,7 +186,9 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     return kExitNotChanged;
   }
   std::string line = who + ": changed: " + verdict.detail;
-  if (now->SenderIpText != reader.SenderIpText) line += "; answers from " + now->SenderIpText;
+  if (now->SenderIpText != reader.SenderIpText && !verdict.shared) {
+    line += "; answers from " + now->SenderIpText;
+  }
   session.console.Out(line + "\n");
   return kExitOk;
 }
