@@ -1,5 +1,6 @@
 // quillmere-cli's commands through RunCli, with short waits, against the
 // reader simulator on loopback.
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -421,8 +422,14 @@ TEST_F(CliTest, SetOnATerminalAsksFirstAndShowsProgress) {
     const CliResult result = Run(
         {"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.1.1"}, terminal);
     EXPECT_NE(result.err.find("Finding Reader Devices for 127.0.0.1...\n"), std::string::npos);
-    EXPECT_NE(result.err.find("Change reader 02-51-4D-00-00-01 at 127.0.0.2 to 127.0.1.1? [y/N] "),
-              std::string::npos);
+    // The reader's configuration, and the one to be sent, before the question.
+    EXPECT_NE(result.err.find("Reader 02-51-4D-00-00-01 at 127.0.0.2 now: address 0.0.0.0 "
+                              "(AutoIP/DHCP/BootP), subnet bits 0, gateway 0.0.0.0\n"
+                              "To be sent: address 127.0.1.1 (static); subnet bits and gateway "
+                              "are not sent (the reader keeps its own)\n"
+                              "Change reader 02-51-4D-00-00-01 at 127.0.0.2 to 127.0.1.1? [y/N] "),
+              std::string::npos)
+        << result.err;
     if (answer == "n") {
       EXPECT_EQ(result.status, 1);
       EXPECT_NE(result.err.find("quillmere-cli: nothing was sent\n"), std::string::npos);
@@ -436,6 +443,83 @@ TEST_F(CliTest, SetOnATerminalAsksFirstAndShowsProgress) {
       EXPECT_EQ(Received(0xFC).size(), 1u);
     }
   }
+}
+
+// A unicast change carries subnet bits and gateway both: a reader that sent
+// no configuration cannot have the ones not given kept, so it is refused;
+// given both, the change goes.
+TEST_F(CliTest, APartialUnicastChangeNeedsTheReadersConfiguration) {
+  StartSimulator(sim::MakeReaders(1), [](sim::Options& o) { o.answerConfiguration = false; });
+  CliResult result = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip",
+                          "127.0.0.9", "--subnet-bits", "24", "--yes"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "quillmere-cli: reader 02-51-4D-00-00-01 (127.0.0.2) sent no configuration, so the "
+            "subnet bits and gateway not given cannot be kept: give --subnet-bits, and --gateway "
+            "or --clear-gateway\n");
+  const std::string path = File("plan.csv",
+                                "mac,ip,gateway,subnet_bits,clear_gateway\n"
+                                "02-51-4D-00-00-01,127.0.0.9,,,1\n");
+  result = Run({"apply", "--adapter", "lo", path});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, path +
+                            ":2: reader 02-51-4D-00-00-01 (127.0.0.2) sent no configuration, so "
+                            "the subnet bits and gateway not given cannot be kept: give "
+                            "subnet_bits, and gateway or clear_gateway\n"
+                            "quillmere-cli: the plan has errors: nothing was sent\n");
+  ExpectNothingSet();
+
+  result = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.0.9",
+                "--subnet-bits", "24", "--clear-gateway", "--yes"});
+  EXPECT_EQ(Received(0xFD).size(), 1u);
+  EXPECT_EQ(simulator->Readers().at(0).record[6], 24);
+}
+
+// Interrupted while waiting for a reader's answer: the requests already sent
+// are named, and their readers' state is not guessed.
+TEST_F(CliTest, AnInterruptionAfterARequestWentOutSaysWhichWereSent) {
+  int interrupt[2];
+  ASSERT_EQ(::pipe2(interrupt, O_CLOEXEC), 0);
+  // The interruption ends the wait, long as it is.
+  timing.setReplyWaitMs = 600000;
+  StartSimulator(sim::MakeReaders(2), [&](sim::Options& o) {
+    o.answerSet = false;
+    o.onReceive = [&](const sim::Received& d) {
+      if (d.bytes.size() > 3 && (d.bytes[3] == 0xFC || d.bytes[3] == 0xFD)) {
+        ASSERT_EQ(::write(interrupt[1], "x", 1), 1);
+      }
+    };
+  });
+  const cli::Terminal terminal{false, false, nullptr, interrupt[0]};
+  CliResult result = Run(
+      {"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.1.1", "--yes"},
+      terminal);
+  EXPECT_EQ(result.status, cli::kExitInterrupted);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "quillmere-cli: interrupted after the request to reader 02-51-4D-00-00-01 "
+            "(127.0.0.2) was sent: its state is unknown until the next discover\n");
+
+  char drained;
+  ASSERT_EQ(::read(interrupt[0], &drained, 1), 1);
+  simulator->ClearReceived();
+  const std::string path = File("plan.csv",
+                                "mac,ip\n"
+                                "02-51-4D-00-00-01,127.0.1.2\n"
+                                "02-51-4D-00-00-02,127.0.1.3\n");
+  result = Run({"apply", "--adapter", "lo", path}, terminal);
+  EXPECT_EQ(result.status, cli::kExitInterrupted);
+  EXPECT_EQ(result.out,
+            // The first reader took the interrupted set's address.
+            "line 2: 02-51-4D-00-00-01 (127.0.1.1): sent: interrupted after it was sent: its "
+            "state is unknown until the next discover\n"
+            "line 3: 02-51-4D-00-00-02 (127.0.0.3): not sent: interrupted before it was sent\n");
+  EXPECT_EQ(result.err,
+            "quillmere-cli: interrupted after sending 1 of 2 requests (line 2): the readers' "
+            "state is unknown until the next discover\n");
+  EXPECT_EQ(Received(0xFC).size(), 1u);
+  ::close(interrupt[0]);
+  ::close(interrupt[1]);
 }
 
 TEST_F(CliTest, NetworkFailuresExitWithThree) {
