@@ -95,7 +95,7 @@ ApplyCommand::ApplyCommand()
               "  mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway\n"
               "mac is required, the others may be left out. Each row is one reader, found by\n"
               "its MAC address; its cells are what the window's new-parameter fields take (an\n"
-              "empty cell is a field left empty, flags are 0 or 1). PLAN.csv '-' reads\n"
+              "empty cell is a value not given, flags are 0 or 1). PLAN.csv '-' reads\n"
               "standard input.\n"
               "\n"
               "The readers are found first; every row is then checked with the window's\n"

@@ -99,6 +99,10 @@ TEST_F(CliTest, ProgramExitStatusesWithoutReaders) {
     EXPECT_TRUE(result.out.starts_with(std::string("Usage: quillmere-cli ") + command));
     EXPECT_NE(result.out.find("Exit status:"), std::string::npos);
     EXPECT_EQ(result.err, "");
+    // The changing commands say what they question and what --force does.
+    const bool changes = std::string(command) == "set" || std::string(command) == "apply";
+    EXPECT_EQ(result.out.find("  --force ") != std::string::npos, changes) << result.out;
+    EXPECT_EQ(result.out.find("Values not given are kept") != std::string::npos, changes);
   }
   result = RunProgram({"adapters", "--json"});
   EXPECT_EQ(result.status, 0);
