@@ -204,6 +204,14 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
       errors.push_back({row.line, ValidationFailureMessage(failure).text});
       continue;
     }
+    if (change.reader.SharedAddress && NeedsUnicast(row.fields)) {
+      errors.push_back({row.line, "reader " + row.mac + " shares address " +
+                                      change.reader.SenderIpText +
+                                      " with another reader, so a request sent there could "
+                                      "change either: give it a new ip alone first (that is "
+                                      "sent by its MAC address)"});
+      continue;
+    }
     NewParameterFields fields = row.fields;
     if (const auto reason = KeepReaderValues(fields, change.reader, change.gatewayKept)) {
       errors.push_back({row.line, *reason + ": give subnet_bits, and gateway or clear_gateway"});

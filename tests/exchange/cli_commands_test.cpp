@@ -319,6 +319,19 @@ TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
       << result.err;
   ExpectNothingSet();
 
+  // A plan's row is refused the same way.
+  const std::string path = File("plan.csv",
+                                "mac,ip,gateway,subnet_bits\n"
+                                "02-51-4D-00-00-02,127.0.1.1,127.0.0.1,8\n");
+  result = Run({"apply", "--adapter", "lo", path});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, path +
+                            ":2: reader 02-51-4D-00-00-02 shares address 127.0.0.2 with another "
+                            "reader, so a request sent there could change either: give it a new "
+                            "ip alone first (that is sent by its MAC address)\n"
+                            "quillmere-cli: the plan has errors: nothing was sent\n");
+  ExpectNothingSet();
+
   result =
       Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-02", "--ip", "127.0.1.1", "--yes"});
   EXPECT_EQ(result.status, 0) << result.err;
