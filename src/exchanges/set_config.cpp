@@ -180,12 +180,6 @@ ChangeCheck CheckChange(const NewNetworkParameters& params, const std::optional<
   return {same, same ? reported : "it reports " + reported};
 }
 
-std::optional<DeviceEntry> ReaderUsingNewAddress(AppContext& ctx,
-                                                 const NewNetworkParameters& params) {
-  if (params.Automatic) return std::nullopt;
-  return ReaderUsingAddress(params.AddressBytes, params.TargetDevice, ctx.DeviceList.Entries());
-}
-
 void ApplyNetworkConfiguration(AppContext& ctx, const NewNetworkParameters& params) {
   ctx.ReplyEvent = Event::Named("ReceivedEvent");
   if (!ctx.ReplyEvent) return ReportAndFinish(ctx, "Could not create stop event");
