@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 
 #include "cli/commands.h"
@@ -86,13 +88,14 @@ PlanRead ReadPlanFile(const std::string& path, int interruptFd, std::string& tex
 
 ApplyCommand::ApplyCommand()
     : Command("apply", "change many readers from a plan file",
-              "apply --adapter NAME|ADDRESS PLAN.csv [--dry-run] [--json] [--log FILE]",
+              "apply --adapter NAME|ADDRESS PLAN.csv [--dry-run] [--json] [--force]\n"
+              "       [--log FILE]",
               "Changes the readers a plan file lists. The plan is CSV whose first line names\n"
               "the columns, in any order:\n"
               "  mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway\n"
               "mac is required, the others may be left out. Each row is one reader, found by\n"
               "its MAC address; its cells are what the window's new-parameter fields take (an\n"
-              "empty cell is a field left empty, flags are 0 or 1). PLAN.csv '-' reads\n"
+              "empty cell is a value not given, flags are 0 or 1). PLAN.csv '-' reads\n"
               "standard input.\n"
               "\n"
               "The readers are found first; every row is then checked with the window's\n"
@@ -101,12 +104,27 @@ ApplyCommand::ApplyCommand()
               "with its line number, means nothing is sent. Otherwise the requests go out one\n"
               "after another, the same bytes the window sends, and a last search checks that\n"
               "each reader answers with its new values. The plan file is the confirmation:\n"
-              "nothing is asked; --dry-run shows what would be sent.\n",
+              "nothing is asked; --dry-run shows what would be sent, beside each reader's\n"
+              "configuration now.\n"
+              "\n"
+              "Values not given are kept: a row with a gateway, subnet bits or clear_gateway\n"
+              "is sent to the reader's address with subnet bits and gateway both, the ones\n"
+              "not given taken from the reader's reported configuration (a reader that sent\n"
+              "none cannot take such a partial change). Only clear_gateway=1 clears a gateway.\n"
+              "\n"
+              "Rows that could strand a reader are questioned, each with its line number, and\n"
+              "nothing is sent unless --force is given: an address no host can have\n"
+              "(255.255.255.255, multicast 224.0.0.0/4, reserved 240.0.0.0/4, or 0.0.0.0/8,\n"
+              "which the reader reads as automatic modes), the network or broadcast address\n"
+              "of its subnet (subnet bits 8-31), a gateway outside the subnet or equal to the\n"
+              "address, an address another reader found uses, and an address another row\n"
+              "gives. Loopback addresses are allowed.\n",
               {{"--adapter", "NAME|ADDRESS", "the adapter that faces the readers (required)"},
                {"--dry-run", "",
                 "find and check, print each request (kind, destination, bytes)"
                 " and send nothing"},
-               {"--json", "", "report each row's outcome as JSON"}},
+               {"--json", "", "report each row's outcome as JSON"},
+               {"--force", "", "send the rows the address checks question as well"}},
               "the plan file (PLAN.csv)") {}
 
 void ApplyCommand::ReportErrors(Console& console, std::vector<PlanError> errors) const {
@@ -186,6 +204,20 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
       errors.push_back({row.line, ValidationFailureMessage(failure).text});
       continue;
     }
+    if (change.reader.SharedAddress && NeedsUnicast(row.fields)) {
+      errors.push_back({row.line, "reader " + row.mac + " shares address " +
+                                      change.reader.SenderIpText +
+                                      " with another reader, so a request sent there could "
+                                      "change either: give it a new ip alone first (that is "
+                                      "sent by its MAC address)"});
+      continue;
+    }
+    NewParameterFields fields = row.fields;
+    if (const auto reason = KeepReaderValues(fields, change.reader, change.gatewayKept)) {
+      errors.push_back({row.line, *reason + ": give subnet_bits, and gateway or clear_gateway"});
+      continue;
+    }
+    Validate(adapter, change.reader, fields, change.params);
     change.request = RequestFor(change.params);
     if (!change.request.unicast) {
       // The broadcast form names only the MAC's last two bytes: every reader
@@ -205,10 +237,44 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     }
     changes.push_back(std::move(change));
   }
-  if (!errors.empty()) {
+  // The address checks, with the new addresses of the other rows: two rows
+  // giving one address would leave two readers on it.
+  std::multimap<Octets, int> lineOfAddress;
+  for (const Change& c : changes) {
+    if (!c.params.Automatic) lineOfAddress.emplace(c.params.AddressBytes, c.row->line);
+  }
+  std::vector<PlanError> questioned;
+  for (const Change& c : changes) {
+    std::vector<PlannedAddress> other;
+    const auto [first, last] = lineOfAddress.equal_range(c.params.AddressBytes);
+    for (auto it = first; it != last && !c.params.Automatic; ++it) {
+      if (it->second != c.row->line) {
+        other.push_back({it->second, it->first});
+        break;
+      }
+    }
+    for (const AddressQuestion& q : Questions(c.params, c.gatewayKept, readers, other)) {
+      questioned.push_back({c.row->line, q.text});
+    }
+  }
+  const bool force = args.Has("--force");
+  if (!errors.empty() || (!questioned.empty() && !force)) {
+    const bool planErrors = !errors.empty();
+    errors.insert(errors.end(), questioned.begin(), questioned.end());
     ReportErrors(console, errors);
-    console.Error("the plan has errors: nothing was sent");
+    if (planErrors) {
+      console.Error("the plan has errors: nothing was sent");
+    } else {
+      std::set<int> lines;
+      for (const PlanError& q : questioned) lines.insert(q.line);
+      console.Error(std::to_string(lines.size()) + (lines.size() == 1 ? " row is" : " rows are") +
+                    " questioned: nothing was sent; give --force to send anyway");
+    }
     return kExitUsage;
+  }
+  if (!questioned.empty()) {
+    for (PlanError& q : questioned) q.message = "warning: " + q.message;
+    ReportErrors(console, questioned);
   }
 
   const bool json = args.Has("--json");
@@ -218,7 +284,10 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
   if (!dryRun) {
     status = Send(session, changes);
     if (status == kExitOk) status = session.Discover();
-    if (status == kExitInterrupted) return status;
+    const bool anySent =
+        std::any_of(changes.begin(), changes.end(), [](const Change& c) { return c.sent; });
+    // Nothing went out: a plain interruption.
+    if (status == kExitInterrupted && !anySent) return status;
     if (status == kExitOk) after = session.Readers();
   }
 
@@ -232,6 +301,11 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     Verdict verdict;
     if (dryRun) {
       outcome = "dry run";
+    } else if (status == kExitInterrupted) {
+      outcome = c.sent ? "sent" : "not sent";
+      verdict.detail = c.sent ? "interrupted after it was sent: its state is unknown until the "
+                                "next discover"
+                              : "interrupted before it was sent";
     } else if (status != kExitOk) {
       outcome = "unknown";
       verdict.detail = "the readers could not be searched after the change";
@@ -245,6 +319,8 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
       report += "{\"line\":" + std::to_string(c.row->line) + ",\"mac\":" + JsonString(c.row->mac) +
                 ",\"reader\":" + JsonString(c.reader.SenderIpText) +
                 ",\"requested\":" + JsonString(RequestedText(c.params)) +
+                ",\"current\":" + ConfigurationJson(c.reader) +
+                ",\"sent\":" + SentJson(c.params) +
                 ",\"request\":" + JsonString(c.request.kind) +
                 ",\"destination\":" + JsonString(c.request.destination) +
                 ",\"hex\":" + JsonString(hex) + ",\"result\":" + JsonString(outcome);
@@ -259,6 +335,8 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
                 c.reader.SenderIpText + "): ";
       if (dryRun) {
         report += std::string(c.request.kind) + " to " + c.request.destination + ": " + hex;
+        report += "\n  now:  " + ConfigurationText(c.reader);
+        report += "\n  sent: " + SentText(c.params);
       } else {
         report += outcome + ": " + verdict.detail;
       }
@@ -267,6 +345,20 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
   }
   if (json) report += "]\n";
   console.Out(report);
+  if (status == kExitInterrupted) {
+    std::string lines;
+    int sent = 0;
+    for (const Change& c : changes) {
+      if (!c.sent) continue;
+      ++sent;
+      lines += (lines.empty() ? "" : ", ") + std::to_string(c.row->line);
+    }
+    session.ReportInterrupted("interrupted after sending " + std::to_string(sent) + " of " +
+                              std::to_string(changes.size()) + " requests (" +
+                              (sent == 1 ? "line " : "lines ") + lines +
+                              "): the readers' state is unknown until the next discover");
+    return status;
+  }
   if (status != kExitOk) return status;
   if (unchanged > 0) {
     console.Error(std::to_string(unchanged) + " of " + std::to_string(changes.size()) +
@@ -309,6 +401,8 @@ int ApplyCommand::Send(Session& session, std::vector<Change>& changes) {
       ctx.Log.LogDatagram(LogDirection::Sent, DatagramLogText(request.bytes, suffix));
     }
     UdpEndpoint::SendTo(exchange.Fd(), request.bytes, request.destination, ReaderPort);
+    c.sent = true;
+    ++ctx.SetRequestsSent;
     // The window's line, naming the reader.
     PostActivity(ctx, "Setting Network Configuration to %s on reader %s (%s)",
                  c.params.Summary.c_str(), c.reader.SenderIpText.c_str(), c.reader.MacText.c_str());

@@ -64,6 +64,70 @@ int Validate(const std::string& adapterAddress, const DeviceEntry& reader,
   return ValidateNewNetworkParameters(InputsFor(adapterAddress, reader, fields), out);
 }
 
+bool NeedsUnicast(const NewParameterFields& fields) {
+  return !fields.gateway.empty() || !fields.subnetBits.empty() || fields.clearGateway;
+}
+
+std::optional<std::string> KeepReaderValues(NewParameterFields& fields, const DeviceEntry& reader,
+                                            bool& gatewayKept) {
+  gatewayKept = false;
+  if (!NeedsUnicast(fields)) return std::nullopt;
+  const bool keepBits = fields.subnetBits.empty();
+  const bool keepGateway = fields.gateway.empty() && !fields.clearGateway;
+  if (!keepBits && !keepGateway) return std::nullopt;
+  const std::string who = "reader " + reader.MacText + " (" + reader.SenderIpText + ")";
+  if (reader.SharedAddress || !HasConfiguration(reader)) {
+    return who + " sent no configuration, so the subnet bits and gateway not given cannot be kept";
+  }
+  if (keepBits) {
+    const std::int32_t bits = reader.ConfigSubnetBits;
+    // What the reader reports must be something a request can carry.
+    if ((bits >= 1 && bits <= 7) || bits > 32) {
+      return who + " reports " + std::to_string(bits) +
+             " subnet bits, which a request cannot carry, so they cannot be kept";
+    }
+    fields.subnetBits = std::to_string(bits);
+  }
+  if (keepGateway) {
+    fields.gateway = DottedQuad(reader.ConfigGatewayBytes);
+    gatewayKept = true;
+  }
+  return std::nullopt;
+}
+
+std::vector<AddressQuestion> Questions(const NewNetworkParameters& params, bool gatewayKept,
+                                       std::span<const DeviceEntry> readers,
+                                       std::span<const PlannedAddress> planned) {
+  ReaddressRequest request = ReaddressRequestOf(params);
+  request.gatewayKept = gatewayKept;
+  return QuestionReaddressing(request, params.TargetDevice, readers, planned);
+}
+
+std::string SentText(const NewNetworkParameters& params) {
+  std::string text = "address " + DottedQuad(params.AddressBytes);
+  text += params.Automatic ? " (" + params.Summary + ")" : std::string(" (static)");
+  if (params.GatewayGiven || params.SubnetGiven) {
+    text += ", subnet bits " + std::to_string(params.SubnetBits);
+    text += ", gateway " + DottedQuad(params.GatewayBytes);
+  } else {
+    text += "; subnet bits and gateway are not sent (the reader keeps its own)";
+  }
+  return text;
+}
+
+std::string SentJson(const NewNetworkParameters& params) {
+  const auto modes = params.Automatic ? DecodeModeAddress(params.AddressBytes) : std::nullopt;
+  const bool unicast = params.GatewayGiven || params.SubnetGiven;
+  auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+  std::string json = "{\"address\":" + JsonString(DottedQuad(params.AddressBytes));
+  json += ",\"gateway\":" + (unicast ? JsonString(DottedQuad(params.GatewayBytes)) : "null");
+  json += ",\"subnet_bits\":" + (unicast ? std::to_string(params.SubnetBits) : "null");
+  json += ",\"autoip\":" + flag(modes && modes->autoIp);
+  json += ",\"dhcp\":" + flag(modes && modes->dhcp);
+  json += ",\"bootp\":" + flag(modes && modes->bootP) + "}";
+  return json;
+}
+
 Request RequestFor(const NewNetworkParameters& params) {
   Request request;
   request.unicast = params.GatewayGiven || params.SubnetGiven;

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "exchanges/set_config.h"
+#include "params/address_checks.h"
 #include "params/validation.h"
 #include "shell/front_end.h"
 
@@ -26,6 +28,30 @@ int CheckFields(const NewParameterFields& fields);
 // The window's whole validation for one reader of the list.
 int Validate(const std::string& adapterAddress, const DeviceEntry& reader,
              const NewParameterFields& fields, NewNetworkParameters& out);
+
+// The fields ask for the unicast request: a gateway, subnet bits or a
+// cleared gateway.
+bool NeedsUnicast(const NewParameterFields& fields);
+
+// A unicast request carries subnet bits and gateway both: the ones not given
+// are filled from the reader's reported configuration, so that they stay as
+// they are. nullopt when done; otherwise why the reader cannot take a
+// partial change. gatewayKept: the gateway was filled in.
+std::optional<std::string> KeepReaderValues(NewParameterFields& fields, const DeviceEntry& reader,
+                                            bool& gatewayKept);
+
+// The shared address checks of this change against the readers found and
+// the other rows' new addresses.
+std::vector<AddressQuestion> Questions(const NewNetworkParameters& params, bool gatewayKept,
+                                       std::span<const DeviceEntry> readers,
+                                       std::span<const PlannedAddress> planned = {});
+
+// The whole configuration the request sends: "address 10.0.0.9 (static),
+// subnet bits 24, gateway 10.0.0.1"; the broadcast form sends the address
+// alone, and the text says the reader keeps the rest.
+std::string SentText(const NewNetworkParameters& params);
+// The same as a JSON object; subnet_bits and gateway null when not sent.
+std::string SentJson(const NewNetworkParameters& params);
 
 struct Request {
   bool unicast = false;

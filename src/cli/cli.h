@@ -14,7 +14,7 @@ namespace qm::cli {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNotChanged = 1;  // a reader did not answer or did not take the change
-inline constexpr int kExitUsage = 2;       // bad usage or a bad plan
+inline constexpr int kExitUsage = 2;       // bad usage, a bad plan, or a questioned change
 inline constexpr int kExitNetwork = 3;     // no such adapter, socket or bind failure
 inline constexpr int kExitIncomplete = 4;  // a reader sent no extended version or configuration
 inline constexpr int kExitInterrupted = 130;

@@ -18,7 +18,8 @@ constexpr const char* kExitStatus = R"(
 Exit status:
   0    done
   1    a reader did not answer or did not take the change
-  2    bad usage or a bad plan
+  2    bad usage or a bad plan, or a change the address checks question
+       (refused without --force)
   3    the network could not be used (no such adapter, the port taken)
   4    discover: a reader listed sent no extended version or configuration
   130  interrupted
@@ -162,7 +163,7 @@ int Command::Run(const std::vector<std::string>& args, Console& console,
   if (parsed.Has("--log") && !session.StartLog(parsed.Value("--log"))) return kExitUsage;
   const int status = Execute(parsed, session);
   if (session.Interrupted()) {
-    console.Error("interrupted");
+    if (!session.InterruptReported()) console.Error("interrupted");
     return kExitInterrupted;
   }
   return status;

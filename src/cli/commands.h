@@ -36,7 +36,7 @@ class SetCommand final : public Command {
   int Execute(const Arguments& args, Session& session) override;
 
  private:
-  bool Confirmed(Session& session, const NewNetworkParameters& params, const std::string& warning);
+  bool Confirmed(Session& session, const NewNetworkParameters& params);
 
   NewParameterFields fields_;
   std::string mac_;  // table form, when the reader is chosen by MAC
@@ -56,6 +56,8 @@ class ApplyCommand final : public Command {
     DeviceEntry reader;
     NewNetworkParameters params;
     Request request;
+    bool gatewayKept = false;  // the reader's own gateway fills the request
+    bool sent = false;
     bool answered = false;
   };
 

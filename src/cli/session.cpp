@@ -40,6 +40,11 @@ void Session::WatchInterrupt(std::stop_token stop) {
   }
 }
 
+void Session::ReportInterrupted(const std::string& text) {
+  console.Error(text);
+  interruptReported_ = true;
+}
+
 bool Session::StartLog(const std::string& path) {
   errno = 0;
   engine.Log.StartLogging(path);

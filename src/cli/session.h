@@ -44,11 +44,15 @@ class Session {
   // The readers of the last discovery, in the table's order.
   std::vector<DeviceEntry> Readers();
   bool Interrupted() const { return interrupted_.load(); }
+  // Says what an interruption left behind, in place of the plain "interrupted".
+  void ReportInterrupted(const std::string& text);
+  bool InterruptReported() const { return interruptReported_; }
 
  private:
   void WatchInterrupt(std::stop_token stop);
 
   std::atomic<bool> interrupted_{false};
+  bool interruptReported_ = false;
   std::jthread watcher_;
 };
 

@@ -16,7 +16,7 @@ SetCommand::SetCommand()
           "set", "change one reader's network configuration",
           "set --adapter NAME|ADDRESS (--mac MAC | --reader ADDRESS) [--ip ADDRESS]\n"
           "       [--gateway ADDRESS | --clear-gateway] [--subnet-bits N] [--autoip] [--dhcp]\n"
-          "       [--bootp] [--yes] [--log FILE]",
+          "       [--bootp] [--yes] [--force] [--log FILE]",
           "Finds the readers, then sends the reader of that MAC address (or that address)\n"
           "its new configuration, exactly as the window's Set Network Configuration does:\n"
           "the same checks with the same messages, and the same request. With only a new\n"
@@ -26,8 +26,20 @@ SetCommand::SetCommand()
           "are then searched again, and the change counts as done only when the reader\n"
           "answers with the new values.\n"
           "\n"
-          "On a terminal the command asks before it sends; without a terminal it sends\n"
-          "only with --yes.\n",
+          "Values not given are kept: a request sent to the reader's address carries\n"
+          "subnet bits and gateway both, so the ones not given are taken from the\n"
+          "reader's reported configuration (a reader that sent none cannot take such a\n"
+          "partial change). Only --clear-gateway clears the gateway.\n"
+          "\n"
+          "A change that could strand the reader is refused unless --force is given: an\n"
+          "address no host can have (255.255.255.255, multicast 224.0.0.0/4, reserved\n"
+          "240.0.0.0/4, or 0.0.0.0/8, which the reader reads as automatic modes), the\n"
+          "network or broadcast address of its subnet (subnet bits 8-31), a gateway\n"
+          "outside the subnet or equal to the address, and an address another reader\n"
+          "found uses. Loopback addresses are allowed.\n"
+          "\n"
+          "On a terminal the command shows the reader's configuration and the one to be\n"
+          "sent, and asks before it sends; without a terminal it sends only with --yes.\n",
           {{"--adapter", "NAME|ADDRESS", "the adapter that faces the readers (required)"},
            {"--mac", "MAC", "the reader with this MAC address (00-1A-2B-3C-4D-5E or 00:1a:...)"},
            {"--reader", "ADDRESS", "the reader that answers from this address"},
@@ -38,7 +50,10 @@ SetCommand::SetCommand()
            {"--autoip", "", "let the reader take an AutoIP address (instead of --ip)"},
            {"--dhcp", "", "let the reader ask DHCP for its address (instead of --ip)"},
            {"--bootp", "", "let the reader ask BootP for its address (instead of --ip)"},
-           {"--yes", "", "do not ask before sending"}}) {}
+           {"--yes", "", "do not ask before sending"},
+           {"--force", "",
+            "send a change the address checks question (an address that would strand the "
+            "reader or that another reader uses)"}}) {}
 
 int SetCommand::Check(const Arguments& args, Console& console, const Terminal& terminal) {
   if (!args.Has("--adapter")) return UsageError(console, "--adapter is required");
@@ -71,10 +86,11 @@ int SetCommand::Check(const Arguments& args, Console& console, const Terminal& t
   return kExitOk;
 }
 
-bool SetCommand::Confirmed(Session& session, const NewNetworkParameters& params,
-                           const std::string& warning) {
+bool SetCommand::Confirmed(Session& session, const NewNetworkParameters& params) {
   const DeviceEntry& reader = params.TargetDevice;
-  if (!warning.empty()) session.console.Err(warning + "\n");
+  session.console.Err("Reader " + reader.MacText + " at " + reader.SenderIpText +
+                      " now: " + ConfigurationText(reader) + "\nTo be sent: " +
+                      SentText(params) + "\n");
   session.console.Err("Change reader " + reader.MacText + " at " + reader.SenderIpText + " to " +
                       Shown(RequestedText(params)) + "? [y/N] ");
   std::string answer;
@@ -122,25 +138,43 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
                           "give it a new --ip alone first (that is sent by its MAC address)");
     return kExitUsage;
   }
-  std::string warning;
-  if (const auto other = ReaderUsingNewAddress(session.engine, params)) {
-    warning = "reader " + other->MacText + " (" + other->SenderIpText + ") already uses address " +
-              DottedQuad(params.AddressBytes) +
-              "; two readers with one address cannot be told apart";
+  bool gatewayKept = false;
+  if (const auto reason = KeepReaderValues(fields_, reader, gatewayKept)) {
+    session.console.Error(*reason + ": give --subnet-bits, and --gateway or --clear-gateway");
+    return kExitUsage;
   }
-  if (args.Has("--yes")) {
-    if (!warning.empty()) session.console.Error("warning: " + warning);
-  } else if (!Confirmed(session, params, warning)) {
+  Validate(session.AdapterAddress(), reader, fields_, params);
+
+  const std::vector<AddressQuestion> questions = Questions(params, gatewayKept, readers);
+  const bool force = args.Has("--force");
+  for (const AddressQuestion& question : questions) {
+    session.console.Error((force ? "warning: " : "") + question.text);
+  }
+  if (!questions.empty() && !force) {
+    session.console.Error("nothing was sent: give --force to send it anyway");
+    return kExitUsage;
+  }
+  if (!args.Has("--yes") && !Confirmed(session, params)) {
     if (session.Interrupted()) return kExitInterrupted;
     session.console.Error("nothing was sent");
     return kExitNotChanged;
   }
 
-  // The window's own operation: it reads the row and fields chosen here.
+  // The window's own operation: it reads the row and fields chosen here,
+  // and its question (already answered above) is answered yes.
+  if (session.Interrupted()) return kExitInterrupted;
   session.ui.Choose(row, fields_, true);
   const std::size_t before = session.ui.MessageCount();
+  const int sentBefore = session.engine.SetRequestsSent.load();
   SetNetworkConfigurationRoutine(&session.engine);
-  if (session.Interrupted()) return kExitInterrupted;
+  if (session.Interrupted()) {
+    if (session.engine.SetRequestsSent.load() != sentBefore) {
+      session.ReportInterrupted("interrupted after the request to reader " + reader.MacText +
+                                " (" + reader.SenderIpText +
+                                ") was sent: its state is unknown until the next discover");
+    }
+    return kExitInterrupted;
+  }
   const std::optional<SetOutcome> outcome = session.ui.Outcome();
   if (!outcome || session.ui.MessageCount() != before) return kExitNetwork;
 
@@ -152,7 +186,9 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     return kExitNotChanged;
   }
   std::string line = who + ": changed: " + verdict.detail;
-  if (now->SenderIpText != reader.SenderIpText) line += "; answers from " + now->SenderIpText;
+  if (now->SenderIpText != reader.SenderIpText && !verdict.shared) {
+    line += "; answers from " + now->SenderIpText;
+  }
   session.console.Out(line + "\n");
   return kExitOk;
 }

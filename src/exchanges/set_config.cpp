@@ -2,6 +2,7 @@
 // waits for its answer and lists the readers again.
 #include "exchanges/set_config.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "exchanges/exchange.h"
 #include "logging/activity.h"
 #include "logging/message_log.h"
+#include "params/address_checks.h"
 #include "params/current_params.h"
 #include "params/validation.h"
 #include "platform/udp_endpoint.h"
@@ -40,6 +42,7 @@ void SendRequest(AppContext& ctx, int fd, Bytes request, const std::string& dest
     ctx.Log.LogDatagram(LogDirection::Sent, DatagramLogText(request, suffix));
   }
   UdpEndpoint::SendTo(fd, request, destination, ReaderPort);
+  ++ctx.SetRequestsSent;
 }
 
 bool Unicast(const NewNetworkParameters& params) {
@@ -55,9 +58,16 @@ std::string ReaderName(const DeviceEntry& reader) {
   return name;
 }
 
+// The reason as a sentence of its own.
+std::string Sentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+  return text + ".";
+}
+
 // Whether the request may go out: it must reach only the chosen reader, and
-// the user confirms an address that another reader already has. False after
-// telling the user why not.
+// the user confirms a configuration that could strand the reader or give it
+// an address that another reader already has. False after telling the user
+// why not.
 bool MayChange(AppContext& ctx, const NewNetworkParameters& params) {
   const DeviceEntry& target = params.TargetDevice;
   if (target.SharedAddress && Unicast(params)) {
@@ -67,18 +77,44 @@ bool MayChange(AppContext& ctx, const NewNetworkParameters& params) {
                        "IP Address alone first: that is sent by its MAC address.");
     return false;
   }
-  if (const std::optional<DeviceEntry> other = ReaderUsingNewAddress(ctx, params)) {
-    const std::string address = DottedQuad(params.AddressBytes);
-    const std::string question = "Reader " + ReaderName(*other) + " already uses address " +
+  const std::vector<DeviceEntry> readers = ctx.DeviceList.Entries();
+  const std::vector<AddressQuestion> questions =
+      QuestionReaddressing(ReaddressRequestOf(params), target, readers);
+  if (questions.empty()) return true;
+  const std::string address = DottedQuad(params.AddressBytes);
+  if (questions.size() == 1 && questions[0].problem == AddressProblem::InUseByReader) {
+    const DeviceEntry& other = *questions[0].other;
+    const std::string question = "Reader " + ReaderName(other) + " already uses address " +
                                  address +
                                  ". Two readers with one address cannot be told "
                                  "apart.\n\nSet reader " +
                                  ReaderName(target) + " to " + address + " anyway?";
     if (!ctx.Ui.Confirm(question, "Address In Use")) {
       PostActivity(ctx, "Set Network Configuration cancelled: %s is in use by reader %s",
-                   address.c_str(), ReaderName(*other).c_str());
+                   address.c_str(), ReaderName(other).c_str());
       return false;
     }
+    return true;
+  }
+  std::string question = questions.size() == 1
+                             ? "There is a problem with the new configuration of reader "
+                             : "There are problems with the new configuration of reader ";
+  question += ReaderName(target) + ":\n";
+  for (const AddressQuestion& q : questions) question += "\n" + Sentence(q.text);
+  const bool strands = std::any_of(questions.begin(), questions.end(), [](const auto& q) {
+    return q.problem == AddressProblem::NoHostAddress ||
+           q.problem == AddressProblem::NetworkAddress ||
+           q.problem == AddressProblem::SubnetBroadcast;
+  });
+  if (strands) {
+    question += "\n\nA reader given an address that no host can have no longer answers a "
+                "search, and only a reset at the reader brings it back.";
+  }
+  question += "\n\nSet reader " + ReaderName(target) + " to " + params.Summary + " anyway?";
+  if (!ctx.Ui.Confirm(question, "Check The New Configuration")) {
+    PostActivity(ctx, "Set Network Configuration cancelled: %s",
+                 Sentence(questions[0].text).c_str());
+    return false;
   }
   return true;
 }
@@ -102,7 +138,7 @@ void ReportChange(AppContext& ctx, const NewNetworkParameters& params) {
   if (now) outcome.shown = CurrentParametersOf(*now);
   if (check.changed) {
     outcome.message = "Reader " + target.MacText + " took the new configuration: " + check.detail;
-    if (now->SenderIpText != target.SenderIpText) {
+    if (now->SenderIpText != target.SenderIpText && !check.shared) {
       outcome.message += "; it answers from " + now->SenderIpText;
     }
     PostActivityText(ctx, outcome.message);
@@ -118,6 +154,15 @@ void ReportChange(AppContext& ctx, const NewNetworkParameters& params) {
 
 ChangeCheck CheckChange(const NewNetworkParameters& params, const std::optional<DeviceEntry>& now) {
   if (!now) return {false, "it did not answer the discovery after the change"};
+  // Asked for an address another reader uses, and answering from it: taken.
+  if (now->SharedAddress && !params.Automatic &&
+      now->SenderIpText == DottedQuad(params.AddressBytes)) {
+    return {true,
+            "address " + now->SenderIpText +
+                ", now shared with another reader (its configuration cannot be read while two "
+                "readers answer from one address)",
+            true};
+  }
   if (now->SharedAddress) {
     return {false, "it now shares address " + now->SenderIpText +
                        " with another reader, so its configuration cannot be told apart"};
@@ -133,20 +178,6 @@ ChangeCheck CheckChange(const NewNetworkParameters& params, const std::optional<
   }
   const std::string reported = ConfigurationText(*now);
   return {same, same ? reported : "it reports " + reported};
-}
-
-std::optional<DeviceEntry> ReaderUsingNewAddress(AppContext& ctx,
-                                                 const NewNetworkParameters& params) {
-  if (DecodeModeAddress(params.AddressBytes)) return std::nullopt;
-  const std::string address = DottedQuad(params.AddressBytes);
-  const DeviceEntry& target = params.TargetDevice;
-  for (const DeviceEntry& reader : ctx.DeviceList.Entries()) {
-    if (reader.MacText == target.MacText && reader.SenderIpText == target.SenderIpText) continue;
-    const bool configured = HasConfiguration(reader) && !DecodeModeAddress(reader.ConfigIpBytes) &&
-                            reader.ConfigIpBytes == params.AddressBytes;
-    if (reader.SenderIpText == address || configured) return reader;
-  }
-  return std::nullopt;
 }
 
 void ApplyNetworkConfiguration(AppContext& ctx, const NewNetworkParameters& params) {

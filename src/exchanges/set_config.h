@@ -19,14 +19,9 @@ struct NewNetworkParameters;
 struct ChangeCheck {
   bool changed = false;
   std::string detail;
+  bool shared = false;  // it took the address and now shares it with another reader
 };
 ChangeCheck CheckChange(const NewNetworkParameters& params, const std::optional<DeviceEntry>& now);
-
-// The listed reader, other than the target, that answers from the new
-// static address or is configured with it; nullopt for an automatic-mode
-// address or when none does.
-std::optional<DeviceEntry> ReaderUsingNewAddress(AppContext& ctx,
-                                                 const NewNetworkParameters& params);
 
 // Sends the new parameters, waits for a reply, and lists the readers again.
 void ApplyNetworkConfiguration(AppContext& ctx, const NewNetworkParameters& params);

@@ -74,6 +74,7 @@ int ValidateNewNetworkParameters(const ValidationInputs& in, NewNetworkParameter
   if (in.autoIp || in.dhcp || in.bootP) {
     if (!in.ip.empty()) return 4;
     out.AddressBytes = EncodeModeAddress({in.autoIp, in.dhcp, in.bootP});
+    out.Automatic = true;
     for (const auto& [ticked, name] : {std::pair{in.autoIp, "AutoIP"}, std::pair{in.dhcp, "DHCP"},
                                        std::pair{in.bootP, "BootP"}}) {
       if (!ticked) continue;

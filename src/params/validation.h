@@ -19,6 +19,7 @@ struct NewNetworkParameters {
   std::uint8_t SubnetBits = 0;
   bool GatewayGiven = false;
   bool SubnetGiven = false;
+  bool Automatic = false;  // AutoIP, DHCP or BootP ticked: AddressBytes is their 0.0.M.0
   std::string Summary;
   std::string LocalAddressText;  // at most 19 bytes
   DeviceEntry TargetDevice;      // a copy of the selected reader's entry

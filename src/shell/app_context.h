@@ -68,6 +68,8 @@ class AppContext {
   std::atomic<bool> OperationInProgress{false};
 
   std::atomic<int> ReaderSocket{-1};
+  // Set requests sent so far: an interrupted front end can tell whether one went out.
+  std::atomic<int> SetRequestsSent{0};
   std::shared_ptr<Event> ReplyEvent;
   ExchangeTiming Timing;
 

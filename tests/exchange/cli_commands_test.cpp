@@ -1,5 +1,6 @@
 // quillmere-cli's commands through RunCli, with short waits, against the
 // reader simulator on loopback.
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -318,6 +319,19 @@ TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
       << result.err;
   ExpectNothingSet();
 
+  // A plan's row is refused the same way.
+  const std::string path = File("plan.csv",
+                                "mac,ip,gateway,subnet_bits\n"
+                                "02-51-4D-00-00-02,127.0.1.1,127.0.0.1,8\n");
+  result = Run({"apply", "--adapter", "lo", path});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, path +
+                            ":2: reader 02-51-4D-00-00-02 shares address 127.0.0.2 with another "
+                            "reader, so a request sent there could change either: give it a new "
+                            "ip alone first (that is sent by its MAC address)\n"
+                            "quillmere-cli: the plan has errors: nothing was sent\n");
+  ExpectNothingSet();
+
   result =
       Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-02", "--ip", "127.0.1.1", "--yes"});
   EXPECT_EQ(result.status, 0) << result.err;
@@ -327,19 +341,66 @@ TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
   EXPECT_EQ(simulator->Readers().at(0).address, "127.0.0.2");
 }
 
-// The new address is one another reader answers from: said on standard
-// error, and sent only because --yes was given.
-TEST_F(CliTest, SetWarnsOfAnAddressAnotherReaderUses) {
-  StartSimulator(sim::MakeReaders(2));
-  const CliResult result =
-      Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.0.3", "--yes"});
-  EXPECT_TRUE(result.err.starts_with(
-      "quillmere-cli: warning: reader 02-51-4D-00-00-02 (127.0.0.3) already uses address "
-      "127.0.0.3; two readers with one address cannot be told apart\n"))
-      << result.err;
-  EXPECT_EQ(Received(0xFC).size(), 1u);
-  // Both now answer from 127.0.0.3, so the change cannot be confirmed.
-  EXPECT_EQ(result.status, 1);
+// A questioned change is refused with its reason before anything is sent,
+// --yes or not, and on a terminal too; --force sends it.
+TEST_F(CliTest, SetRefusesAQuestionedChangeUnlessForced) {
+  auto readers = sim::MakeReaders(2);
+  readers[0] = Configured(readers[0], {127, 0, 0, 2}, 24, {127, 0, 0, 1});
+  StartSimulator(readers);
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--ip", "255.255.255.255"},
+       "255.255.255.255 is the broadcast address of every network, which no host can have"},
+      {{"--ip", "224.0.0.1"},
+       "224.0.0.1 is a multicast address (224.0.0.0 to 239.255.255.255), which no host can "
+       "have"},
+      {{"--ip", "0.0.5.0"},
+       "0.0.5.0 is in 0.0.0.0/8, which no host can have; the reader reads 0.0.M.0 as automatic "
+       "modes, which AutoIP, DHCP and BootP choose"},
+      {{"--ip", "127.0.0.255", "--subnet-bits", "24"},
+       "127.0.0.255 is the broadcast address of its subnet 127.0.0.0/24, which no host can "
+       "have"},
+      // The gateway the reader keeps is outside the new subnet.
+      {{"--ip", "10.0.0.9", "--subnet-bits", "24"},
+       "the gateway 127.0.0.1, which the reader keeps, is outside the subnet 10.0.0.0/24 of "
+       "address 10.0.0.9, so the reader could not reach it"},
+      {{"--ip", "127.0.0.9", "--gateway", "127.0.0.9"},
+       "the gateway 127.0.0.9 is the new address itself"},
+      {{"--ip", "127.0.0.3"},
+       "reader 02-51-4D-00-00-02 (127.0.0.3) already uses address 127.0.0.3; two readers with "
+       "one address cannot be told apart"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::vector<std::string> args = {"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<std::string> yes = args;
+    yes.push_back("--yes");
+    const CliResult refused = Run(yes);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "quillmere-cli: " + c.reason +
+                               "\nquillmere-cli: nothing was sent: give --force to send it "
+                               "anyway\n");
+    std::istringstream input("y\n");
+    const CliResult asked = Run(args, cli::Terminal{true, true, &input, -1});
+    EXPECT_EQ(asked.status, 2);
+    ExpectNothingSet();
+  }
+  // The automatic modes are what 0.0.M.0 stands for: not questioned.
+  EXPECT_EQ(Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-02", "--dhcp", "--yes"}).status,
+            0);
+  const CliResult forced = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip",
+                                "224.0.0.1", "--yes", "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(forced.err,
+            "quillmere-cli: warning: 224.0.0.1 is a multicast address (224.0.0.0 to "
+            "239.255.255.255), which no host can have\n");
+  EXPECT_EQ(Received(0xFC).size(), 2u);
+  EXPECT_EQ(Dotted(simulator->Readers().at(0).record.data()), "224.0.0.1");
 }
 
 TEST_F(CliTest, SetExitsWithOneWhenTheReaderIsMissingOrDoesNotConfirm) {
@@ -374,8 +435,14 @@ TEST_F(CliTest, SetOnATerminalAsksFirstAndShowsProgress) {
     const CliResult result = Run(
         {"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.1.1"}, terminal);
     EXPECT_NE(result.err.find("Finding Reader Devices for 127.0.0.1...\n"), std::string::npos);
-    EXPECT_NE(result.err.find("Change reader 02-51-4D-00-00-01 at 127.0.0.2 to 127.0.1.1? [y/N] "),
-              std::string::npos);
+    // The reader's configuration, and the one to be sent, before the question.
+    EXPECT_NE(result.err.find("Reader 02-51-4D-00-00-01 at 127.0.0.2 now: address 0.0.0.0 "
+                              "(AutoIP/DHCP/BootP), subnet bits 0, gateway 0.0.0.0\n"
+                              "To be sent: address 127.0.1.1 (static); subnet bits and gateway "
+                              "are not sent (the reader keeps its own)\n"
+                              "Change reader 02-51-4D-00-00-01 at 127.0.0.2 to 127.0.1.1? [y/N] "),
+              std::string::npos)
+        << result.err;
     if (answer == "n") {
       EXPECT_EQ(result.status, 1);
       EXPECT_NE(result.err.find("quillmere-cli: nothing was sent\n"), std::string::npos);
@@ -389,6 +456,83 @@ TEST_F(CliTest, SetOnATerminalAsksFirstAndShowsProgress) {
       EXPECT_EQ(Received(0xFC).size(), 1u);
     }
   }
+}
+
+// A unicast change carries subnet bits and gateway both: a reader that sent
+// no configuration cannot have the ones not given kept, so it is refused;
+// given both, the change goes.
+TEST_F(CliTest, APartialUnicastChangeNeedsTheReadersConfiguration) {
+  StartSimulator(sim::MakeReaders(1), [](sim::Options& o) { o.answerConfiguration = false; });
+  CliResult result = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip",
+                          "127.0.0.9", "--subnet-bits", "24", "--yes"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "quillmere-cli: reader 02-51-4D-00-00-01 (127.0.0.2) sent no configuration, so the "
+            "subnet bits and gateway not given cannot be kept: give --subnet-bits, and --gateway "
+            "or --clear-gateway\n");
+  const std::string path = File("plan.csv",
+                                "mac,ip,gateway,subnet_bits,clear_gateway\n"
+                                "02-51-4D-00-00-01,127.0.0.9,,,1\n");
+  result = Run({"apply", "--adapter", "lo", path});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, path +
+                            ":2: reader 02-51-4D-00-00-01 (127.0.0.2) sent no configuration, so "
+                            "the subnet bits and gateway not given cannot be kept: give "
+                            "subnet_bits, and gateway or clear_gateway\n"
+                            "quillmere-cli: the plan has errors: nothing was sent\n");
+  ExpectNothingSet();
+
+  result = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.0.9",
+                "--subnet-bits", "24", "--clear-gateway", "--yes"});
+  EXPECT_EQ(Received(0xFD).size(), 1u);
+  EXPECT_EQ(simulator->Readers().at(0).record[6], 24);
+}
+
+// Interrupted while waiting for a reader's answer: the requests already sent
+// are named, and their readers' state is not guessed.
+TEST_F(CliTest, AnInterruptionAfterARequestWentOutSaysWhichWereSent) {
+  int interrupt[2];
+  ASSERT_EQ(::pipe2(interrupt, O_CLOEXEC), 0);
+  // The interruption ends the wait, long as it is.
+  timing.setReplyWaitMs = 600000;
+  StartSimulator(sim::MakeReaders(2), [&](sim::Options& o) {
+    o.answerSet = false;
+    o.onReceive = [&](const sim::Received& d) {
+      if (d.bytes.size() > 3 && (d.bytes[3] == 0xFC || d.bytes[3] == 0xFD)) {
+        ASSERT_EQ(::write(interrupt[1], "x", 1), 1);
+      }
+    };
+  });
+  const cli::Terminal terminal{false, false, nullptr, interrupt[0]};
+  CliResult result = Run(
+      {"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.1.1", "--yes"},
+      terminal);
+  EXPECT_EQ(result.status, cli::kExitInterrupted);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "quillmere-cli: interrupted after the request to reader 02-51-4D-00-00-01 "
+            "(127.0.0.2) was sent: its state is unknown until the next discover\n");
+
+  char drained;
+  ASSERT_EQ(::read(interrupt[0], &drained, 1), 1);
+  simulator->ClearReceived();
+  const std::string path = File("plan.csv",
+                                "mac,ip\n"
+                                "02-51-4D-00-00-01,127.0.1.2\n"
+                                "02-51-4D-00-00-02,127.0.1.3\n");
+  result = Run({"apply", "--adapter", "lo", path}, terminal);
+  EXPECT_EQ(result.status, cli::kExitInterrupted);
+  EXPECT_EQ(result.out,
+            // The first reader took the interrupted set's address.
+            "line 2: 02-51-4D-00-00-01 (127.0.1.1): sent: interrupted after it was sent: its "
+            "state is unknown until the next discover\n"
+            "line 3: 02-51-4D-00-00-02 (127.0.0.3): not sent: interrupted before it was sent\n");
+  EXPECT_EQ(result.err,
+            "quillmere-cli: interrupted after sending 1 of 2 requests (line 2): the readers' "
+            "state is unknown until the next discover\n");
+  EXPECT_EQ(Received(0xFC).size(), 1u);
+  ::close(interrupt[0]);
+  ::close(interrupt[1]);
 }
 
 TEST_F(CliTest, NetworkFailuresExitWithThree) {
@@ -441,8 +585,8 @@ TEST_F(CliTest, ApplyChangesTwentyReadersAndChecksEach) {
         expected.push_back("0.0.4.0/0/0.0.0.0");
         break;
       case 3:
-        plan += mac + ", 127.0.3." + n + " ,24,127.0.0.1,,\r\n";
-        expected.push_back("127.0.3." + n + "/24/127.0.0.1");
+        plan += mac + ", 127.0.3." + n + " ,24,127.0.3.1,,\r\n";
+        expected.push_back("127.0.3." + n + "/24/127.0.3.1");
         break;
     }
   }
@@ -578,20 +722,35 @@ TEST_F(CliTest, ApplyDryRunShowsTheRequestsAndSendsNothing) {
   EXPECT_EQ(
       result.out,
       "line 2: 02-51-4D-00-00-01 (127.0.0.2): IpSetupRequest to 255.255.255.255: " + broadcast +
+          "\n  now:  address 0.0.0.0 (AutoIP/DHCP/BootP), subnet bits 0, gateway 0.0.0.0"
+          "\n  sent: address 127.0.1.1 (static); subnet bits and gateway are not sent (the "
+          "reader keeps its own)"
           "\nline 3: 02-51-4D-00-00-02 (127.0.0.3): SetConfigurationRequest "
           "to 127.0.0.3: " +
-          unicast + "\n");
+          unicast +
+          "\n  now:  address 0.0.0.0 (AutoIP/DHCP/BootP), subnet bits 0, gateway 0.0.0.0"
+          "\n  sent: address 10.0.0.9 (static), subnet bits 24, gateway 0.0.0.0\n");
   result = Run({"apply", "--adapter", "lo", "--dry-run", "--json", path});
+  const std::string current =
+      "\"current\":{\"address\":\"0.0.0.0\",\"gateway\":\"0.0.0.0\",\"subnet_bits\":0,"
+      "\"autoip\":true,\"dhcp\":true,\"bootp\":true}";
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(
       result.out,
       "[\n{\"line\":2,\"mac\":\"02-51-4D-00-00-01\",\"reader\":\"127.0.0.2\",\"requested\":"
-      "\"127.0.1.1\",\"request\":\"IpSetupRequest\",\"destination\":\"255.255.255.255\","
+      "\"127.0.1.1\"," +
+          current +
+          ",\"sent\":{\"address\":\"127.0.1.1\",\"gateway\":null,\"subnet_bits\":null,"
+          "\"autoip\":false,\"dhcp\":false,\"bootp\":false},\"request\":\"IpSetupRequest\",\"destination\":\"255.255.255.255\","
       "\"hex\":\"" +
           broadcast +
           "\",\"result\":\"dry run\"},\n"
           "{\"line\":3,\"mac\":\"02-51-4D-00-00-02\",\"reader\":\"127.0.0.3\",\"requested\":"
-          "\"10.0.0.9, subnet bits 24, gateway 0.0.0.0\",\"request\":\"SetConfigurationRequest\","
+          "\"10.0.0.9, subnet bits 24, gateway 0.0.0.0\"," +
+          current +
+          ",\"sent\":{\"address\":\"10.0.0.9\",\"gateway\":\"0.0.0.0\",\"subnet_bits\":24,"
+          "\"autoip\":false,\"dhcp\":false,\"bootp\":false},"
+          "\"request\":\"SetConfigurationRequest\","
           "\"destination\":\"127.0.0.3\",\"hex\":\"" +
           unicast + "\",\"result\":\"dry run\"}\n]\n");
   ExpectNothingSet();

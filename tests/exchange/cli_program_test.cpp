@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -98,6 +99,10 @@ TEST_F(CliTest, ProgramExitStatusesWithoutReaders) {
     EXPECT_TRUE(result.out.starts_with(std::string("Usage: quillmere-cli ") + command));
     EXPECT_NE(result.out.find("Exit status:"), std::string::npos);
     EXPECT_EQ(result.err, "");
+    // The changing commands say what they question and what --force does.
+    const bool changes = std::string(command) == "set" || std::string(command) == "apply";
+    EXPECT_EQ(result.out.find("  --force ") != std::string::npos, changes) << result.out;
+    EXPECT_EQ(result.out.find("Values not given are kept") != std::string::npos, changes);
   }
   result = RunProgram({"adapters", "--json"});
   EXPECT_EQ(result.status, 0);
@@ -143,6 +148,141 @@ TEST_F(CliTest, ProgramDecodesReadersThatAnswerLate) {
     EXPECT_NE(lines[i].find(",V1.0.4,"), std::string::npos) << lines[i];
     EXPECT_EQ(lines[i].find(",,"), std::string::npos) << lines[i];
   }
+}
+
+// An address that would strand the reader: refused, and the simulator
+// received no set request of either form; sent with --force.
+TEST_F(CliTest, ProgramRefusesAStrandingAddressUnlessForced) {
+  StartSimulator(sim::MakeReaders(1));
+  const std::vector<std::string> args = {"set",  "--adapter",       "lo",   "--mac",
+                                         "02-51-4D-00-00-01", "--ip", "255.255.255.255",
+                                         "--yes"};
+  CliResult result = RunProgram(args);
+  EXPECT_EQ(result.status, cli::kExitUsage);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "quillmere-cli: 255.255.255.255 is the broadcast address of every network, which no "
+            "host can have\nquillmere-cli: nothing was sent: give --force to send it anyway\n");
+  ExpectNothingSet();
+
+  std::vector<std::string> forced = args;
+  forced.push_back("--force");
+  result = RunProgram(forced);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "quillmere-cli: warning: 255.255.255.255 is the broadcast address of every network, "
+            "which no host can have\n");
+  EXPECT_EQ(result.out,
+            "02-51-4D-00-00-01 (127.0.0.2): changed: address 255.255.255.255, subnet bits 0, "
+            "gateway 0.0.0.0\n");
+  EXPECT_EQ(Received(0xFC).size(), 1u);
+  EXPECT_EQ(Dotted(simulator->Readers().at(0).record.data()), "255.255.255.255");
+}
+
+// Every kind of questioned row is reported with its line, and nothing is
+// sent; a dry run with --force shows them as warnings and the requests.
+TEST_F(CliTest, ProgramReportsEveryQuestionedRowOfAPlanAndSendsNothing) {
+  auto readers = sim::MakeReaders(10);
+  StartSimulator(readers);
+  std::string plan = "mac,ip,gateway,subnet_bits\n";
+  const char* rows[] = {
+      "0.0.0.0,,",           "224.0.0.1,,",           "240.0.0.1,,",
+      "127.0.0.255,,24",     "10.0.0.0,,24",          "10.0.0.9,10.0.1.1,24",
+      "10.0.0.10,10.0.0.10,24", "127.0.0.2,,",        "10.0.0.20,,",
+      "10.0.0.20,,",
+  };
+  for (std::size_t i = 0; i < readers.size(); ++i) plan += Mac(readers[i]) + "," + rows[i] + "\n";
+  const std::string path = File("plan.csv", plan);
+  CliResult result = RunProgram({"apply", "--adapter", "lo", path});
+  EXPECT_EQ(result.status, cli::kExitUsage);
+  EXPECT_EQ(result.out, "");
+  const std::string in = "in 0.0.0.0/8, which no host can have; the reader reads 0.0.M.0 as "
+                         "automatic modes, which AutoIP, DHCP and BootP choose";
+  const std::string apart = "; two readers with one address cannot be told apart";
+  const std::vector<std::string> reasons = {
+      "0.0.0.0 is " + in,
+      "224.0.0.1 is a multicast address (224.0.0.0 to 239.255.255.255), which no host can have",
+      "240.0.0.1 is a reserved address (240.0.0.0 to 255.255.255.254), which no host can have",
+      "127.0.0.255 is the broadcast address of its subnet 127.0.0.0/24, which no host can have",
+      "10.0.0.0 is the network address of its subnet 10.0.0.0/24, which no host can have",
+      "the gateway 10.0.1.1 is outside the subnet 10.0.0.0/24 of address 10.0.0.9, so the "
+      "reader could not reach it",
+      "the gateway 10.0.0.10 is the new address itself",
+      "reader 02-51-4D-00-00-01 (127.0.0.2) already uses address 127.0.0.2" + apart,
+      "line 11 gives address 10.0.0.20 too" + apart,
+      "line 10 gives address 10.0.0.20 too" + apart,
+  };
+  std::string expected;
+  for (std::size_t i = 0; i < reasons.size(); ++i) {
+    expected += path + ":" + std::to_string(i + 2) + ": " + reasons[i] + "\n";
+  }
+  EXPECT_EQ(result.err, expected +
+                            "quillmere-cli: 10 rows are questioned: nothing was sent; give "
+                            "--force to send anyway\n");
+
+  result = RunProgram({"apply", "--adapter", "lo", path, "--dry-run", "--force"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::string warnings;
+  for (std::size_t i = 0; i < reasons.size(); ++i) {
+    warnings += path + ":" + std::to_string(i + 2) + ": warning: " + reasons[i] + "\n";
+  }
+  EXPECT_EQ(result.err, warnings);
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 30) << result.out;
+  ExpectNothingSet();
+}
+
+// A change of subnet bits alone keeps the reader's gateway, and a cleared
+// gateway alone keeps its subnet bits: the values not given stay.
+TEST_F(CliTest, ProgramKeepsTheValuesNotGiven) {
+  auto readers = sim::MakeReaders(2);
+  readers[0] = Configured(readers[0], {127, 0, 0, 2}, 24, {127, 0, 0, 1});
+  readers[1] = Configured(readers[1], {127, 0, 0, 3}, 24, {127, 0, 0, 1});
+  StartSimulator(readers);
+  CliResult result = RunProgram({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip",
+                                 "127.0.0.2", "--subnet-bits", "16", "--yes"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "02-51-4D-00-00-01 (127.0.0.2): changed: address 127.0.0.2, subnet bits 16, gateway "
+            "127.0.0.1\n");
+  const std::string path = File("plan.csv",
+                                "mac,ip,clear_gateway\n"
+                                "02-51-4D-00-00-02,127.0.0.3,1\n");
+  result = RunProgram({"apply", "--adapter", "lo", path, "--json"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("\"sent\":{\"address\":\"127.0.0.3\",\"gateway\":\"0.0.0.0\","
+                            "\"subnet_bits\":24,"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("\"result\":\"changed\""), std::string::npos) << result.out;
+  const auto now = simulator->Readers();
+  EXPECT_EQ(now[0].record[6], 16);
+  EXPECT_EQ(Dotted(now[0].record.data() + 12), "127.0.0.1");
+  EXPECT_EQ(now[1].record[6], 24);
+  EXPECT_EQ(Dotted(now[1].record.data() + 12), "0.0.0.0");
+  EXPECT_TRUE(Received(0xFC).empty());
+  EXPECT_EQ(Received(0xFD).size(), 2u);
+}
+
+// Forced onto an address another reader answers from, the reader takes it:
+// the result says so, never that it did not take the change.
+TEST_F(CliTest, ProgramReportsAnAddressInUseAsTaken) {
+  StartSimulator(sim::MakeReaders(2));
+  std::vector<std::string> args = {"set",  "--adapter", "lo",        "--mac", "02-51-4D-00-00-01",
+                                   "--ip", "127.0.0.3", "--yes"};
+  CliResult result = RunProgram(args);
+  EXPECT_EQ(result.status, cli::kExitUsage);
+  ExpectNothingSet();
+  args.push_back("--force");
+  result = RunProgram(args);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "quillmere-cli: warning: reader 02-51-4D-00-00-02 (127.0.0.3) already uses address "
+            "127.0.0.3; two readers with one address cannot be told apart\n");
+  EXPECT_EQ(result.out,
+            "02-51-4D-00-00-01 (127.0.0.2): changed: address 127.0.0.3, now shared with another "
+            "reader (its configuration cannot be read while two readers answer from one "
+            "address)\n");
+  EXPECT_EQ(simulator->Readers().at(0).address, "127.0.0.3");
 }
 
 // What descriptor 2 of a program started with it closed turns out to be,

@@ -258,14 +258,79 @@ TEST_F(SetConfigTest, AnAddressInUseIsSentOnlyAfterTheUserAgrees) {
       EXPECT_EQ(NewActivity().back(),
                 "Set Network Configuration cancelled: " + c.ip + " is in use by reader " + c.other);
     } else if (asked) {
-      // Done as asked: the search then finds two readers at that address.
-      ASSERT_EQ(boxes.size(), 2u);
-      EXPECT_EQ(boxes[1].text,
-                "Reader 02-51-4D-00-00-01 (127.0.0.2) did not take the change: it now shares "
-                "address 127.0.0.3 with another reader, so its configuration cannot be told "
-                "apart.");
+      // Done as asked: the search then finds two readers at that address,
+      // and says the reader took it.
+      EXPECT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(NewActivity().back(),
+                "Reader 02-51-4D-00-00-01 took the new configuration: address 127.0.0.3, now "
+                "shared with another reader (its configuration cannot be read while two readers "
+                "answer from one address)");
+      ASSERT_FALSE(fe.Outcomes().empty());
+      EXPECT_TRUE(fe.Outcomes().back().changed);
     } else {
       EXPECT_TRUE(boxes.empty());
+    }
+    ExpectFinished();
+  }
+}
+
+// A request that could strand the reader is asked about first; No sends
+// nothing and leaves the fields, Yes sends. The automatic modes and usable
+// requests are not asked about.
+TEST_F(SetConfigTest, AStrandingRequestIsSentOnlyAfterTheUserAgrees) {
+  auto readers = sim::MakeReaders(2);
+  StartSimulator(With(readers));
+  struct Case {
+    NewParameterFields fields;
+    bool answer;
+    std::string reasons;  // the question's sentences; "" when none is asked
+  };
+  const Case cases[] = {
+      {{.ip = "127.0.0.255", .subnetBits = "24"},
+       false,
+       "127.0.0.255 is the broadcast address of its subnet 127.0.0.0/24, which no host can "
+       "have."},
+      {{.ip = "10.0.0.9", .gateway = "10.0.1.1", .subnetBits = "24"},
+       false,
+       "The gateway 10.0.1.1 is outside the subnet 10.0.0.0/24 of address 10.0.0.9, so the "
+       "reader could not reach it."},
+      // Two at once, one of them the address in use: one question.
+      {{.ip = "127.0.0.3", .gateway = "10.0.0.1", .subnetBits = "24"},
+       false,
+       "The gateway 10.0.0.1 is outside the subnet 127.0.0.0/24 of address 127.0.0.3, so the "
+       "reader could not reach it.\nReader 02-51-4D-00-00-02 (127.0.0.3) already uses address "
+       "127.0.0.3; two readers with one address cannot be told apart."},
+      {{.gateway = "10.0.1.1", .subnetBits = "24", .dhcp = true}, false, ""},
+      {{.ip = "127.0.0.9", .gateway = "127.0.0.1", .subnetBits = "24"}, false, ""},
+      {{.ip = "0.0.5.0"},
+       true,
+       "0.0.5.0 is in 0.0.0.0/8, which no host can have; the reader reads 0.0.M.0 as automatic "
+       "modes, which AutoIP, DHCP and BootP choose."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reasons);
+    DiscoverAndSelect(2, 0);
+    fe.ClearBoxes();
+    fe.SetAnswer(c.answer);
+    fe.SetFields(c.fields);
+
+    SetNetworkConfigurationRoutine(ctx.get());
+
+    const auto boxes = fe.Boxes();
+    const bool asked = !c.reasons.empty();
+    const bool sent = !asked || c.answer;
+    EXPECT_EQ(ReceivedOfType(0xFC).size() + ReceivedOfType(0xFD).size(), sent ? 1u : 0u);
+    if (asked) {
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_EQ(boxes[0].caption, "Check The New Configuration");
+      EXPECT_NE(boxes[0].text.find(":\n\n" + c.reasons + "\n\n"), std::string::npos)
+          << boxes[0].text;
+    } else {
+      EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    }
+    if (!sent) {
+      EXPECT_EQ(NewActivity().back().rfind("Set Network Configuration cancelled: ", 0), 0u);
+      EXPECT_EQ(fe.Snapshot().fields.ip, c.fields.ip);
     }
     ExpectFinished();
   }

@@ -1,5 +1,6 @@
 // libFuzzer target: the new-parameter validation on any field texts, ticks
-// and lookup results, checked against the field parsers it is built on.
+// and lookup results, checked against the field parsers it is built on,
+// and the address checks that follow it.
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
+#include "params/address_checks.h"
 #include "params/parsers.h"
 #include "params/validation.h"
 #include "platform/text.h"
@@ -103,5 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t bits = 0;
     QM_FUZZ_CHECK(ParseOctet(in.subnetBits, &bits) == 0 && bits == out.SubnetBits);
   }
+
+  // The address checks that follow: the automatic modes are never
+  // questioned, and every question says why.
+  QM_FUZZ_CHECK(out.Automatic == mode);
+  const std::vector<AddressQuestion> questions =
+      QuestionReaddressing(ReaddressRequestOf(out), out.TargetDevice, {});
+  QM_FUZZ_CHECK(!mode || questions.empty());
+  for (const AddressQuestion& q : questions) QM_FUZZ_CHECK(!q.text.empty());
   return 0;
 }

@@ -612,6 +612,74 @@ class MainWindowTest : public QObject {
              1);
   }
 
+  // An address no host can have is asked about first: No (the default, and
+  // Escape) sends nothing and leaves the fields as typed; Yes sends.
+  void aBroadcastAddressIsAskedAboutAndSentOnlyOnYes() {
+    sim::Options options;
+    options.readers = sim::MakeReaders(1, "127.0.0.2");
+    sim::Simulator simulator(options);
+    QCOMPARE(simulator.Start(), 0);
+    Open();
+    // The real boxes: the question's buttons are what this test is about.
+    dlg_->frontEnd().SetMessageBoxHandlerForTesting({});
+    FindAdaptersAndChoose(0);
+    FindDevices(1);
+    ClickRow(IDC_DEVICE_LIST, 0);
+    QTest::keyClicks(Get<QLineEdit>(IDC_NEW_IP), "255.255.255.255");
+
+    auto setRequests = [&] {
+      int count = 0;
+      for (const auto& d : simulator.ReceivedDatagrams()) {
+        count += d.bytes.size() > 3 && (d.bytes[3] == 0xFC || d.bytes[3] == 0xFD);
+      }
+      return count;
+    };
+    for (const QMessageBox::StandardButton press :
+         {QMessageBox::NoButton, QMessageBox::No, QMessageBox::Yes}) {
+      QString asked;
+      QTimer answer;
+      QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->button(QMessageBox::Yes)) return;
+        asked = box->text();
+        QCOMPARE(box->windowTitle(), QStringLiteral("Check The New Configuration"));
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        if (press == QMessageBox::NoButton) {
+          QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+          box->button(press)->click();
+        }
+      });
+      answer.start(10);
+      QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty() && Idle(), 30000);
+      QCOMPARE(asked,
+               QStringLiteral(
+                   "There is a problem with the new configuration of reader 02-51-4D-00-00-01 "
+                   "(127.0.0.2):\n\n255.255.255.255 is the broadcast address of every network, "
+                   "which no host can have.\n\nA reader given an address that no host can have "
+                   "no longer answers a search, and only a reset at the reader brings it "
+                   "back.\n\nSet reader 02-51-4D-00-00-01 (127.0.0.2) to 255.255.255.255 "
+                   "anyway?"));
+      if (press != QMessageBox::Yes) {
+        QCOMPARE(setRequests(), 0);
+        QCOMPARE(Text(IDC_NEW_IP), QStringLiteral("255.255.255.255"));
+        QCOMPARE(LinesEqualTo(QStringLiteral(
+                     "Set Network Configuration cancelled: 255.255.255.255 is the broadcast "
+                     "address of every network, which no host can have.")),
+                 press == QMessageBox::NoButton ? 1 : 2);
+      } else {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Idle() && LinesEqualTo(QStringLiteral("Reader 02-51-4D-00-00-01 took the new "
+                                                  "configuration: address 255.255.255.255, "
+                                                  "subnet bits 0, gateway 0.0.0.0")) == 1,
+            30000);
+        QCOMPARE(setRequests(), 1);
+      }
+      QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_SET_CONFIG));
+    }
+  }
+
   void enterAndEscapeNeverCloseTheWindow() {
     Open();
     QTest::keyClick(dlg_.get(), Qt::Key_Escape);

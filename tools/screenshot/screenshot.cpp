@@ -8,7 +8,10 @@
 // box there. With --shared OUT.png it takes the window with two readers that
 // answer from one address, the second of them selected. With --late OUT.png
 // it takes the window with six readers of which three answer 800 ms late and
-// the last never sends its configuration, one of the late ones selected.
+// the last never sends its configuration, one of the late ones selected. With
+// --question OUT.png it types 255.255.255.255 for the first reader, clicks Set
+// Network Configuration, saves the question that asks first, answers it with
+// Escape and checks that nothing was sent.
 //
 // With --sizes DIR it takes the window twice more: at its default size after
 // finding 200 readers (DIR/screenshot-200.png), and maximised at 1.5 scale
@@ -23,6 +26,7 @@
 // given the screen's whole free area instead, as maximising would.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -55,7 +59,7 @@ void ClickRow(qm::ReportListView* list, int row) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-enum class Mode { Default, Sizes, Maximised, Shared, Late };
+enum class Mode { Default, Sizes, Maximised, Shared, Late, Question };
 
 // The maximised picture in a process of its own: the scale is fixed before
 // QApplication starts.
@@ -77,6 +81,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--sizes") == 0) mode = Mode::Sizes;
   if (argc == 3 && std::strcmp(argv[1], "--shared") == 0) mode = Mode::Shared;
   if (argc == 3 && std::strcmp(argv[1], "--late") == 0) mode = Mode::Late;
+  if (argc == 3 && std::strcmp(argv[1], "--question") == 0) mode = Mode::Question;
   if (argc == 3 && std::strcmp(argv[1], "--maximised") == 0) {
     mode = Mode::Maximised;
     qputenv("QT_SCALE_FACTOR", "1.5");
@@ -85,7 +90,7 @@ int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
     return Fail(
         "usage: screenshot OUT.png [DIALOGS_DIR] | --sizes DIR | --maximised OUT.png | "
-        "--shared OUT.png | --late OUT.png");
+        "--shared OUT.png | --late OUT.png | --question OUT.png");
   }
   const QString out = QString::fromLocal8Bit(mode == Mode::Default ? argv[1] : argv[2]);
   QString dialogsDir;
@@ -96,7 +101,7 @@ int main(int argc, char** argv) {
       return Fail("the maximised picture failed");
     }
   }
-  const int readerCount = mode == Mode::Default ? 3
+  const int readerCount = mode == Mode::Default || mode == Mode::Question ? 3
                           : mode == Mode::Shared ? 4
                           : mode == Mode::Late   ? 6
                                                  : 200;
@@ -163,6 +168,32 @@ int main(int argc, char** argv) {
     qobject_cast<QLineEdit*>(dialog.control(qm::IDC_NEW_SUBNET_BITS))->setText(QStringLiteral("8"));
   }
   QTest::qWait(300);
+
+  if (mode == Mode::Question) {
+    qobject_cast<QLineEdit*>(dialog.control(qm::IDC_NEW_IP))
+        ->setText(QStringLiteral("255.255.255.255"));
+    qobject_cast<QLineEdit*>(dialog.control(qm::IDC_NEW_SUBNET_BITS))->clear();
+    bool saved = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || saved) return;
+      saved = box->grab().save(out, "PNG");
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    answer.start(500);
+    qobject_cast<QPushButton*>(dialog.control(qm::IDC_SET_CONFIG))->click();
+    if (!QTest::qWaitFor([&] { return saved && idle(); }, 60000)) {
+      return Fail("the question was not asked or not saved");
+    }
+    for (const auto& d : simulator.ReceivedDatagrams()) {
+      if (d.bytes.size() > 3 && (d.bytes[3] == 0xFC || d.bytes[3] == 0xFD)) {
+        return Fail("a set request went out after No");
+      }
+    }
+    dialog.accept();
+    return 0;
+  }
 
   if (mode == Mode::Maximised) {
     const QRect available = dialog.screen()->availableGeometry();
