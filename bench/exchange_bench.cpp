@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "exchanges/discovery.h"
-#include "exchanges/exchange.h"
-#include "logging/activity.h"
-#include "platform/udp_endpoint.h"
+#include "engine/discovery.h"
+#include "engine/exchange.h"
+#include "base/trace.h"
+#include "base/udp_endpoint.h"
 #include "protocol/codec.h"
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 #include "simulator.h"
 
 namespace {

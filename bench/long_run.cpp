@@ -22,11 +22,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/ui/qt_front_end.h"
-#include "shell/app_context.h"
-#include "shell/ui/main_dialog.h"
+#include "gui/qt_front_end.h"
+#include "engine/app_context.h"
+#include "gui/main_window.h"
 #include "simulator.h"
-#include "window/resource_ids.h"
+#include "gui/data/resource_ids.h"
 #include "window_setup.h"
 
 namespace {

@@ -30,15 +30,15 @@
 #include <thread>
 #include <vector>
 
-#include "logging/activity.h"
-#include "logging/ui/activity_menu.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/qt_front_end.h"
+#include "base/trace.h"
+#include "gui/activity_menu.h"
+#include "gui/list_controls.h"
+#include "gui/qt_front_end.h"
 #include "protocol/codec.h"
-#include "shell/app_context.h"
-#include "shell/ui/main_dialog.h"
+#include "engine/app_context.h"
+#include "gui/main_window.h"
 #include "simulator.h"
-#include "window/resource_ids.h"
+#include "gui/data/resource_ids.h"
 #include "window_setup.h"
 
 namespace {
@@ -50,11 +50,11 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 using qm::bench::OpenWindow;
 using qm::bench::Spin;
 
-QAbstractItemModel* Model(qm::CQuillmereDlg& dlg, int id) {
+QAbstractItemModel* Model(qm::MainWindow& dlg, int id) {
   return qobject_cast<QAbstractItemView*>(dlg.control(id))->model();
 }
 
-bool ActivityHas(qm::CQuillmereDlg& dlg, const QString& prefix) {
+bool ActivityHas(qm::MainWindow& dlg, const QString& prefix) {
   QAbstractItemModel* lines = Model(dlg, qm::IDC_ACTIVITY_LIST);
   for (int row = lines->rowCount() - 1; row >= 0 && row >= lines->rowCount() - 50; --row) {
     if (lines->index(row, 0).data().toString().startsWith(prefix)) return true;
@@ -94,7 +94,7 @@ struct SearchFigures {
 };
 
 // One click on "Find Reader Devices" with the real waits.
-SearchFigures Search(qm::CQuillmereDlg& dlg, qm::sim::Simulator& sim,
+SearchFigures Search(qm::MainWindow& dlg, qm::sim::Simulator& sim,
                      std::atomic<std::int64_t>& firstQueryNs) {
   SearchFigures f;
   QAbstractItemModel* readers = Model(dlg, qm::IDC_DEVICE_LIST);
@@ -198,7 +198,7 @@ void LateReaders() {
 
 // Lines posted by a worker while the list holds `before` lines: the window's
 // thread time to take in `count` of them, per line.
-double LineCostUs(qm::CQuillmereDlg& dlg, int count) {
+double LineCostUs(qm::MainWindow& dlg, int count) {
   qm::AppContext& ctx = dlg.context();
   std::thread worker([&] {
     for (int i = 0; i < count; ++i) {
@@ -213,7 +213,7 @@ double LineCostUs(qm::CQuillmereDlg& dlg, int count) {
   return static_cast<double>(timer.nsecsElapsed()) / 1000.0 / count;
 }
 
-void FillTo(qm::CQuillmereDlg& dlg, int lines) {
+void FillTo(qm::MainWindow& dlg, int lines) {
   QAbstractItemModel* model = Model(dlg, qm::IDC_ACTIVITY_LIST);
   qm::AppContext& ctx = dlg.context();
   while (model->rowCount() < lines) {

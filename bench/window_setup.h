@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui/qt_front_end.h"
-#include "shell/app_context.h"
-#include "shell/ui/main_dialog.h"
+#include "gui/qt_front_end.h"
+#include "engine/app_context.h"
+#include "gui/main_window.h"
 
 namespace qm::bench {
 
@@ -26,8 +26,8 @@ inline AdapterQuery Loopback() {
   };
 }
 
-inline std::unique_ptr<CQuillmereDlg> OpenWindow() {
-  auto dlg = std::make_unique<CQuillmereDlg>(Loopback());
+inline std::unique_ptr<MainWindow> OpenWindow() {
+  auto dlg = std::make_unique<MainWindow>(Loopback());
   dlg->frontEnd().SetMessageBoxHandlerForTesting([](std::string text, std::string, MessageIcon) {
     std::printf("message box: %s\n", text.c_str());
   });

@@ -16,11 +16,11 @@
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
-#include "exchanges/exchange.h"
-#include "logging/message_log.h"
-#include "platform/udp_endpoint.h"
+#include "engine/exchange.h"
+#include "engine/message_log.h"
+#include "base/udp_endpoint.h"
 #include "protocol/codec.h"
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 
 namespace qm::cli {
 namespace {

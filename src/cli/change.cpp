@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/format.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "protocol/codec.h"
 
 namespace qm::cli {

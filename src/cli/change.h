@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "exchanges/set_config.h"
-#include "params/address_checks.h"
-#include "params/validation.h"
-#include "shell/front_end.h"
+#include "engine/set_config.h"
+#include "engine/address_checks.h"
+#include "engine/validation.h"
+#include "engine/front_end.h"
 
 namespace qm::cli {
 

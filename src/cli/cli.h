@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 
 namespace qm::cli {
 

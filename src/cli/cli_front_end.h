@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/console.h"
-#include "shell/front_end.h"
+#include "engine/front_end.h"
 
 namespace qm::cli {
 

@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
-#include "exchanges/discovery.h"
+#include "engine/discovery.h"
 
 namespace qm::cli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "protocol/codec.h"
 
 namespace qm::cli {

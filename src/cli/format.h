@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/adapters.h"
+#include "base/adapters.h"
 #include "protocol/device_table.h"
 
 namespace qm::cli {

@@ -7,7 +7,7 @@
 
 #include "cli/change.h"
 #include "cli/format.h"
-#include "params/validation.h"
+#include "engine/validation.h"
 
 namespace qm::cli {
 namespace {

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "adapters/adapter_search.h"
+#include "engine/adapter_search.h"
 #include "cli/format.h"
-#include "exchanges/discovery.h"
+#include "engine/discovery.h"
 
 namespace qm::cli {
 

@@ -6,8 +6,8 @@
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
-#include "exchanges/set_config.h"
-#include "platform/text.h"
+#include "engine/set_config.h"
+#include "base/text.h"
 
 namespace qm::cli {
 

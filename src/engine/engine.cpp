@@ -1,8 +1,8 @@
 #include "engine/engine.h"
 
-#include "adapters/adapter_search.h"
-#include "exchanges/discovery.h"
-#include "exchanges/set_config.h"
+#include "engine/adapter_search.h"
+#include "engine/discovery.h"
+#include "engine/set_config.h"
 
 namespace qm {
 

@@ -2,7 +2,7 @@
 // ready to start. Every front end constructs one and talks to nothing else.
 #pragma once
 
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace qm {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "protocol/codec.h"
 
 namespace qm {

@@ -1,6 +1,6 @@
 // Adapter enumeration over rtnetlink, against the interfaces of the private
 // network namespace (where we are root and can add interfaces of our own).
-#include "platform/adapters.h"
+#include "base/adapters.h"
 
 #include <gtest/gtest.h>
 #include <net/if.h>

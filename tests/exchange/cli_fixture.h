@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "logging/activity.h"
+#include "base/trace.h"
 #include "loopback_socket.h"
 #include "simulator.h"
 

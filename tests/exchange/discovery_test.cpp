@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "exchange_fixture.h"
-#include "platform/udp_endpoint.h"
+#include "base/udp_endpoint.h"
 
 namespace qm::test {
 namespace {

@@ -26,14 +26,14 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "exchanges/discovery.h"
-#include "exchanges/exchange.h"
-#include "exchanges/set_config.h"
-#include "logging/activity.h"
-#include "platform/clock.h"
+#include "engine/discovery.h"
+#include "engine/exchange.h"
+#include "engine/set_config.h"
+#include "base/trace.h"
+#include "base/clock.h"
 #include "protocol/codec.h"
 #include "recording_front_end.h"
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 #include "simulator.h"
 
 namespace qm::test {

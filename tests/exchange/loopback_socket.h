@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/udp_endpoint.h"
+#include "base/udp_endpoint.h"
 
 namespace qm::test {
 

@@ -1,5 +1,5 @@
 // The exchange's UDP socket: options, binding and sending on loopback.
-#include "platform/udp_endpoint.h"
+#include "base/udp_endpoint.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

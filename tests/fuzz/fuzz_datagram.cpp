@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_checks.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "protocol/codec.h"
 #include "protocol/device_table.h"
 

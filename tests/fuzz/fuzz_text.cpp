@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fuzz_checks.h"
-#include "params/parsers.h"
-#include "platform/text.h"
+#include "engine/parsers.h"
+#include "base/text.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "params/address_checks.h"
-#include "params/parsers.h"
-#include "params/validation.h"
-#include "platform/text.h"
+#include "engine/address_checks.h"
+#include "engine/parsers.h"
+#include "engine/validation.h"
+#include "base/text.h"
 
 namespace {
 

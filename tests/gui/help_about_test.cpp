@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "help/ui/about_dialog.h"
-#include "help/ui/help_dialog.h"
-#include "logging/activity.h"
-#include "params/cheat_sheet.h"
-#include "params/ui/cheat_sheet_dialog.h"
-#include "window/about_info.h"
+#include "gui/about_dialog.h"
+#include "gui/help_dialog.h"
+#include "base/trace.h"
+#include "gui/data/cheat_sheet.h"
+#include "gui/cheat_sheet_dialog.h"
+#include "gui/data/about_info.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ class HelpAboutTest : public QObject {
   }
 
   void helpViewerShowsTheGuide() {
-    qm::CHelpDlg dlg(nullptr);
+    qm::HelpDialog dlg(nullptr);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Quillmere - Help"));
     auto* view = dlg.findChild<QTextBrowser*>(QStringLiteral("IDC_HELP_TEXT"));
     auto* exit = dlg.findChild<QPushButton*>(QStringLiteral("IDC_HELP_EXIT"));
@@ -156,7 +156,7 @@ class HelpAboutTest : public QObject {
   void helpViewerTextCannotBeChangedAndEachOpeningStartsAtTheTop() {
     QString original;
     {
-      qm::CHelpDlg dlg(nullptr);
+      qm::HelpDialog dlg(nullptr);
       auto* view = dlg.findChild<QTextBrowser*>(QStringLiteral("IDC_HELP_TEXT"));
       dlg.show();
       QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -173,7 +173,7 @@ class HelpAboutTest : public QObject {
       QVERIFY(view->verticalScrollBar()->value() > 0);
       dlg.close();
     }
-    qm::CHelpDlg again(nullptr);
+    qm::HelpDialog again(nullptr);
     auto* view = again.findChild<QTextBrowser*>(QStringLiteral("IDC_HELP_TEXT"));
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
@@ -184,7 +184,7 @@ class HelpAboutTest : public QObject {
   void helpViewerStreamsTheGuideIn4096BytePieces() {
     std::vector<std::string> trace;
     qm::SetTraceSinkForTesting([&](std::string_view line) { trace.emplace_back(line); });
-    qm::CHelpDlg dlg(nullptr);
+    qm::HelpDialog dlg(nullptr);
     qm::SetTraceSinkForTesting({});
     QFile guide(QStringLiteral(":/help/userguide.rtf"));
     QVERIFY(guide.exists());
@@ -210,7 +210,7 @@ class HelpAboutTest : public QObject {
   }
   void exitEscapeAndCloseBoxEndTheViewerWithZero() {
     QFETCH(QString, how);
-    qm::CHelpDlg dlg(nullptr);
+    qm::HelpDialog dlg(nullptr);
     int result = -1;
     QVERIFY2(WithModals([&] { result = dlg.exec(); },
                         [&](QWidget* modal) {
@@ -241,8 +241,8 @@ class HelpAboutTest : public QObject {
     qm::SetHelpDocumentPathForTesting(path);
     std::vector<QString> texts;
     std::vector<QString> captions;
-    std::unique_ptr<qm::CHelpDlg> dlg;
-    QVERIFY2(WithModals([&] { dlg = std::make_unique<qm::CHelpDlg>(nullptr); },
+    std::unique_ptr<qm::HelpDialog> dlg;
+    QVERIFY2(WithModals([&] { dlg = std::make_unique<qm::HelpDialog>(nullptr); },
                         [&](QWidget* modal) {
                           auto* box = qobject_cast<QMessageBox*>(modal);
                           QVERIFY(box != nullptr);
@@ -268,7 +268,7 @@ class HelpAboutTest : public QObject {
   }
 
   void aboutBoxShowsTheVersionLine() {
-    qm::CAboutDlg dlg(nullptr);
+    qm::AboutDialog dlg(nullptr);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Quillmere - About "));
     auto* version = dlg.findChild<QLabel*>(QStringLiteral("IDC_VERSION_TEXT"));
     QVERIFY(version != nullptr);

@@ -1,6 +1,6 @@
 // The message logging command and the activity list's context menu, on the
 // offscreen platform, with the Qt front end behind the commands.
-#include "logging/ui/logging_command.h"
+#include "gui/logging_command.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "logging/activity.h"
-#include "logging/ui/activity_menu.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/qt_front_end.h"
-#include "shell/app_context.h"
-#include "window/resource_ids.h"
+#include "base/trace.h"
+#include "gui/activity_menu.h"
+#include "gui/list_controls.h"
+#include "gui/qt_front_end.h"
+#include "engine/app_context.h"
+#include "gui/data/resource_ids.h"
 
 namespace {
 

@@ -29,17 +29,17 @@
 #include <thread>
 #include <vector>
 
-#include "logging/activity.h"
-#include "logging/ui/activity_menu.h"
-#include "logging/ui/logging_command.h"
-#include "params/ui/read_only_edit.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/qt_front_end.h"
-#include "shell/app_context.h"
-#include "shell/ui/main_dialog.h"
+#include "base/trace.h"
+#include "gui/activity_menu.h"
+#include "gui/logging_command.h"
+#include "gui/read_only_edit.h"
+#include "gui/list_controls.h"
+#include "gui/qt_front_end.h"
+#include "engine/app_context.h"
+#include "gui/main_window.h"
 #include "simulator.h"
-#include "window/dialog_template.h"
-#include "window/resource_ids.h"
+#include "gui/data/dialog_template.h"
+#include "gui/data/resource_ids.h"
 #include "before_first_wake_up.h"
 
 using namespace qm;
@@ -87,11 +87,11 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<CQuillmereDlg> dlg_;
+  std::unique_ptr<MainWindow> dlg_;
   std::vector<Box> boxes_;
 
   void Open(AdapterQuery adapters = FakeAdapters(kLoopbackAndEthernet)) {
-    dlg_ = std::make_unique<CQuillmereDlg>(std::move(adapters));
+    dlg_ = std::make_unique<MainWindow>(std::move(adapters));
     dlg_->frontEnd().SetMessageBoxHandlerForTesting(
         [this](std::string text, std::string caption, MessageIcon icon) {
           boxes_.push_back({std::move(text), std::move(caption), icon});
@@ -273,7 +273,7 @@ class MainWindowTest : public QObject {
 
     // The current-parameter fields.
     for (int id : {IDC_CUR_MAC, IDC_CUR_IP, IDC_CUR_GATEWAY, IDC_CUR_SUBNET_BITS}) {
-      auto* edit = Get<CReadOnlyEdit>(id);
+      auto* edit = Get<ReadOnlyEdit>(id);
       QVERIFY(edit->isReadOnly());
       QCOMPARE(edit->focusPolicy(), Qt::ClickFocus);
       QCOMPARE(edit->TextColor(), QColor(Qt::black));

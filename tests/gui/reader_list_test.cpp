@@ -26,14 +26,14 @@
 #include <thread>
 #include <vector>
 
-#include "logging/activity.h"
-#include "logging/ui/logging_command.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/qt_front_end.h"
-#include "shell/app_context.h"
-#include "shell/ui/main_dialog.h"
-#include "shell/ui/reader_export.h"
-#include "window/resource_ids.h"
+#include "base/trace.h"
+#include "gui/logging_command.h"
+#include "gui/list_controls.h"
+#include "gui/qt_front_end.h"
+#include "engine/app_context.h"
+#include "gui/main_window.h"
+#include "gui/reader_export.h"
+#include "gui/data/resource_ids.h"
 
 using namespace qm;
 
@@ -99,7 +99,7 @@ class ReaderListTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<CQuillmereDlg> dlg_;
+  std::unique_ptr<MainWindow> dlg_;
   struct Box {
     std::string text;
     std::string caption;
@@ -108,7 +108,7 @@ class ReaderListTest : public QObject {
   std::vector<Box> boxes_;
 
   void Open(AdapterQuery adapters = OneAdapter()) {
-    dlg_ = std::make_unique<CQuillmereDlg>(std::move(adapters));
+    dlg_ = std::make_unique<MainWindow>(std::move(adapters));
     dlg_->frontEnd().SetMessageBoxHandlerForTesting(
         [this](std::string text, std::string caption, MessageIcon icon) {
           boxes_.push_back({std::move(text), std::move(caption), icon});

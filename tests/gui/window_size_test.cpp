@@ -18,13 +18,13 @@
 #include <utility>
 #include <vector>
 
-#include "logging/activity.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/qt_front_end.h"
-#include "shell/app_context.h"
-#include "shell/ui/main_dialog.h"
-#include "window/dialog_template.h"
-#include "window/resource_ids.h"
+#include "base/trace.h"
+#include "gui/list_controls.h"
+#include "gui/qt_front_end.h"
+#include "engine/app_context.h"
+#include "gui/main_window.h"
+#include "gui/data/dialog_template.h"
+#include "gui/data/resource_ids.h"
 
 using namespace qm;
 
@@ -67,10 +67,10 @@ class WindowSizeTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<CQuillmereDlg> dlg_;
+  std::unique_ptr<MainWindow> dlg_;
 
   void Open() {
-    dlg_ = std::make_unique<CQuillmereDlg>(NoAdapters);
+    dlg_ = std::make_unique<MainWindow>(NoAdapters);
     dlg_->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg_.get()));
   }

@@ -1,6 +1,6 @@
 #include "recording_front_end.h"
 
-#include "logging/activity.h"
+#include "base/trace.h"
 
 namespace qm::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/front_end.h"
+#include "engine/front_end.h"
 
 namespace qm::test {
 

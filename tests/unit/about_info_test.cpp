@@ -1,4 +1,4 @@
-#include "window/about_info.h"
+#include "gui/data/about_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "logging/activity.h"
+#include "base/trace.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "recording_front_end.h"
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 
 namespace qm {
 namespace {

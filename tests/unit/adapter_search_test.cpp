@@ -1,4 +1,4 @@
-#include "adapters/adapter_search.h"
+#include "engine/adapter_search.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "logging/activity.h"
+#include "base/trace.h"
 #include "recording_front_end.h"
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 
 namespace qm {
 namespace {

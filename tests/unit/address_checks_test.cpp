@@ -1,11 +1,11 @@
-#include "params/address_checks.h"
+#include "engine/address_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "params/parsers.h"
+#include "engine/parsers.h"
 
 namespace qm {
 namespace {

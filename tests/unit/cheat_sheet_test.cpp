@@ -1,4 +1,4 @@
-#include "params/cheat_sheet.h"
+#include "gui/data/cheat_sheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "params/current_params.h"
+#include "engine/current_params.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "logging/activity.h"
+#include "base/trace.h"
 #include "protocol/device_table.h"
 #include "recording_front_end.h"
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 
 namespace qm {
 namespace {

@@ -1,10 +1,10 @@
-#include "window/dialog_template.h"
+#include "gui/data/dialog_template.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "window/resource_ids.h"
+#include "gui/data/resource_ids.h"
 
 namespace qm {
 namespace {

@@ -1,4 +1,4 @@
-#include "logging/log_path.h"
+#include "engine/log_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "logging/message_log.h"
+#include "engine/message_log.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 namespace qm {
 namespace {

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "adapters/adapter_search.h"
+#include "engine/adapter_search.h"
 #include "engine/engine.h"
 #include "recording_front_end.h"
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 
 namespace qm {
 namespace {

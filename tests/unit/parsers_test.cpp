@@ -1,4 +1,4 @@
-#include "params/parsers.h"
+#include "engine/parsers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "help/rtf_reader.h"
+#include "gui/data/rtf_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "logging/activity.h"
+#include "base/trace.h"
 
 namespace qm::rtf {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/task.h"
+#include "engine/task.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/engine.h"
 #include "recording_front_end.h"
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 
 namespace qm {
 namespace {

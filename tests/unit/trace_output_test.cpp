@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "logging/activity.h"
+#include "base/trace.h"
 
 namespace qm {
 namespace {

@@ -1,4 +1,4 @@
-#include "params/validation.h"
+#include "engine/validation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "logging/activity.h"
+#include "base/trace.h"
 #include "recording_front_end.h"
-#include "shell/app_context.h"
+#include "engine/app_context.h"
 
 namespace qm {
 namespace {

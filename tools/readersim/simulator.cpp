@@ -13,7 +13,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace qm::sim {
 namespace {

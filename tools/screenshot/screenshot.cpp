@@ -36,15 +36,15 @@
 #include <cstring>
 #include <functional>
 
-#include "help/ui/about_dialog.h"
-#include "help/ui/help_dialog.h"
-#include "params/ui/cheat_sheet_dialog.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/qt_front_end.h"
-#include "shell/app_context.h"
-#include "shell/ui/main_dialog.h"
+#include "gui/about_dialog.h"
+#include "gui/help_dialog.h"
+#include "gui/cheat_sheet_dialog.h"
+#include "gui/list_controls.h"
+#include "gui/qt_front_end.h"
+#include "engine/app_context.h"
+#include "gui/main_window.h"
 #include "simulator.h"
-#include "window/resource_ids.h"
+#include "gui/data/resource_ids.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   qm::sim::Simulator simulator(options);
   if (simulator.Start() != 0) return Fail("cannot start the simulated readers");
 
-  qm::CQuillmereDlg dialog;
+  qm::MainWindow dialog;
   // The default size whatever the screen; the window would open smaller on
   // one too small for it.
   if (mode != Mode::Maximised) dialog.resize(dialog.sizeHint());
@@ -228,8 +228,8 @@ int main(int argc, char** argv) {
       std::function<void()> open;
     } dialogs[] = {
         {"cheat-sheet.png", [&] { qm::OnSubnetCheatSheet(&dialog); }},
-        {"help.png", [&] { qm::CHelpDlg(&dialog).exec(); }},
-        {"about.png", [&] { qm::CAboutDlg(&dialog).exec(); }},
+        {"help.png", [&] { qm::HelpDialog(&dialog).exec(); }},
+        {"about.png", [&] { qm::AboutDialog(&dialog).exec(); }},
     };
     for (const auto& d : dialogs) {
       QTimer::singleShot(700, [&] {

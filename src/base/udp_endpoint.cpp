@@ -1,0 +1,88 @@
+#include "base/udp_endpoint.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace qm {
+namespace {
+
+// Room for a burst of replies from thousands of readers; the kernel caps
+// SO_RCVBUF at net.core.rmem_max, SO_RCVBUFFORCE needs CAP_NET_ADMIN.
+constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+
+void SetIntOption(int fd, int option, int value) {
+  ::setsockopt(fd, SOL_SOCKET, option, &value, sizeof value);
+}
+
+bool ToAddress(std::string_view text, in_addr& address) {
+  // inet_pton needs a terminated string; a view may hold anything.
+  std::string copy(text.substr(0, text.find('\0')));
+  if (copy.size() != text.size()) return false;
+  return ::inet_pton(AF_INET, copy.c_str(), &address) == 1;
+}
+
+}  // namespace
+
+int UdpEndpoint::Open(int& fd) {
+  fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+  if (fd < 0) {
+    int error = errno;
+    fd = -1;
+    return error;
+  }
+  return 0;
+}
+
+void UdpEndpoint::SetOptions(int fd) {
+  SetIntOption(fd, SO_BROADCAST, 1);
+  // No SO_REUSEADDR or SO_REUSEPORT: on Linux either would let another
+  // socket bind the reply port beside ours and take the replies mid-search.
+  // Without them the bind is exclusive on the address and on the wildcard.
+  if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBufferBytes,
+                   sizeof kReceiveBufferBytes) != 0) {
+    SetIntOption(fd, SO_RCVBUF, kReceiveBufferBytes);
+  }
+}
+
+int UdpEndpoint::Bind(int fd, std::string_view address, std::uint16_t port) {
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(port);
+  if (!ToAddress(address, local.sin_addr)) local.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) return errno;
+  return 0;
+}
+
+int UdpEndpoint::SendTo(int fd, std::span<const std::uint8_t> bytes, std::string_view address,
+                        std::uint16_t port) {
+  sockaddr_in destination{};
+  destination.sin_family = AF_INET;
+  destination.sin_port = htons(port);
+  // Never fall back to some default destination for a bad address text.
+  if (!ToAddress(address, destination.sin_addr)) return EINVAL;
+  for (;;) {
+    ssize_t sent = ::sendto(fd, bytes.data(), bytes.size(), 0,
+                            reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+    if (sent >= 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+bool UdpEndpoint::PortHeld(std::string_view address, std::uint16_t port) {
+  int probe = -1;
+  if (Open(probe) != 0) return false;  // the real socket will report it
+  const int error = Bind(probe, address, port);
+  Close(probe);
+  return error == EADDRINUSE;
+}
+
+void UdpEndpoint::Close(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace qm

@@ -1,0 +1,158 @@
+#include "engine/validation.h"
+
+#include <utility>
+
+#include "engine/adapter_search.h"
+#include "base/trace.h"
+#include "engine/parsers.h"
+#include "base/text.h"
+#include "engine/app_context.h"
+
+namespace qm {
+namespace {
+
+constexpr std::size_t kMaxLocalAddressBytes = 19;
+
+// The adapter's address cut to 19 bytes, never inside a UTF-8 sequence.
+std::string LocalAddressFrom(const std::string& address) {
+  return std::string(CutUtf8(address, kMaxLocalAddressBytes));
+}
+
+bool ParseQuad(const std::string& text, Octets& octets) {
+  Octets parsed{};
+  if (ParseDottedQuad(text, &parsed[0], &parsed[1], &parsed[2], &parsed[3]) != 0) return false;
+  octets = parsed;
+  return true;
+}
+
+}  // namespace
+
+ValidationMessage ValidationFailureMessage(int failure) {
+  static constexpr const char* kParameters = "Network Parameters";
+  static constexpr const char* kInvalidAddress = "The IP Address is not valid";
+  switch (failure) {
+    case 1:
+      return {"Selected network adapter not found", "Error"};
+    case 2:
+      return {"A discovered reader device must be selected", "No Devce Selected"};
+    case 3:
+      return {"The selected reader device was not found in the list.  How did this happen?",
+              "Selected Device Not Found"};
+    case 4:
+      return {"An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is selected",
+              kParameters};
+    case 5:
+      return {"An IP Address must be specified if 'DHCP', 'BootP', or 'AutoIP' are not selected",
+              kParameters};
+    case 6:
+      return {kInvalidAddress, kParameters};
+    case 7:
+      return {"'Clear Gateway' and a Gateway address can not be specified at the same time",
+              kParameters};
+    case 8:
+      return {kInvalidAddress, kParameters};
+    case 9:
+      return {"The number of Subnet Bits is not valid", kParameters};
+    case 10:
+      return {"Select network not found", "Error"};
+    default:
+      return {"", ""};
+  }
+}
+
+int ValidateNewNetworkParameters(const ValidationInputs& in, NewNetworkParameters& out) {
+  out = NewNetworkParameters{};
+
+  if (!in.adapterAddress) return 1;
+  out.LocalAddressText = LocalAddressFrom(*in.adapterAddress);
+
+  if (!in.selectedRow || *in.selectedRow < 0) return 2;
+
+  if (!in.device) return 3;
+  out.TargetDevice = *in.device;
+
+  if (in.autoIp || in.dhcp || in.bootP) {
+    if (!in.ip.empty()) return 4;
+    out.AddressBytes = EncodeModeAddress({in.autoIp, in.dhcp, in.bootP});
+    out.Automatic = true;
+    for (const auto& [ticked, name] : {std::pair{in.autoIp, "AutoIP"}, std::pair{in.dhcp, "DHCP"},
+                                       std::pair{in.bootP, "BootP"}}) {
+      if (!ticked) continue;
+      if (!out.Summary.empty()) out.Summary += '/';
+      out.Summary += name;
+    }
+  } else {
+    if (in.ip.empty()) return 5;
+    if (!ParseQuad(in.ip, out.AddressBytes)) return 6;
+    out.Summary = in.ip;  // as typed, not normalised
+  }
+
+  if (in.clearGateway) {
+    if (!in.gateway.empty()) return 7;
+    out.GatewayBytes = {0, 0, 0, 0};
+    out.GatewayGiven = true;
+  } else if (in.gateway.empty()) {
+    out.GatewayBytes = {0, 0, 0, 0};
+    out.GatewayGiven = false;
+  } else {
+    if (!ParseQuad(in.gateway, out.GatewayBytes)) return 8;
+    out.GatewayGiven = true;
+  }
+
+  if (in.subnetBits.empty()) {
+    out.SubnetBits = 0;
+    out.SubnetGiven = false;
+  } else {
+    std::uint8_t bits = 0;
+    if (ParseOctet(in.subnetBits, &bits) != 0) return 9;
+    // 0 asks for the standard mask of the address class.
+    if ((bits >= 1 && bits <= 7) || bits > 32) return 9;
+    out.SubnetBits = bits;
+    out.SubnetGiven = true;
+  }
+
+  if (!in.adapterAddressAgain) return 10;
+  out.LocalAddressText = LocalAddressFrom(*in.adapterAddressAgain);
+  return 0;
+}
+
+std::optional<NewNetworkParameters> ReadNewNetworkParameters(AppContext& ctx) {
+  // Read in the order of the checks, so that nothing past the first failing
+  // one is asked of the window.
+  ValidationInputs in;
+  in.adapterAddress = SelectedAdapterAddress(ctx);
+  if (in.adapterAddress) {
+    const std::optional<int> selected = ctx.Ui.SelectedReaderRow();
+    if (selected && *selected >= 0) {
+      const int row = *selected;
+      in.selectedRow = row;
+      TraceDebug("Row Selected in Reader Device List: %d\n", row);
+      ctx.SelectedDeviceIndex = row;
+      in.device = ctx.DeviceList.At(row);
+      if (in.device) {
+        const NewParameterFields fields = ctx.Ui.NewParameters();
+        in.autoIp = fields.autoIp;
+        in.dhcp = fields.dhcp;
+        in.bootP = fields.bootP;
+        in.clearGateway = fields.clearGateway;
+        in.ip = fields.ip;
+        in.gateway = fields.gateway;
+        in.subnetBits = fields.subnetBits;
+        in.adapterAddressAgain = SelectedAdapterAddress(ctx);
+      }
+    }
+  }
+
+  NewNetworkParameters params;
+  const int failure = ValidateNewNetworkParameters(in, params);
+  if (failure != 0) {
+    const ValidationMessage message = ValidationFailureMessage(failure);
+    ctx.Ui.ShowMessage(message.text, message.caption, MessageIcon::Error);
+    FinishOperation(ctx, ctx.SetConfigurationTask, Operation::SetConfiguration);
+    return std::nullopt;
+  }
+  PostActivity(ctx, "Setting Network Configuration for %s", params.LocalAddressText.c_str());
+  return params;
+}
+
+}  // namespace qm

@@ -1,0 +1,92 @@
+#include "gui/activity_menu.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <new>
+
+#include "gui/list_controls.h"
+#include "engine/front_end.h"
+#include "gui/data/resource_ids.h"
+
+namespace qm {
+
+namespace {
+
+struct MenuItem {
+  int command;
+  const char* text;
+  const char* image;
+};
+
+constexpr MenuItem kItems[] = {
+    {ID_RESPONSES_SELECT_ALL, "Select All Responses", ":/images/151.png"},
+    {ID_RESPONSES_COPY, "Copy Selected Responses to Clipboard", ":/images/146.png"},
+    {ID_RESPONSES_CLEAR, "Clear All Responses", ":/images/147.png"},
+};
+
+constexpr const char* kCopyCaption = "Copy Messages to Clipboard";
+
+}  // namespace
+
+bool ShowActivityContextMenu(FrontEnd& ui, QWidget* dialog, ActivityListBox* activityList,
+                             const QPoint& screenPos) {
+  if (activityList == nullptr) return false;
+  // A request from the keyboard carries no point.
+  if (screenPos == QPoint(-1, -1)) return false;
+  // Only the point counts, and the whole list with its frame and empty area.
+  const QRect listRect(activityList->mapToGlobal(QPoint(0, 0)), activityList->size());
+  if (!listRect.contains(screenPos)) return false;
+
+  QMenu menu(dialog);
+  for (const MenuItem& item : kItems) {
+    QAction* action =
+        menu.addAction(QIcon(QString::fromUtf8(item.image)), QString::fromUtf8(item.text));
+    const int command = item.command;
+    QObject::connect(action, &QAction::triggered, &menu, [&ui, activityList, command] {
+      OnResponsesCommand(ui, *activityList, command);
+    });
+  }
+  menu.exec(screenPos);
+  return true;
+}
+
+void OnResponsesCommand(FrontEnd& ui, ActivityListBox& activityList, int command) {
+  switch (command) {
+    case ID_RESPONSES_SELECT_ALL:
+      activityList.SelectAll();
+      break;
+    case ID_RESPONSES_COPY:
+      CopySelectedResponses(ui, activityList, QGuiApplication::clipboard());
+      break;
+    case ID_RESPONSES_CLEAR:
+      activityList.Clear();
+      break;
+    default:
+      break;
+  }
+}
+
+void CopySelectedResponses(FrontEnd& ui, const ActivityListBox& activityList,
+                           QClipboard* clipboard) {
+  QString text;
+  try {
+    text = activityList.SelectedText();
+  } catch (const std::bad_alloc&) {
+    ui.ShowMessage("There was a problem allocating enough memory for the selected items",
+                   "Memory Allocation Error", MessageIcon::Warning);
+    return;
+  }
+  if (clipboard == nullptr) {
+    ui.ShowMessage("Unable to open Clipboard", kCopyCaption, MessageIcon::Warning);
+    return;
+  }
+  // Plain text only; an empty selection leaves an empty text there.
+  clipboard->setText(text, QClipboard::Clipboard);
+}
+
+}  // namespace qm

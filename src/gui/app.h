@@ -1,0 +1,17 @@
+// The application object: starts the main window and ends with it.
+#pragma once
+
+#include <QApplication>
+
+namespace qm {
+
+class Application final : public QApplication {
+  Q_OBJECT
+ public:
+  Application(int& argc, char** argv);
+
+  // Shows the main window modally; returns 0 once it is closed.
+  int Run();
+};
+
+}  // namespace qm

@@ -1,0 +1,22 @@
+#include "gui/dialog_units.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace qm {
+
+DialogUnits::DialogUnits(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int alphabetWidth = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  baseX_ = std::max(1, (alphabetWidth / 26 + 1) / 2);  // the average letter, rounded
+  baseY_ = std::max(1, metrics.height());
+}
+
+int DialogUnits::MulDiv(int a, int b, int c) {
+  const long long product = static_cast<long long>(a) * b;
+  const long long half = c / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+}  // namespace qm

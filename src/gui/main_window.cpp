@@ -1,0 +1,853 @@
+#include "gui/main_window.h"
+
+#include <qdrawutil.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStylePainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "engine/adapter_search.h"
+#include "engine/engine.h"
+#include "engine/discovery.h"
+#include "engine/exchange.h"
+#include "engine/set_config.h"
+#include "gui/about_dialog.h"
+#include "gui/help_dialog.h"
+#include "base/trace.h"
+#include "gui/activity_menu.h"
+#include "gui/logging_command.h"
+#include "engine/current_params.h"
+#include "gui/cheat_sheet_dialog.h"
+#include "gui/read_only_edit.h"
+#include "gui/list_controls.h"
+#include "gui/list_models.h"
+#include "gui/qt_front_end.h"
+#include "engine/app_context.h"
+#include "gui/dialog_units.h"
+#include "gui/reader_export.h"
+#include "gui/data/dialog_template.h"
+#include "gui/data/resource_ids.h"
+
+// The images live in a static library: referencing its initialiser keeps
+// them in the program.
+static void InitQuillmereResources() { Q_INIT_RESOURCE(quillmere); }
+
+namespace qm {
+
+namespace {
+
+// The seven images, numbered as the dialog uses them: the logo, the three
+// menu-item pictures and the three context-menu pictures.
+constexpr int kImageResources[7] = {IDB_LOGO, IDB_EXIT,  IDB_VIEW_HELP, IDB_ABOUT,
+                                    IDB_COPY, IDB_CLEAR, IDB_SELECT_ALL};
+// Menu commands that show an image, and the image's number.
+constexpr std::pair<int, int> kMenuImages[] = {
+    {ID_FILE_EXIT, 1}, {ID_HELP_VIEW_HELP, 2}, {ID_HELP_ABOUT, 3}};
+// Disabled until a reader is selected.
+constexpr int kNewParameterControls[] = {IDC_SET_CONFIG,      IDC_NEW_IP,     IDC_NEW_AUTOIP,
+                                         IDC_NEW_DHCP,        IDC_NEW_BOOTP,  IDC_CLEAR_GATEWAY,
+                                         IDC_NEW_SUBNET_BITS, IDC_NEW_GATEWAY};
+// The buttons that Enter presses when they have the focus.
+constexpr int kEnterButtons[] = {IDC_FIND_ADAPTERS, IDC_FIND_DEVICES, IDC_SET_CONFIG,
+                                 IDC_SUBNET_CHEAT_SHEET};
+
+// Where the reader filter goes: beside "Find Reader Devices", above the
+// right edge of the reader list (dialog units).
+constexpr int kFilterX = 450, kFilterY = 7, kFilterCx = 70, kFilterCy = 14;
+
+// Resizing (dialog units). The lists never get shorter than a header and
+// three rows, the left column's lists never narrower than kMinLeftListCx.
+constexpr int kMinListCy = 56;
+constexpr int kMinLeftListCx = 200;
+// At the smallest height the parameter area still shows this much below
+// "Set Network Configuration"; only the hints under it need scrolling.
+constexpr int kBelowSetCy = 4;
+// Extra width: this share (percent) widens the left column's lists, the rest
+// the reader list.
+constexpr int kLeftSharePercent = 40;
+// What a window manager's frame takes, as Qt's own dialog placement guesses
+// it, when the window is not on screen yet.
+constexpr QSize kFrameAllowance(10, 40);
+
+// What a screen reader calls each edit: the text of its label.
+constexpr std::pair<int, const char*> kAccessibleNames[] = {
+    {IDC_CUR_MAC, "MAC Address"},
+    {IDC_CUR_IP, "IP Address"},
+    {IDC_CUR_GATEWAY, "Gateway"},
+    {IDC_CUR_SUBNET_BITS, "# Subnet Bits"},
+    {IDC_NEW_IP, "New IP Address"},
+    {IDC_NEW_GATEWAY, "New Gateway"},
+    {IDC_NEW_SUBNET_BITS, "New # Subnet Bits"}};
+
+// A group frame whose top line runs through the middle of its title, as the
+// template's layout was made for. Styles that draw the line below the title
+// would draw it through the MAC Address edit just under it.
+class GroupFrame final : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+  // The frame's top line, from the group's top.
+  int FrameTop() const { return fontMetrics().height() / 2; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    // Etched lines of our own: a style's group frame may move its top line
+    // down by the title's height.
+    qDrawShadeRect(&painter, rect().adjusted(0, FrameTop(), 0, 0), palette(), true, 1, 0);
+    const QString text = title();
+    if (text.isEmpty()) return;
+    const QFontMetrics metrics = fontMetrics();
+    const int gap = metrics.averageCharWidth() / 2;
+    const QRect titleRect(metrics.averageCharWidth(), 0, metrics.horizontalAdvance(text) + 2 * gap,
+                          metrics.height());
+    // The title breaks the line.
+    painter.fillRect(titleRect, palette().brush(QPalette::Window));
+    painter.drawItemText(titleRect, Qt::AlignCenter | Qt::TextHideMnemonic, palette(), isEnabled(),
+                         text, QPalette::WindowText);
+  }
+};
+
+QPixmap LoadImage(int resource) { return QPixmap(QStringLiteral(":/images/%1.png").arg(resource)); }
+
+// The client area: the template's size unless the window is resized; every
+// resize lays the controls out again.
+class ClientArea final : public QWidget {
+ public:
+  ClientArea(QSize templateSize, std::function<void()> layOut, QWidget* parent)
+      : QWidget(parent), templateSize_(templateSize), layOut_(std::move(layOut)) {}
+
+  QSize sizeHint() const override { return templateSize_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    layOut_();
+  }
+
+ private:
+  QSize templateSize_;
+  std::function<void()> layOut_;
+};
+
+}  // namespace
+
+int VirtualKeyCode(int qtKey) {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 65 + (qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 48 + (qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
+  switch (qtKey) {
+    case Qt::Key_Backspace:
+      return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return 13;
+    case Qt::Key_Shift:
+      return 16;
+    case Qt::Key_Control:
+      return 17;
+    case Qt::Key_Pause:
+      return 19;
+    case Qt::Key_CapsLock:
+      return 20;
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_Space:
+      return 32;
+    case Qt::Key_PageUp:
+      return 33;
+    case Qt::Key_PageDown:
+      return 34;
+    case Qt::Key_End:
+      return 35;
+    case Qt::Key_Home:
+      return 36;
+    case Qt::Key_Left:
+      return 37;
+    case Qt::Key_Up:
+      return 38;
+    case Qt::Key_Right:
+      return 39;
+    case Qt::Key_Down:
+      return 40;
+    case Qt::Key_Insert:
+      return 45;
+    case Qt::Key_Delete:
+      return 46;
+    default:
+      break;
+  }
+  return qtKey < 256 ? qtKey : 0;
+}
+
+MainWindow::MainWindow(AdapterQuery adapters) : QDialog(nullptr) {
+  InitQuillmereResources();
+  // Caption, system menu, minimise, maximise and close boxes; shown in the
+  // task bar.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  const DialogTemplate& tmpl = MainDialogTemplate();
+  setWindowTitle(QString::fromUtf8(tmpl.caption));
+  // The application's sans font at the template's size stands in for the
+  // template's "MS Shell Dlg"; its metrics give the dialog base units.
+  QFont font = QApplication::font();
+  font.setPointSize(tmpl.pointSize);
+  setFont(font);
+  units_ = DialogUnits(font);
+
+  frontEnd_ = std::make_unique<QtFrontEnd>(this);
+  ctx_ = std::make_unique<Engine>(*frontEnd_, std::move(adapters));
+
+  BuildMenu();
+  templateSize_ = MapDialogRect(0, 0, tmpl.cx, tmpl.cy).size();
+  client_ = new ClientArea(
+      templateSize_, [this] { LayoutControls(); }, this);
+  client_->resize(templateSize_);
+  BuildGroupArea();
+  BuildControls();
+  client_->setMinimumSize(MinimumClientSize());
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menuBar_);
+  layout->addWidget(client_);
+
+  InitWindow();
+  resize(OpeningSize());
+}
+
+MainWindow::~MainWindow() {
+  if (!shutDown_) {
+    frontEnd_->Shutdown();
+    ctx_->Shutdown();
+  }
+  ctx_.reset();
+}
+
+QWidget* MainWindow::control(int id) const {
+  const auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::action(int command) const {
+  const auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QRect MainWindow::MapDialogRect(int x, int y, int cx, int cy) const {
+  return units_.Rect(x, y, cx, cy);
+}
+
+void MainWindow::BuildGroupArea() {
+  // The two parameter groups and everything inside them, in template pixels.
+  for (const ControlTemplate& c : MainDialogTemplate().controls) {
+    if (c.kind == ControlKind::GroupBox) groupRect_ |= MapDialogRect(c.x, c.y, c.cx, c.cy);
+  }
+  groupArea_ = new QScrollArea(client_);
+  groupArea_->setObjectName(QStringLiteral("parameterArea"));
+  groupArea_->setFrameShape(QFrame::NoFrame);
+  groupArea_->setFocusPolicy(Qt::NoFocus);
+  groupArea_->setWidgetResizable(false);
+  groupArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  groupArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // The groups and the margin below them, as the template has them.
+  groupContent_ = new QWidget;
+  groupContent_->resize(groupRect_.width(), templateSize_.height() - groupRect_.y());
+  groupArea_->setWidget(groupContent_);
+  groupArea_->setGeometry(groupRect_.x(), groupRect_.y(), templateSize_.width() - groupRect_.x(),
+                          groupContent_->height());
+
+  // The keyboard reaching a control the area has scrolled away brings it
+  // into view, however the focus came there (Tab from the lists, an
+  // operation handing the focus to Set).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && groupContent_->isAncestorOf(now)) {
+      groupArea_->ensureWidgetVisible(now, 0, units_.Y(kBelowSetCy));
+    }
+  });
+}
+
+QRect MainWindow::TemplateRect(int id) const {
+  if (id == IDC_READER_FILTER) return MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy);
+  for (const ControlTemplate& c : MainDialogTemplate().controls) {
+    if (c.id == id) return MapDialogRect(c.x, c.y, c.cx, c.cy);
+  }
+  return {};
+}
+
+QSize MainWindow::MinimumClientSize() const {
+  const QRect adapters = TemplateRect(IDC_ADAPTER_LIST);
+  const QRect activity = TemplateRect(IDC_ACTIVITY_LIST);
+  const QRect readers = TemplateRect(IDC_DEVICE_LIST);
+  const QRect set = TemplateRect(IDC_SET_CONFIG);
+  const int minList = units_.Y(kMinListCy);
+  const int width = templateSize_.width() - (adapters.width() - units_.X(kMinLeftListCx));
+  // Left: both lists at their shortest. Right: the reader list at its
+  // shortest, then the groups down to just below Set.
+  const int left =
+      templateSize_.height() - (adapters.height() - minList) - (activity.height() - minList);
+  const int right = readers.y() + minList + (groupRect_.y() - readers.y() - readers.height()) +
+                    (set.y() + set.height() + units_.Y(kBelowSetCy) - groupRect_.y());
+  return {width, std::max(left, right)};
+}
+
+QSize MainWindow::OpeningSize() const {
+  QSize size = sizeHint();
+  if (const QScreen* screen = this->screen()) {
+    size = size.boundedTo(screen->availableGeometry().size() - kFrameAllowance);
+  }
+  return size.expandedTo(minimumSizeHint());
+}
+
+void MainWindow::LayoutControls() {
+  if (!groupArea_) return;
+  const QSize size = client_->size();
+  const int dw = size.width() - templateSize_.width();
+  const int dh = size.height() - templateSize_.height();
+  auto place = [this](int id, const QRect& rect) {
+    if (QWidget* widget = control(id)) widget->setGeometry(rect);
+  };
+  const QRect adapters = TemplateRect(IDC_ADAPTER_LIST);
+  const QRect activity = TemplateRect(IDC_ACTIVITY_LIST);
+  const QRect readers = TemplateRect(IDC_DEVICE_LIST);
+  const QRect logo = TemplateRect(IDC_LOGO);
+  const int minList = units_.Y(kMinListCy);
+
+  // Extra width goes to both columns' lists; a narrower window takes it
+  // from the left column alone, since the parameter groups keep their size.
+  const int leftShare = dw >= 0 ? dw * kLeftSharePercent / 100
+                                : std::max(dw, units_.X(kMinLeftListCx) - adapters.width());
+  const int rightShare = dw >= 0 ? dw - leftShare : 0;
+
+  // Left column: the activity list takes the extra height; when it is at
+  // its shortest, the adapter list gives up height too. The logo keeps its
+  // distance below the activity list.
+  const int leftWidth = adapters.width() + leftShare;
+  int activityHeight = activity.height() + dh;
+  const int shortBy = std::max(0, minList - activityHeight);
+  activityHeight = std::max(activityHeight, minList);
+  const int adapterHeight = std::max(minList, adapters.height() - shortBy);
+  place(IDC_ADAPTER_LIST, {adapters.x(), adapters.y(), leftWidth, adapterHeight});
+  const int activityTop =
+      adapters.y() + adapterHeight + (activity.y() - adapters.y() - adapters.height());
+  place(IDC_ACTIVITY_LIST, {activity.x(), activityTop, leftWidth, activityHeight});
+  if (auto* picture = qobject_cast<QLabel*>(control(IDC_LOGO))) {
+    const int top = activityTop + activityHeight + (logo.y() - activity.y() - activity.height());
+    const QPixmap& image = images_[0];
+    if (image.isNull()) {
+      picture->move(logo.x(), top);
+    } else {
+      // Narrower than the image, the column shows it scaled down rather
+      // than under the parameter groups.
+      const int room = std::max(1, adapters.x() + leftWidth - logo.x());
+      const QSize shown = image.width() <= room
+                              ? image.size()
+                              : image.size().scaled(room, image.height(), Qt::KeepAspectRatio);
+      if (picture->pixmap().size() != shown) {
+        picture->setPixmap(shown == image.size() ? image
+                                                 : image.scaled(shown, Qt::KeepAspectRatio,
+                                                                Qt::SmoothTransformation));
+      }
+      picture->setGeometry(QRect(QPoint(logo.x(), top), shown));
+    }
+  }
+
+  // Right column: the button and the filter move with it, the filter and
+  // the reader list widen, the reader list takes the extra height.
+  place(IDC_FIND_DEVICES, TemplateRect(IDC_FIND_DEVICES).translated(leftShare, 0));
+  const QRect filter = TemplateRect(IDC_READER_FILTER);
+  place(IDC_READER_FILTER,
+        {filter.x() + leftShare, filter.y(), filter.width() + rightShare, filter.height()});
+  const int readerHeight = std::max(minList, readers.height() + dh);
+  place(IDC_DEVICE_LIST,
+        {readers.x() + leftShare, readers.y(), readers.width() + rightShare, readerHeight});
+
+  // The parameter groups keep their size below the reader list, down to the
+  // bottom of the window; with less height than they need, their area
+  // scrolls. Its scroll bar goes into the margin right of the groups.
+  const int groupLeft = groupRect_.x() + leftShare;
+  const int groupTop =
+      readers.y() + readerHeight + (groupRect_.y() - readers.y() - readers.height());
+  const int barWidth = groupArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                        groupArea_->verticalScrollBar());
+  groupArea_->setGeometry(groupLeft, groupTop,
+                          std::min(groupContent_->width() + barWidth, size.width() - groupLeft),
+                          std::max(0, size.height() - groupTop));
+}
+
+void MainWindow::BuildControls() {
+  QWidget* previousTabStop = nullptr;
+  for (const ControlTemplate& c : MainDialogTemplate().controls) {
+    const QString text = QString::fromUtf8(c.text);
+    const Qt::Alignment align = ToQtAlignment(c.align);
+    // The parameter groups' controls go into their scrolling area, at the
+    // same places relative to the groups.
+    const QRect rect = MapDialogRect(c.x, c.y, c.cx, c.cy);
+    const bool inGroups = groupRect_.contains(rect);
+    QWidget* const parent = inGroups ? groupContent_ : client_;
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+      case ControlKind::PushButton: {
+        auto* button = new QPushButton(text, parent);
+        // No button is a default one that Enter would press from elsewhere.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        widget = button;
+        break;
+      }
+      case ControlKind::ListView: {
+        auto* list = new ReportListView(parent);
+        if (c.id == IDC_ADAPTER_LIST) {
+          list->SetTable(new AdapterTableModel(list));
+          auto adapterChosen = [this, list] {
+            // Rows still queued go in first, so the row chosen is the row meant.
+            frontEnd_->Flush();
+            OnClickAdapterList(*ctx_, list->FirstSelectedRow());
+          };
+          connect(list, &ReportListView::Clicked, this, adapterChosen);
+          // The keyboard chooses an adapter as a click does.
+          connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                  [this, adapterChosen] {
+                    if (!frontEnd_->Applying() && !frontEnd_->IsShutDown()) adapterChosen();
+                  });
+        }
+        if (c.id == IDC_DEVICE_LIST) {
+          auto* view = new ReaderViewModel(list);
+          list->SetTable(new ReaderTableModel(list), view);
+          connect(list, &ReportListView::Clicked, this, [this] { ReaderSelectionChanged(true); });
+          // However the selection moves (keys, right button, Ctrl and Shift,
+          // the filter), the group shows the reader Set will act on.
+          connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                  [this] { ReaderSelectionChanged(true); });
+          connect(view, &QAbstractItemModel::layoutChanged, this,
+                  [this] { ReaderSelectionChanged(false); });
+          connect(view, &QAbstractItemModel::rowsRemoved, this,
+                  [this] { ReaderSelectionChanged(false); });
+          // A reader found to share its address loses its configuration:
+          // the group shows it again when it is the one shown.
+          connect(view, &QAbstractItemModel::dataChanged, this,
+                  [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                    if (!roles.contains(Qt::DecorationRole)) return;
+                    shownReaderRow_ = -1;
+                    ReaderSelectionChanged(false);
+                  });
+          // The front end empties the group itself when the readers are cleared.
+          connect(view, &QAbstractItemModel::modelReset, this, [this] { shownReaderRow_ = -1; });
+          list->setContextMenuPolicy(Qt::CustomContextMenu);
+          connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+            ShowReaderMenu(list->viewport()->mapToGlobal(at));
+          });
+        }
+        widget = list;
+        break;
+      }
+      case ControlKind::ListBox:
+        widget = new ActivityListBox(kMaxActivityLines, parent);
+        break;
+      case ControlKind::Edit:
+        if (c.readOnly) {
+          widget = new ReadOnlyEdit(parent, align);
+        } else {
+          auto* edit = new QLineEdit(parent);
+          edit->setAlignment(align | Qt::AlignVCenter);
+          widget = edit;
+        }
+        break;
+      case ControlKind::CheckBox:
+        widget = new QCheckBox(text, parent);
+        break;
+      case ControlKind::GroupBox: {
+        auto* group = new GroupFrame(text, parent);
+        // A frame behind the controls it surrounds, not their parent.
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
+        group->lower();
+        widget = group;
+        break;
+      }
+      case ControlKind::Static: {
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(align | Qt::AlignTop);
+        widget = label;
+        break;
+      }
+      case ControlKind::Picture: {
+        auto* picture = new QLabel(parent);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = picture;
+        break;
+      }
+    }
+    widget->setGeometry(inGroups ? rect.translated(-groupRect_.topLeft()) : rect);
+    if (c.kind == ControlKind::GroupBox) widget->lower();
+
+    const bool focusable = c.kind != ControlKind::GroupBox && c.kind != ControlKind::Static &&
+                           c.kind != ControlKind::Picture;
+    if (!focusable) {
+      widget->setFocusPolicy(Qt::NoFocus);
+    } else if (c.tabStop) {
+      widget->setFocusPolicy(Qt::StrongFocus);
+      if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
+      previousTabStop = widget;
+    } else {
+      widget->setFocusPolicy(Qt::ClickFocus);
+    }
+    if (focusable) widget->installEventFilter(this);
+
+    if (c.id >= 0) {
+      widget->setObjectName(QString::fromUtf8(c.name));
+      controls_[c.id] = widget;
+      frontEnd_->AddControl(c.id, widget);
+    }
+  }
+
+  for (const auto& [id, name] : kAccessibleNames) {
+    if (QWidget* edit = control(id)) edit->setAccessibleName(QString::fromUtf8(name));
+  }
+
+  // The reader filter is the window's own, not the template's: it goes into
+  // the tab order between "Find Reader Devices" and the reader list.
+  auto* filter = new QLineEdit(client_);
+  filter->setObjectName(QStringLiteral("IDC_READER_FILTER"));
+  filter->setPlaceholderText(QStringLiteral("Filter readers"));
+  filter->setAccessibleName(QStringLiteral("Filter readers"));
+  filter->setClearButtonEnabled(true);
+  filter->setGeometry(MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy));
+  filter->setFocusPolicy(Qt::StrongFocus);
+  filter->installEventFilter(this);
+  controls_[IDC_READER_FILTER] = filter;
+  if (auto* readers = qobject_cast<ReportListView*>(control(IDC_DEVICE_LIST))) {
+    if (QWidget* findDevices = control(IDC_FIND_DEVICES)) QWidget::setTabOrder(findDevices, filter);
+    QWidget::setTabOrder(filter, readers);
+    auto* view = static_cast<ReaderViewModel*>(readers->ViewModel());
+    connect(filter, &QLineEdit::textChanged, this, [this, view](const QString& text) {
+      // Rows still queued are filtered with the others.
+      frontEnd_->Flush();
+      view->SetFilterText(text);
+    });
+  }
+
+  auto connectButton = [this](int id, auto handler) {
+    if (auto* button = qobject_cast<QPushButton*>(control(id))) {
+      connect(button, &QPushButton::clicked, this, handler);
+    }
+  };
+  connectButton(IDC_FIND_ADAPTERS, [this] { OnFindAdapters(*ctx_); });
+  connectButton(IDC_FIND_DEVICES, [this] { OnFindDevices(*ctx_); });
+  connectButton(IDC_SET_CONFIG, [this] { OnSetConfig(*ctx_); });
+  connectButton(IDC_SUBNET_CHEAT_SHEET, [this] { OnSubnetCheatSheet(this); });
+}
+
+void MainWindow::BuildMenu() {
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setNativeMenuBar(false);
+  int index = 0;
+  for (const MenuTemplate& m : MainMenuTemplate()) {
+    QMenu* menu = menuBar_->addMenu(QString::fromUtf8(m.title));
+    if (index == 0) {
+      // The window's own item, ahead of the template's Exit.
+      QAction* act = menu->addAction(QStringLiteral("&Export Reader List..."));
+      act->setData(ID_FILE_EXPORT_READERS);
+      actions_[ID_FILE_EXPORT_READERS] = act;
+      connect(act, &QAction::triggered, this, [this] { OnCommand(ID_FILE_EXPORT_READERS); });
+      menu->addSeparator();
+    }
+    for (const MenuItemTemplate& item : m.items) {
+      if (!item.text) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* act = menu->addAction(QString::fromUtf8(item.text));
+      act->setData(item.command);
+      act->setIconVisibleInMenu(true);
+      actions_[item.command] = act;
+      if (item.command == ID_HELP_MESSAGE_LOGGING) {
+        // Its check mark tells whether the message log is on.
+        act->setCheckable(true);
+        act->setChecked(false);
+      }
+      connect(act, &QAction::triggered, this,
+              [this, command = item.command] { OnCommand(command); });
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, index] { OnInitMenuPopup(menu, index); });
+    ++index;
+  }
+}
+
+void MainWindow::InitWindow() {
+  // A system-menu "About" item has no place in Linux window managers' menus:
+  // the About box is reached through Help -> "&About".
+  const QIcon icon(QStringLiteral(":/icons/quillmere.png"));
+  setWindowIcon(icon);
+  setWindowTitle(QString::fromStdString(MainWindowTitle()));
+
+  for (int id : kNewParameterControls) {
+    if (QWidget* w = control(id)) w->setEnabled(false);
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(control(IDC_NEW_SUBNET_BITS))) edit->setText(QString());
+
+  images_[0] = LoadImage(kImageResources[0]);
+  if (auto* logo = qobject_cast<QLabel*>(control(IDC_LOGO))) {
+    // The picture control takes the size of the image set into it.
+    logo->setPixmap(images_[0]);
+    if (!images_[0].isNull()) logo->resize(images_[0].size());
+  }
+  for (int i : {4, 5, 6, 1, 2, 3})
+    images_[static_cast<std::size_t>(i)] = LoadImage(kImageResources[i]);
+
+  TraceDebug("Configure Help->View Help\n");
+  if (QWidget* first = control(IDC_FIND_ADAPTERS)) first->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::OnInitMenuPopup(QMenu* menu, int index) {
+  TraceDebug("OnInitMenuPopup: Index:%d SystemMenu:%s\n", index, "No");
+  for (QAction* act : menu->actions()) {
+    for (const auto& [command, image] : kMenuImages) {
+      const QPixmap& pixmap = images_[static_cast<std::size_t>(image)];
+      if (act->data().toInt() == command && !pixmap.isNull()) act->setIcon(QIcon(pixmap));
+    }
+  }
+}
+
+void MainWindow::OnCommand(int command) {
+  switch (command) {
+    case ID_FILE_EXIT:
+      accept();
+      break;
+    case ID_FILE_EXPORT_READERS:
+      ExportReaderList();
+      break;
+    case ID_HELP_MESSAGE_LOGGING:
+      // The command keeps the item's check mark itself.
+      OnMessageLogging(*ctx_, menuBar_, this);
+      break;
+    case ID_HELP_WEBSITE:
+      OpenWebsite();
+      break;
+    case ID_HELP_VIEW_HELP:
+      OnViewHelp();
+      break;
+    case ID_HELP_ABOUT: {
+      AboutDialog about(this);
+      about.exec();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MainWindow::OnViewHelp() {
+  HelpDialog help(this);
+  help.exec();
+}
+
+bool MainWindow::KeyDown(QWidget* widget, QKeyEvent* event) {
+  const int key = event->key();
+  // Alt combinations and F10 are system keys, not ordinary key presses.
+  const bool systemKey =
+      (event->modifiers() & Qt::AltModifier) || key == Qt::Key_Alt || key == Qt::Key_F10;
+  if (!systemKey && widget == control(IDC_SUBNET_CHEAT_SHEET)) {
+    TraceDebug("Key Pressed: %d\n", VirtualKeyCode(key));
+  }
+  if (event->matches(QKeySequence::Copy)) {
+    // The lists' own copy would take the current line alone.
+    if (auto* activity = qobject_cast<ActivityListBox*>(widget);
+        activity && widget == control(IDC_ACTIVITY_LIST)) {
+      OnResponsesCommand(*frontEnd_, *activity, ID_RESPONSES_COPY);
+      return true;
+    }
+    if (widget == control(IDC_DEVICE_LIST)) {
+      CopyReaderRows();
+      return true;
+    }
+  }
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      for (int id : kEnterButtons) {
+        if (widget == control(id)) {
+          auto* button = qobject_cast<QPushButton*>(widget);
+          if (button && button->isEnabled()) button->click();
+          return true;
+        }
+      }
+      // Anywhere else Enter is an ordinary key for the control; the dialog
+      // itself ignores it (keyPressEvent).
+      return false;
+    case Qt::Key_F1:
+      if (systemKey) return false;
+      OnViewHelp();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    if (auto* widget = qobject_cast<QWidget*>(watched)) {
+      return KeyDown(widget, static_cast<QKeyEvent*>(event));
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      // Neither is OK or Cancel here.
+      event->accept();
+      return;
+    case Qt::Key_F1:
+      OnViewHelp();
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  const QPoint at =
+      event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos();
+  ShowActivityContextMenu(*frontEnd_, this,
+                          qobject_cast<ActivityListBox*>(control(IDC_ACTIVITY_LIST)), at);
+  event->accept();
+}
+
+void MainWindow::ReaderSelectionChanged(bool always) {
+  if (frontEnd_->IsShutDown()) return;
+  if (frontEnd_->Applying()) {
+    // Inside a batch the logic must not be called: it would put its answer
+    // ahead of the batch's remaining events.
+    if (readerSyncQueued_) return;
+    readerSyncQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          readerSyncQueued_ = false;
+          ReaderSelectionChanged(false);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  auto* list = qobject_cast<ReportListView*>(control(IDC_DEVICE_LIST));
+  if (!list) return;
+  // Rows still queued go in first, so the row chosen is the row meant.
+  frontEnd_->Flush();
+  const int row = list->FirstSelectedRow();
+  if (!always && row == shownReaderRow_) return;
+  shownReaderRow_ = row;
+  OnClickDeviceList(*ctx_, row);
+}
+
+void MainWindow::CopyReaderRows() {
+  auto* list = qobject_cast<ReportListView*>(control(IDC_DEVICE_LIST));
+  if (!list) return;
+  frontEnd_->Flush();
+  const std::vector<int> rows = list->SelectedRowsInViewOrder();
+  if (rows.empty()) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) {
+    frontEnd_->ShowMessage("Unable to open Clipboard", "Copy Readers to Clipboard",
+                           MessageIcon::Warning);
+    return;
+  }
+  clipboard->setText(ReaderRowsAsTabText(*list->Table(), rows), QClipboard::Clipboard);
+}
+
+void MainWindow::ShowReaderMenu(const QPoint& at) {
+  QMenu menu(this);
+  QAction* copy = menu.addAction(QIcon(images_[4]), QStringLiteral("Copy"));
+  connect(copy, &QAction::triggered, this, [this] { CopyReaderRows(); });
+  menu.exec(at);
+}
+
+void MainWindow::ExportReaderList() {
+  auto* list = qobject_cast<ReportListView*>(control(IDC_DEVICE_LIST));
+  if (!list) return;
+  const std::optional<QString> path = ChooseExportFile(this);
+  if (!path || path->isEmpty()) return;
+  frontEnd_->Flush();
+  const QByteArray csv =
+      ReaderListCsv(*list->Table(), [this](int row) { return ctx_->DeviceList.At(row); });
+  // Written whole or not at all: a failed export leaves no half file.
+  QSaveFile file(*path);
+  const bool written =
+      file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size() && file.commit();
+  if (!written) {
+    const QString text = QStringLiteral("Could not write the reader list to %1\r\n\r\n%2")
+                             .arg(QDir::toNativeSeparators(*path), file.errorString());
+    frontEnd_->ShowMessage(text.toStdString(), "Export Reader List", MessageIcon::Error);
+  }
+}
+
+void MainWindow::reject() {}
+
+bool MainWindow::ShutDownForClose(int result) {
+  if (shutDown_) return true;
+  frontEnd_->Shutdown();
+  if (frontEnd_->InsideWorkerCall()) {
+    // A worker's message box is still open further down this thread's
+    // stack; the close finishes once it has unwound.
+    QTimer::singleShot(0, this, [this, result] { done(result); });
+    return false;
+  }
+  ctx_->Shutdown();
+  shutDown_ = true;
+  return true;
+}
+
+void MainWindow::done(int result) {
+  if (!ShutDownForClose(result)) return;
+  QDialog::done(result);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!ShutDownForClose(QDialog::Rejected)) {
+    event->ignore();
+    return;
+  }
+  QDialog::done(QDialog::Rejected);
+  event->accept();
+}
+
+}  // namespace qm

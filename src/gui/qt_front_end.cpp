@@ -1,0 +1,616 @@
+#include "gui/qt_front_end.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <iterator>
+
+#include "gui/list_controls.h"
+
+namespace qm {
+
+namespace {
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+int ButtonOf(Operation operation) {
+  switch (operation) {
+    case Operation::FindAdapters:
+      return IDC_FIND_ADAPTERS;
+    case Operation::FindDevices:
+      return IDC_FIND_DEVICES;
+    case Operation::SetConfiguration:
+      break;
+  }
+  return IDC_SET_CONFIG;
+}
+
+// Usable only while a reader is shown, enabled and disabled in this order.
+constexpr int kNewParameterControls[] = {IDC_SET_CONFIG,      IDC_NEW_IP,       IDC_NEW_GATEWAY,
+                                         IDC_NEW_SUBNET_BITS, IDC_NEW_AUTOIP,   IDC_NEW_BOOTP,
+                                         IDC_NEW_DHCP,        IDC_CLEAR_GATEWAY};
+
+}  // namespace
+
+// A worker's call waiting for the window's thread. Guarded by the front
+// end's mutex; the body holds what it needs itself, so the worker may leave
+// (at a shutdown) while the body still runs.
+struct QtFrontEnd::Call {
+  std::function<void()> body;
+  bool done = false;
+};
+
+// Lives on the window's thread. A wake-up is a queued call without
+// arguments: everything a worker hands over goes through the front end's
+// mutex, none of it through Qt's event queue.
+class FrontEndReceiver final : public QObject {
+  Q_OBJECT
+ public:
+  explicit FrontEndReceiver(QtFrontEnd* owner) : owner_(owner) {}
+
+ public slots:
+  void Wake() { owner_->OnWake(); }
+
+ private:
+  QtFrontEnd* owner_;
+};
+
+QtFrontEnd::QtFrontEnd(QWidget* owner)
+    : owner_(owner),
+      receiver_(std::make_unique<FrontEndReceiver>(this)),
+      frameTimer_(new QTimer(receiver_.get())),
+      windowThread_(std::this_thread::get_id()) {
+  frameTimer_->setSingleShot(true);
+  frameTimer_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(frameTimer_, &QTimer::timeout, receiver_.get(), [this] { ApplyFrame(); });
+}
+
+QtFrontEnd::~QtFrontEnd() { Shutdown(); }
+
+void QtFrontEnd::AddControl(int control, QWidget* widget) { controls_[control] = widget; }
+
+QWidget* QtFrontEnd::Control(int control) const {
+  const auto it = controls_.find(control);
+  return it == controls_.end() ? nullptr : it->second.data();
+}
+
+bool QtFrontEnd::IsShutDown() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
+void QtFrontEnd::Shutdown() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    queue_.clear();
+    calls_.clear();
+  }
+  done_.notify_all();
+  frameTimer_->stop();
+  // A box still open belongs to a worker that has just been let go.
+  for (const QPointer<QMessageBox>& box : openBoxes_) {
+    if (box) box->done(QMessageBox::Ok);
+  }
+  UpdateCursor();
+}
+
+void QtFrontEnd::SetMessageBoxHandlerForTesting(MessageBoxHandler handler) {
+  boxHandler_ = std::move(handler);
+}
+
+void QtFrontEnd::SetConfirmHandlerForTesting(ConfirmHandler handler) {
+  confirmHandler_ = std::move(handler);
+}
+
+void QtFrontEnd::Post(Event event) {
+  if (OnWindowThread()) {
+    Flush();
+    if (IsShutDown()) return;
+    ++applying_;
+    ApplyOne(event);
+    --applying_;
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  if (closed_) return;
+  const bool first = queue_.empty();
+  queue_.push_back(std::move(event));
+  // One wake-up per batch. It is posted under the lock, so after Shutdown
+  // none can reach a front end that is being destroyed.
+  if (first) WakeUp();
+}
+
+bool QtFrontEnd::Run(std::function<void()> body) {
+  auto call = std::make_shared<Call>();
+  call->body = std::move(body);
+  std::unique_lock lock(mutex_);
+  if (closed_) return false;
+  calls_.push_back(call);
+  WakeUp();
+  done_.wait(lock, [&] { return call->done || closed_; });
+  return call->done;
+}
+
+void QtFrontEnd::WakeUp() {
+  if (wakeRequested_) return;
+  wakeRequested_ = true;
+  QMetaObject::invokeMethod(receiver_.get(), "Wake", Qt::QueuedConnection);
+}
+
+void QtFrontEnd::OnWake() {
+  bool queued = false;
+  {
+    std::lock_guard lock(mutex_);
+    wakeRequested_ = false;
+    if (closed_) return;
+    queued = !queue_.empty();
+  }
+  if (queued) ScheduleBatch();
+  // Each waiting call after everything queued before it. A call that opens
+  // a box runs its own event loop, where later wake-ups are served as well.
+  for (;;) {
+    std::shared_ptr<Call> call;
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_ || calls_.empty()) return;
+      call = calls_.front();
+      calls_.erase(calls_.begin());
+    }
+    Flush();
+    if (IsShutDown()) return;
+    ++insideWorkerCall_;
+    call->body();
+    --insideWorkerCall_;
+    {
+      std::lock_guard lock(mutex_);
+      call->done = true;
+    }
+    done_.notify_all();
+  }
+}
+
+bool QtFrontEnd::BatchScheduled() const { return frameTimer_->isActive(); }
+
+void QtFrontEnd::ScheduleBatch() {
+  if (frameTimer_->isActive()) return;
+  // One frame after the last batch, or at once when that has passed.
+  const auto due = lastFlush_ + kFrameInterval - std::chrono::steady_clock::now();
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due);
+  frameTimer_->start(std::max<int>(0, static_cast<int>(wait.count())));
+}
+
+void QtFrontEnd::ApplyFrame() {
+  const auto budgetUs = std::chrono::duration<double, std::micro>(kFrameBudget).count();
+  const std::size_t most =
+      std::max(kMinFrameEvents, static_cast<std::size_t>(budgetUs / eventCostUs_));
+  std::vector<Event> batch;
+  bool more = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    const std::size_t taken = std::min(most, queue_.size());
+    batch.reserve(taken);
+    std::move(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken),
+              std::back_inserter(batch));
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
+    more = !queue_.empty();
+  }
+  const auto started = std::chrono::steady_clock::now();
+  ApplyBatch(batch);
+  // Small batches say little about the cost of a large one.
+  if (batch.size() >= 64) {
+    const auto took =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started);
+    eventCostUs_ = std::max(0.1, (eventCostUs_ + took.count() / batch.size()) / 2);
+  }
+  if (more) ScheduleBatch();
+}
+
+void QtFrontEnd::Flush() {
+  std::vector<Event> batch;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    batch.reserve(queue_.size());
+    std::move(queue_.begin(), queue_.end(), std::back_inserter(batch));
+    queue_.clear();
+  }
+  frameTimer_->stop();
+  ApplyBatch(batch);
+}
+
+void QtFrontEnd::ApplyBatch(std::vector<Event>& batch) {
+  if (batch.empty()) return;
+  lastFlush_ = std::chrono::steady_clock::now();
+  ++batches_;
+  ++applying_;
+  Apply(batch);
+  --applying_;
+}
+
+void QtFrontEnd::Apply(std::vector<Event>& batch) {
+  // Rows and lines are gathered per list and go in together at the end:
+  // one insertion, one change signal, one scroll per list and batch. Each
+  // list still gets its own events in their order; what touches two lists
+  // at once, or a list's rows otherwise, goes in when it comes. Nothing is
+  // drawn before the batch has ended, so the window looks as if every event
+  // had gone in on its own.
+  std::vector<QStringList> adapterRows;
+  std::vector<QStringList> readerRows;
+  std::vector<std::pair<int, QString>> versions;
+  std::vector<int> marked;
+  std::vector<QString> lines;
+  ReportListView* readerList = List(IDC_DEVICE_LIST);
+  const auto listedReaders = [readerList] {
+    return readerList ? readerList->Table()->rowCount() : 0;
+  };
+  // A version for a row gathered in this batch goes into its cells.
+  const auto setVersion = [&](int row, QString text) {
+    const int gathered = row - listedReaders();
+    if (gathered >= 0 && gathered < static_cast<int>(readerRows.size())) {
+      QStringList& cells = readerRows[static_cast<std::size_t>(gathered)];
+      while (cells.size() <= ReaderTableModel::kVersionColumn) cells.append(QString());
+      cells[ReaderTableModel::kVersionColumn] = std::move(text);
+    } else {
+      versions.emplace_back(row, std::move(text));
+    }
+  };
+  const auto putReaders = [&] {
+    if (!readerList) return;
+    readerList->Table()->SetColumn(ReaderTableModel::kVersionColumn, versions);
+    readerList->Table()->AppendRows(std::move(readerRows));
+    readerList->Table()->MarkRows(marked);
+    readerRows.clear();
+    versions.clear();
+    marked.clear();
+  };
+  for (Event& event : batch) {
+    if (auto* e = std::get_if<AdapterRow>(&event)) {
+      adapterRows.push_back(std::move(e->cells));
+    } else if (auto* e = std::get_if<ReaderRow>(&event)) {
+      if (e->shared) marked.push_back(listedReaders() + static_cast<int>(readerRows.size()));
+      readerRows.push_back(std::move(e->cells));
+    } else if (auto* e = std::get_if<ReaderVersion>(&event)) {
+      setVersion(e->row, std::move(e->text));
+    } else if (auto* e = std::get_if<ReaderShared>(&event)) {
+      setVersion(e->row, std::move(e->version));
+      marked.push_back(e->row);
+    } else if (std::holds_alternative<SelectReader>(event)) {
+      // The row must be in the list before it can be selected.
+      putReaders();
+      ApplyOne(event);
+    } else if (auto* e = std::get_if<Line>(&event)) {
+      lines.push_back(std::move(e->text));
+    } else {
+      // A clear empties its list: what was gathered for it would go anyway.
+      if (std::holds_alternative<AdaptersClearedEvent>(event)) adapterRows.clear();
+      if (std::holds_alternative<ReadersClearedEvent>(event)) {
+        readerRows.clear();
+        versions.clear();
+        marked.clear();
+      }
+      ApplyOne(event);
+    }
+  }
+  if (ReportListView* list = List(IDC_ADAPTER_LIST))
+    list->Table()->AppendRows(std::move(adapterRows));
+  putReaders();
+  if (ActivityListBox* list = ActivityList()) list->AddLines(std::move(lines));
+}
+
+void QtFrontEnd::ApplyOne(Event& event) {
+  if (auto* e = std::get_if<ControlsEnabled>(&event)) {
+    SetEnabled(kOperationControls, e->enabled);
+  } else if (std::holds_alternative<BusyEvent>(event)) {
+    SetEnabled(kOperationControls, false);
+    ++waitCursorDepth_;
+    UpdateCursor();
+  } else if (auto* e = std::get_if<IdleEvent>(&event)) {
+    SetEnabled(kOperationControls, true);
+    if (waitCursorDepth_ > 0) --waitCursorDepth_;
+    UpdateCursor();
+    MoveFocus(e->finished, e->focus);
+  } else if (std::holds_alternative<AdaptersClearedEvent>(event)) {
+    if (ReportListView* list = List(IDC_ADAPTER_LIST)) list->Table()->Clear();
+  } else if (auto* e = std::get_if<AdapterRow>(&event)) {
+    if (ReportListView* list = List(IDC_ADAPTER_LIST)) list->Table()->AppendRows({e->cells});
+  } else if (std::holds_alternative<ReadersClearedEvent>(event)) {
+    if (ReportListView* list = List(IDC_DEVICE_LIST)) list->Table()->Clear();
+    for (int id : {IDC_CUR_MAC, IDC_CUR_IP, IDC_CUR_SUBNET_BITS, IDC_CUR_GATEWAY}) {
+      SetText(id, QString());
+    }
+    for (int id : {IDC_CUR_AUTOIP, IDC_CUR_BOOTP, IDC_CUR_DHCP}) SetCheck(id, false);
+    for (int id : {IDC_NEW_IP, IDC_NEW_SUBNET_BITS, IDC_NEW_GATEWAY}) SetText(id, QString());
+    for (int id : {IDC_NEW_AUTOIP, IDC_NEW_BOOTP, IDC_NEW_DHCP, IDC_CLEAR_GATEWAY}) {
+      SetCheck(id, false);
+    }
+    // No reader is selected any more: nothing for Set to act on.
+    SetEnabled(kNewParameterControls, false);
+  } else if (auto* e = std::get_if<ReaderRow>(&event)) {
+    if (ReportListView* list = List(IDC_DEVICE_LIST)) {
+      list->Table()->AppendRows({e->cells});
+      const int row = list->Table()->rowCount() - 1;
+      if (e->shared) list->Table()->MarkRows({&row, 1});
+    }
+  } else if (auto* e = std::get_if<ReaderShared>(&event)) {
+    const std::pair<int, QString> cell(e->row, e->version);
+    if (ReportListView* list = List(IDC_DEVICE_LIST)) {
+      list->Table()->SetColumn(ReaderTableModel::kVersionColumn, {&cell, 1});
+      list->Table()->MarkRows({&e->row, 1});
+    }
+  } else if (auto* e = std::get_if<SelectReader>(&event)) {
+    ReportListView* list = List(IDC_DEVICE_LIST);
+    if (list && list->SelectRow(e->row)) {
+      // The group shows it at once, so that Set is usable when the
+      // operation's end moves the focus.
+      Event shown = Parameters{e->shown};
+      ApplyOne(shown);
+    }
+  } else if (auto* e = std::get_if<ReaderVersion>(&event)) {
+    const std::pair<int, QString> cell(e->row, e->text);
+    if (ReportListView* list = List(IDC_DEVICE_LIST)) {
+      list->Table()->SetColumn(ReaderTableModel::kVersionColumn, {&cell, 1});
+    }
+  } else if (auto* e = std::get_if<Parameters>(&event)) {
+    const CurrentParameters shown = e->shown.value_or(CurrentParameters{});
+    SetText(IDC_CUR_MAC, ToQString(shown.mac));
+    SetText(IDC_CUR_IP, ToQString(shown.ip));
+    SetText(IDC_CUR_GATEWAY, ToQString(shown.gateway));
+    SetText(IDC_CUR_SUBNET_BITS, ToQString(shown.subnetBits));
+    SetCheck(IDC_CUR_AUTOIP, shown.autoIp);
+    SetCheck(IDC_CUR_DHCP, shown.dhcp);
+    SetCheck(IDC_CUR_BOOTP, shown.bootP);
+    SetEnabled(kNewParameterControls, e->shown.has_value());
+  } else if (auto* e = std::get_if<Line>(&event)) {
+    if (ActivityListBox* list = ActivityList()) list->AddLines({e->text});
+  }
+}
+
+void QtFrontEnd::OperationControlsEnabled(bool enabled) { Post(ControlsEnabled{enabled}); }
+
+void QtFrontEnd::Busy() { Post(BusyEvent{}); }
+
+void QtFrontEnd::Idle(Operation finished, FocusMode focus) { Post(IdleEvent{finished, focus}); }
+
+void QtFrontEnd::AdaptersCleared() { Post(AdaptersClearedEvent{}); }
+
+void QtFrontEnd::AdapterListed(const AdapterInfo& adapter) {
+  Post(AdapterRow{AdapterTableModel::RowOf(adapter)});
+}
+
+void QtFrontEnd::ReadersCleared() { Post(ReadersClearedEvent{}); }
+
+void QtFrontEnd::ReaderFound(int /*row*/, const DeviceEntry& entry) {
+  // Rows arrive in the table's order, each after the last: appending keeps
+  // the row numbers the logic uses.
+  Post(ReaderRow{ReaderTableModel::RowOf(entry), entry.SharedAddress});
+}
+
+void QtFrontEnd::ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) {
+  if (change == ReaderChange::SharedAddress) {
+    Post(ReaderShared{row, ToQString(entry.VersionText)});
+    return;
+  }
+  // Only an extended version shows in the list (also an empty one); a
+  // configuration does not.
+  if (change != ReaderChange::ExtendedVersion) return;
+  Post(ReaderVersion{row, ToQString(entry.ExtendedVersionText)});
+}
+
+void QtFrontEnd::CurrentParametersShown(const std::optional<CurrentParameters>& shown) {
+  Post(Parameters{shown});
+}
+
+void QtFrontEnd::ActivityLine(std::string line) { Post(Line{ToQString(line)}); }
+
+void QtFrontEnd::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
+  const QString qtext = ToQString(text);
+  const QString qcaption = ToQString(caption);
+  auto show = [this, qtext, qcaption, icon] {
+    if (boxHandler_) {
+      boxHandler_(qtext.toStdString(), qcaption.toStdString(), icon);
+      return;
+    }
+    ShowMessageNow(qtext, qcaption, icon);
+  };
+  if (!OnWindowThread()) {
+    Run(show);
+    return;
+  }
+  Flush();
+  if (!IsShutDown()) show();
+}
+
+bool QtFrontEnd::Confirm(std::string_view text, std::string_view caption) {
+  const QString qtext = ToQString(text);
+  const QString qcaption = ToQString(caption);
+  auto answer = std::make_shared<bool>(false);
+  auto ask = [this, qtext, qcaption, answer] {
+    if (confirmHandler_) {
+      *answer = confirmHandler_(qtext.toStdString(), qcaption.toStdString());
+    } else if (boxHandler_) {
+      boxHandler_(qtext.toStdString(), qcaption.toStdString(), MessageIcon::Warning);
+    } else {
+      *answer = AskNow(qtext, qcaption);
+    }
+  };
+  if (!OnWindowThread()) return Run(ask) && *answer;
+  Flush();
+  if (IsShutDown()) return false;
+  ask();
+  return *answer;
+}
+
+void QtFrontEnd::SetChecked(const SetOutcome& outcome) {
+  if (outcome.row) Post(SelectReader{*outcome.row, outcome.shown});
+  if (!outcome.changed) {
+    ShowMessage(outcome.message, "Set Network Configuration", MessageIcon::Warning);
+  }
+}
+
+std::optional<int> QtFrontEnd::SelectedReaderRow() {
+  auto read = [this]() -> std::optional<int> {
+    ReportListView* list = List(IDC_DEVICE_LIST);
+    const int row = list ? list->FirstSelectedRow() : -1;
+    if (row < 0) return std::nullopt;
+    return row;
+  };
+  if (OnWindowThread()) {
+    Flush();
+    if (IsShutDown()) return std::nullopt;
+    return read();
+  }
+  auto result = std::make_shared<std::optional<int>>();
+  if (!Run([result, read] { *result = read(); })) return std::nullopt;
+  return *result;
+}
+
+NewParameterFields QtFrontEnd::NewParameters() {
+  auto read = [this] {
+    NewParameterFields fields;
+    fields.ip = Text(IDC_NEW_IP).toStdString();
+    fields.gateway = Text(IDC_NEW_GATEWAY).toStdString();
+    fields.subnetBits = Text(IDC_NEW_SUBNET_BITS).toStdString();
+    fields.autoIp = Checked(IDC_NEW_AUTOIP);
+    fields.dhcp = Checked(IDC_NEW_DHCP);
+    fields.bootP = Checked(IDC_NEW_BOOTP);
+    fields.clearGateway = Checked(IDC_CLEAR_GATEWAY);
+    return fields;
+  };
+  if (OnWindowThread()) {
+    Flush();
+    if (IsShutDown()) return {};
+    return read();
+  }
+  auto result = std::make_shared<NewParameterFields>();
+  if (!Run([result, read] { *result = read(); })) return {};
+  return *result;
+}
+
+void QtFrontEnd::SetEnabled(std::span<const int> controls, bool enabled) {
+  for (int id : controls) {
+    if (QWidget* w = Control(id)) w->setEnabled(enabled);
+  }
+}
+
+void QtFrontEnd::SetText(int control, const QString& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Control(control))) edit->setText(text);
+}
+
+void QtFrontEnd::SetCheck(int control, bool checked) {
+  if (auto* button = qobject_cast<QAbstractButton*>(Control(control))) button->setChecked(checked);
+}
+
+QString QtFrontEnd::Text(int control) const {
+  auto* edit = qobject_cast<QLineEdit*>(Control(control));
+  return edit ? edit->text() : QString();
+}
+
+bool QtFrontEnd::Checked(int control) const {
+  auto* button = qobject_cast<QAbstractButton*>(Control(control));
+  return button && button->isChecked();
+}
+
+ReportListView* QtFrontEnd::List(int control) const {
+  auto* list = qobject_cast<ReportListView*>(Control(control));
+  return list && list->Table() ? list : nullptr;
+}
+
+ActivityListBox* QtFrontEnd::ActivityList() const {
+  return qobject_cast<ActivityListBox*>(Control(IDC_ACTIVITY_LIST));
+}
+
+void QtFrontEnd::MoveFocus(Operation finished, FocusMode focus) {
+  QWidget* target = Control(ButtonOf(finished));
+  if (!target) return;
+  if (!target->isEnabled()) {
+    // Set ends with a new search that leaves no reader selected, so its
+    // button is off: the focus goes where the next reader is chosen.
+    QWidget* list = Control(IDC_DEVICE_LIST);
+    if (list && list->isEnabled()) list->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (focus == FocusMode::Plain) {
+    target->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // As in a dialog manager: the focused push button becomes the default
+  // one; no other button stays default.
+  for (const auto& [id, widget] : controls_) {
+    auto* button = qobject_cast<QPushButton*>(widget.data());
+    if (button && button != target) button->setDefault(false);
+  }
+  if (auto* button = qobject_cast<QPushButton*>(target)) button->setDefault(true);
+  target->setFocus(Qt::TabFocusReason);
+}
+
+void QtFrontEnd::ShowMessageNow(const QString& text, const QString& caption, MessageIcon icon) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(ToQtIcon(icon), caption, shown, QMessageBox::Ok, owner_.data());
+  box.setTextFormat(Qt::PlainText);
+  openBoxes_.emplace_back(&box);
+  ++boxesOpen_;
+  // The box itself shows the ordinary pointer, also while an operation runs.
+  UpdateCursor();
+  box.exec();
+  --boxesOpen_;
+  openBoxes_.erase(std::remove(openBoxes_.begin(), openBoxes_.end(), QPointer<QMessageBox>(&box)),
+                   openBoxes_.end());
+  UpdateCursor();
+}
+
+bool QtFrontEnd::AskNow(const QString& text, const QString& caption) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(QMessageBox::Question, caption, shown, QMessageBox::Yes | QMessageBox::No,
+                  owner_.data());
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  openBoxes_.emplace_back(&box);
+  ++boxesOpen_;
+  UpdateCursor();
+  const int pressed = box.exec();
+  --boxesOpen_;
+  openBoxes_.erase(std::remove(openBoxes_.begin(), openBoxes_.end(), QPointer<QMessageBox>(&box)),
+                   openBoxes_.end());
+  UpdateCursor();
+  return pressed == QMessageBox::Yes && !IsShutDown();
+}
+
+void QtFrontEnd::UpdateCursor() {
+  const bool wanted = waitCursorDepth_ > 0 && boxesOpen_ == 0 && !IsShutDown();
+  if (wanted == cursorShown_) return;
+  if (wanted) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+  cursorShown_ = wanted;
+}
+
+}  // namespace qm
+
+#include "qt_front_end.moc"

@@ -1,0 +1,229 @@
+// The front end over the main window's Qt widgets. A worker's call is queued
+// and returns at once; the window's thread applies what is queued in batches,
+// at most once per frame, so a burst of results costs one insertion per list
+// instead of one redraw per row, and a flood leaves the window responsive.
+// A call made on the window's thread first applies everything queued, then
+// itself, so the order of the calls is kept.
+// ShowMessage and the two reads make a worker wait for the window's thread.
+// Once Shutdown() has run every call does nothing, and waiting workers are
+// let go with empty answers, so closing the window can join them.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "engine/front_end.h"
+#include "gui/data/resource_ids.h"
+
+class QMessageBox;
+class QTimer;
+
+namespace qm {
+
+class ActivityListBox;
+class FrontEndReceiver;
+class ReportListView;
+
+// The buttons that start a search and both lists: off while an operation runs.
+inline constexpr int kOperationControls[4] = {IDC_FIND_ADAPTERS, IDC_FIND_DEVICES, IDC_ADAPTER_LIST,
+                                              IDC_DEVICE_LIST};
+
+class QtFrontEnd final : public FrontEnd {
+ public:
+  // At most one batch per this interval.
+  static constexpr std::chrono::milliseconds kFrameInterval{16};
+  // A frame's batch takes about this long at most, so that a flood of
+  // results leaves the window time to draw and to answer the user; what
+  // does not fit goes in with the next frame. A batch never takes fewer
+  // events than kMinFrameEvents.
+  static constexpr std::chrono::milliseconds kFrameBudget{8};
+  static constexpr std::size_t kMinFrameEvents = 512;
+
+  // owner: the main window, owner of the message boxes. Construct on the
+  // window's thread; that thread is the one calls are carried out on.
+  explicit QtFrontEnd(QWidget* owner);
+  ~QtFrontEnd() override;
+  QtFrontEnd(const QtFrontEnd&) = delete;
+  QtFrontEnd& operator=(const QtFrontEnd&) = delete;
+
+  // Makes a widget reachable by its control identifier. The adapter list,
+  // the reader list and the activity list must be ReportListView,
+  // ReportListView and ActivityListBox with their models set.
+  void AddControl(int control, QWidget* widget);
+  QWidget* Control(int control) const;
+
+  // Applies everything queued now (window's thread).
+  void Flush();
+
+  // Marks the front end closed: what is queued is dropped, waiting workers
+  // return at once with empty answers, open message boxes are closed and the
+  // wait cursor is ended. Window's thread only; safe to call more than once.
+  void Shutdown();
+  bool IsShutDown() const;
+  // True while the window's thread is carrying out a worker's call, i.e. the
+  // current code runs inside one (a message box's own event loop).
+  bool InsideWorkerCall() const { return insideWorkerCall_ > 0; }
+
+  // When set, message boxes are not shown: the handler gets the text, caption
+  // and icon instead (on the window's thread) and the box counts as closed.
+  using MessageBoxHandler = std::function<void(std::string text, std::string caption, MessageIcon)>;
+  void SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
+  // The same for questions: the handler answers instead of the user. Without
+  // one, while a message box handler is set, a question goes to that handler
+  // (as a warning) and is answered No.
+  using ConfirmHandler = std::function<bool(std::string text, std::string caption)>;
+  void SetConfirmHandlerForTesting(ConfirmHandler handler);
+
+  // True while queued events are being put into the controls (window's
+  // thread): a control's signal that would call back into the logic now
+  // must wait until the batch has ended, or later events would overtake it.
+  bool Applying() const { return applying_ > 0; }
+
+  // Depth of Busy calls not yet ended by Idle (window's thread).
+  int WaitCursorDepth() const { return waitCursorDepth_; }
+  // Batches applied so far, and whether one is due (window's thread).
+  int BatchCount() const { return batches_; }
+  bool BatchScheduled() const;
+
+  void OperationControlsEnabled(bool enabled) override;
+  void Busy() override;
+  void Idle(Operation finished, FocusMode focus) override;
+  void AdaptersCleared() override;
+  void AdapterListed(const AdapterInfo& adapter) override;
+  void ReadersCleared() override;
+  void ReaderFound(int row, const DeviceEntry& entry) override;
+  void ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) override;
+  void CurrentParametersShown(const std::optional<CurrentParameters>& shown) override;
+  void ActivityLine(std::string line) override;
+  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  bool Confirm(std::string_view text, std::string_view caption) override;
+  // Selects the changed reader's row (the group then shows it) and, when it
+  // did not take the change, shows a box saying so.
+  void SetChecked(const SetOutcome& outcome) override;
+  std::optional<int> SelectedReaderRow() override;
+  NewParameterFields NewParameters() override;
+
+ private:
+  struct ControlsEnabled {
+    bool enabled;
+  };
+  struct BusyEvent {};
+  struct IdleEvent {
+    Operation finished;
+    FocusMode focus;
+  };
+  struct AdaptersClearedEvent {};
+  struct AdapterRow {
+    QStringList cells;
+  };
+  struct ReadersClearedEvent {};
+  struct ReaderRow {
+    QStringList cells;
+    bool shared;
+  };
+  // The row's reader shares its address: marked, and its version column
+  // back to the text it had before an extended version came.
+  struct ReaderShared {
+    int row;
+    QString version;
+  };
+  // Selects the row and shows its reader in the group, when the view shows it.
+  struct SelectReader {
+    int row;
+    CurrentParameters shown;
+  };
+  struct ReaderVersion {
+    int row;
+    QString text;
+  };
+  struct Parameters {
+    std::optional<CurrentParameters> shown;
+  };
+  struct Line {
+    QString text;
+  };
+  using Event = std::variant<ControlsEnabled, BusyEvent, IdleEvent, AdaptersClearedEvent,
+                             AdapterRow, ReadersClearedEvent, ReaderRow, ReaderShared,
+                             ReaderVersion, SelectReader, Parameters, Line>;
+
+  struct Call;
+  friend class FrontEndReceiver;
+
+  // From the window's thread: applies what is queued, then the event. From
+  // any other: queues it and, for the first event since the last batch,
+  // asks the window's thread for one.
+  void Post(Event event);
+  // Runs body on the window's thread after what was queued before it, while
+  // the caller waits. False when the front end is shut down (or becomes so
+  // before body has ended): the caller gets its empty answer.
+  bool Run(std::function<void()> body);
+  // Asks the window's thread for OnWake (mutex_ held).
+  void WakeUp();
+  // Window's thread: the receiver's wake-up. Starts the frame timer for the
+  // queued events and carries out the waiting workers' calls.
+  void OnWake();
+  // Starts the frame timer for the next batch, unless it runs.
+  void ScheduleBatch();
+  // The frame timer: applies the next frame's share of what is queued.
+  void ApplyFrame();
+  void ApplyBatch(std::vector<Event>& batch);
+  void Apply(std::vector<Event>& batch);
+  void ApplyOne(Event& event);
+
+  void SetEnabled(std::span<const int> controls, bool enabled);
+  void SetText(int control, const QString& text);
+  void SetCheck(int control, bool checked);
+  QString Text(int control) const;
+  bool Checked(int control) const;
+  ReportListView* List(int control) const;
+  ActivityListBox* ActivityList() const;
+  void MoveFocus(Operation finished, FocusMode focus);
+  // Shows the override wait cursor while an operation runs and no box is open.
+  void UpdateCursor();
+  bool OnWindowThread() const { return std::this_thread::get_id() == windowThread_; }
+  void ShowMessageNow(const QString& text, const QString& caption, MessageIcon icon);
+  // A Yes/No box, No the default; true for Yes.
+  bool AskNow(const QString& text, const QString& caption);
+
+  QPointer<QWidget> owner_;
+  std::unique_ptr<FrontEndReceiver> receiver_;  // on the window's thread; wake-ups go to it
+  QTimer* frameTimer_;                          // owned by receiver_
+  std::thread::id windowThread_;
+  std::map<int, QPointer<QWidget>> controls_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable done_;
+  // Guarded by mutex_.
+  bool closed_ = false;
+  bool wakeRequested_ = false;  // a wake-up is on its way to the window's thread
+  std::deque<Event> queue_;
+  std::vector<std::shared_ptr<Call>> calls_;
+
+  // Window's thread only.
+  std::chrono::steady_clock::time_point lastFlush_{};
+  double eventCostUs_ = 10;  // what applying one event has been costing
+  int batches_ = 0;
+  int insideWorkerCall_ = 0;
+  int applying_ = 0;
+  int waitCursorDepth_ = 0;
+  int boxesOpen_ = 0;
+  bool cursorShown_ = false;
+  std::vector<QPointer<QMessageBox>> openBoxes_;
+  MessageBoxHandler boxHandler_;
+  ConfirmHandler confirmHandler_;
+};
+
+}  // namespace qm
