@@ -22,11 +22,11 @@
 #include <string>
 #include <thread>
 
-#include "gui/qt_front_end.h"
-#include "engine/app_context.h"
-#include "gui/main_window.h"
-#include "simulator.h"
+#include "engine/reader_service.h"
 #include "gui/data/resource_ids.h"
+#include "gui/main_window.h"
+#include "gui/qt_front_end.h"
+#include "simulator.h"
 #include "window_setup.h"
 
 namespace {
@@ -88,11 +88,13 @@ int main(int argc, char** argv) {
   }
 
   auto dlg = qm::bench::OpenWindow();
-  qm::AppContext& ctx = dlg->context();
+  qm::ReaderService& service = dlg->service();
   // Two firmware queries 150 ms apart find every simulated reader; the
   // later waits end on their own once the replies stop.
-  ctx.Timing.firmwareQuerySends = 2;
-  ctx.Timing.firmwareWaitMs = 150;
+  qm::ExchangeTiming timing = service.Timing();
+  timing.firmwareQuerySends = 2;
+  timing.firmwareWaitMs = 150;
+  service.SetTiming(timing);
 
   auto* lines = qobject_cast<QAbstractItemView*>(dlg->control(qm::IDC_ACTIVITY_LIST))->model();
   auto* rows = qobject_cast<QAbstractItemView*>(dlg->control(qm::IDC_DEVICE_LIST))->model();
@@ -120,9 +122,8 @@ int main(int argc, char** argv) {
     finished = false;
     const auto began = Clock::now();
     find->click();
-    const bool done =
-        Spin([&] { return finished; }, std::chrono::seconds(120)) &&
-        Spin([&] { return !ctx.FindDevicesTask.ThreadRunning(); }, std::chrono::seconds(30));
+    const bool done = Spin([&] { return finished; }, std::chrono::seconds(120)) &&
+                      Spin([&] { return !dlg->RunningOperation(); }, std::chrono::seconds(30));
     if (!done) {
       std::printf("discovery %d did not finish within its time\n", n);
       return 1;
@@ -134,8 +135,8 @@ int main(int argc, char** argv) {
     if (n == kBaseline) baseline = last;
     if (n == 1 || n % 5 == 0 || n == discoveries) {
       std::printf("| %d | %d | %zu | %d | %.2f | %.1f MB | %ld | %ld |\n", n, rows->rowCount(),
-                  ctx.DeviceList.ConfiguredCount(), lines->rowCount(), seconds, last.rssKb / 1024.0,
-                  last.threads, last.fds);
+                  service.Table().ConfiguredCount(), lines->rowCount(), seconds,
+                  last.rssKb / 1024.0, last.threads, last.fds);
     }
     std::fflush(stdout);
   }

@@ -31,14 +31,14 @@
 #include <vector>
 
 #include "base/trace.h"
+#include "engine/reader_service.h"
 #include "gui/activity_menu.h"
+#include "gui/data/resource_ids.h"
 #include "gui/list_controls.h"
+#include "gui/main_window.h"
 #include "gui/qt_front_end.h"
 #include "protocol/codec.h"
-#include "engine/app_context.h"
-#include "gui/main_window.h"
 #include "simulator.h"
-#include "gui/data/resource_ids.h"
 #include "window_setup.h"
 
 namespace {
@@ -104,10 +104,9 @@ SearchFigures Search(qm::MainWindow& dlg, qm::sim::Simulator& sim,
   const int batchesBefore = dlg.frontEnd().BatchCount();
   Responsiveness responsiveness;
   qobject_cast<QPushButton*>(dlg.control(qm::IDC_FIND_DEVICES))->click();
-  qm::AppContext& ctx = dlg.context();
   Spin([&] { return ActivityHas(dlg, "...Finished. Found"); }, std::chrono::seconds(60));
   const auto finished = Clock::now();
-  Spin([&] { return !ctx.FindDevicesTask.ThreadRunning(); }, std::chrono::seconds(10));
+  Spin([&] { return !dlg.RunningOperation(); }, std::chrono::seconds(10));
   QApplication::processEvents();
 
   const Clock::time_point firstQuery{std::chrono::nanoseconds(firstQueryNs.load())};
@@ -115,7 +114,7 @@ SearchFigures Search(qm::MainWindow& dlg, qm::sim::Simulator& sim,
   for (int row = 0; row < f.rows; ++row) {
     f.extended += readers->index(row, 2).data().toString() == QStringLiteral("V1.0.4");
   }
-  f.configured = ctx.DeviceList.ConfiguredCount();
+  f.configured = dlg.service().Table().ConfiguredCount();
   f.firstReplyToLastRowMs = lastRow == Clock::time_point{} ? -1 : Ms(lastRow - firstQuery);
   f.workerDoneMs = Ms(finished - firstQuery);
   f.worstStallMs = responsiveness.WorstMs();
@@ -191,18 +190,19 @@ void LateReaders() {
     auto dlg = OpenWindow();
     const SearchFigures f = Search(*dlg, *sim, firstQueryNs);
     const bool incomplete = ActivityHas(*dlg, "Not every reader answered");
-    std::printf("| %s | %d | %d | %zu | %.0f ms | %s |\n", p.name, f.rows, f.extended,
-                f.configured, f.workerDoneMs, incomplete ? "yes" : "no");
+    std::printf("| %s | %d | %d | %zu | %.0f ms | %s |\n", p.name, f.rows, f.extended, f.configured,
+                f.workerDoneMs, incomplete ? "yes" : "no");
   }
 }
 
 // Lines posted by a worker while the list holds `before` lines: the window's
 // thread time to take in `count` of them, per line.
 double LineCostUs(qm::MainWindow& dlg, int count) {
-  qm::AppContext& ctx = dlg.context();
+  qm::Progress& progress = dlg.frontEnd();
   std::thread worker([&] {
     for (int i = 0; i < count; ++i) {
-      qm::PostActivity(ctx, "Received Configuration Response from 127.0.%d.%d", i / 250, i % 250);
+      qm::PostActivity(progress, "Received Configuration Response from 127.0.%d.%d", i / 250,
+                       i % 250);
     }
   });
   worker.join();
@@ -215,12 +215,12 @@ double LineCostUs(qm::MainWindow& dlg, int count) {
 
 void FillTo(qm::MainWindow& dlg, int lines) {
   QAbstractItemModel* model = Model(dlg, qm::IDC_ACTIVITY_LIST);
-  qm::AppContext& ctx = dlg.context();
+  qm::Progress& progress = dlg.frontEnd();
   while (model->rowCount() < lines) {
     const int missing = lines - model->rowCount();
     std::thread worker([&] {
       for (int i = 0; i < std::min(missing, 5000); ++i) {
-        qm::PostActivity(ctx, "Worker: Received Msg:%08x", i);
+        qm::PostActivity(progress, "Worker: Received Msg:%08x", i);
       }
     });
     worker.join();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPushButton>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -13,9 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "gui/qt_front_end.h"
-#include "engine/app_context.h"
+#include "gui/activity_menu.h"
+#include "gui/data/resource_ids.h"
+#include "gui/list_controls.h"
 #include "gui/main_window.h"
+#include "gui/qt_front_end.h"
 
 namespace qm::bench {
 
@@ -32,12 +35,19 @@ inline std::unique_ptr<MainWindow> OpenWindow() {
     std::printf("message box: %s\n", text.c_str());
   });
   dlg->show();
-  AppContext& ctx = dlg->context();
-  {
-    std::lock_guard lock(ctx.AdapterMutex);
-    ctx.AdapterList = {"127.0.0.1"};
+  // The adapter is listed and chosen as the user would; the activity list
+  // starts empty again.
+  qobject_cast<QPushButton*>(dlg->control(IDC_FIND_ADAPTERS))->click();
+  auto* adapters = qobject_cast<ReportListView*>(dlg->control(IDC_ADAPTER_LIST));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((dlg->RunningOperation() || adapters->model()->rowCount() == 0) &&
+         std::chrono::steady_clock::now() < end) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
-  ctx.SelectedAdapterIndex = 0;
+  adapters->SelectRow(0);
+  if (auto* activity = qobject_cast<ActivityListBox*>(dlg->control(IDC_ACTIVITY_LIST))) {
+    OnResponsesCommand(dlg->frontEnd(), *activity, ID_RESPONSES_CLEAR);
+  }
   QApplication::processEvents();
   return dlg;
 }

@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <new>
 
-#include "gui/list_controls.h"
-#include "engine/front_end.h"
 #include "gui/data/resource_ids.h"
+#include "gui/list_controls.h"
+#include "gui/qt_front_end.h"
 
 namespace qm {
 
@@ -33,7 +33,7 @@ constexpr const char* kCopyCaption = "Copy Messages to Clipboard";
 
 }  // namespace
 
-bool ShowActivityContextMenu(FrontEnd& ui, QWidget* dialog, ActivityListBox* activityList,
+bool ShowActivityContextMenu(QtFrontEnd& ui, QWidget* dialog, ActivityListBox* activityList,
                              const QPoint& screenPos) {
   if (activityList == nullptr) return false;
   // A request from the keyboard carries no point.
@@ -55,7 +55,7 @@ bool ShowActivityContextMenu(FrontEnd& ui, QWidget* dialog, ActivityListBox* act
   return true;
 }
 
-void OnResponsesCommand(FrontEnd& ui, ActivityListBox& activityList, int command) {
+void OnResponsesCommand(QtFrontEnd& ui, ActivityListBox& activityList, int command) {
   switch (command) {
     case ID_RESPONSES_SELECT_ALL:
       activityList.SelectAll();
@@ -71,7 +71,7 @@ void OnResponsesCommand(FrontEnd& ui, ActivityListBox& activityList, int command
   }
 }
 
-void CopySelectedResponses(FrontEnd& ui, const ActivityListBox& activityList,
+void CopySelectedResponses(QtFrontEnd& ui, const ActivityListBox& activityList,
                            QClipboard* clipboard) {
   QString text;
   try {

@@ -11,7 +11,7 @@
 
 #include "base/trace.h"
 #include "engine/log_path.h"
-#include "engine/app_context.h"
+#include "engine/message_log.h"
 
 namespace qm {
 
@@ -66,14 +66,14 @@ void SetLogFileChooserForTesting(std::function<std::optional<QString>(QWidget*)>
   g_chooser = std::move(chooser);
 }
 
-void OnMessageLogging(AppContext& ctx, QMenuBar* menuBar, QWidget* owner) {
+void OnMessageLogging(MessageLog& log, QMenuBar* menuBar, QWidget* owner) {
   TraceDebug("Message Logging\n");
   QAction* item = FindLoggingItem(menuBar);
   if (item == nullptr) return;
   item->setCheckable(true);
 
   if (item->property(kMarkProperty).toBool()) {
-    ctx.Log.StopLogging();
+    log.StopLogging();
     SetMark(item, false);
     return;
   }
@@ -81,7 +81,7 @@ void OnMessageLogging(AppContext& ctx, QMenuBar* menuBar, QWidget* owner) {
   const std::optional<QString> chosen = g_chooser ? g_chooser(owner) : AskForLogFile(owner);
   if (!chosen) return;
   const std::string path = WithLogExtension(QFile::encodeName(*chosen).toStdString());
-  if (!path.empty()) ctx.Log.StartLogging(path);
+  if (!path.empty()) log.StartLogging(path);
   // Marked even when the file did not open: the next choice then clears the
   // mark without asking.
   SetMark(item, true);

@@ -10,13 +10,13 @@ class QWidget;
 
 namespace qm {
 
-class AppContext;
+class MessageLog;
 
 // Finds "&Help" -> "&Message Logging..." in the menu bar; with its check mark
 // set stops logging, otherwise asks for a file and starts logging to it.
 // Connect it to the item's triggered signal: the handler keeps the mark
 // itself, so the toggle Qt makes before that signal does not matter.
-void OnMessageLogging(AppContext& ctx, QMenuBar* menuBar, QWidget* owner);
+void OnMessageLogging(MessageLog& log, QMenuBar* menuBar, QWidget* owner);
 
 // Answers the file dialog in tests: the chosen path, or nullopt for Cancel.
 // An empty function brings the real dialog back.

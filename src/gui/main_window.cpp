@@ -31,30 +31,29 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <system_error>
 #include <utility>
 
-#include "engine/adapter_search.h"
-#include "engine/engine.h"
-#include "engine/discovery.h"
-#include "engine/exchange.h"
-#include "engine/set_config.h"
-#include "gui/about_dialog.h"
-#include "gui/help_dialog.h"
+#include "base/text.h"
 #include "base/trace.h"
-#include "gui/activity_menu.h"
-#include "gui/logging_command.h"
 #include "engine/current_params.h"
+#include "engine/reader_service.h"
+#include "engine/validation.h"
+#include "gui/about_dialog.h"
+#include "gui/activity_menu.h"
 #include "gui/cheat_sheet_dialog.h"
-#include "gui/read_only_edit.h"
-#include "gui/list_controls.h"
-#include "gui/list_models.h"
-#include "gui/qt_front_end.h"
-#include "engine/app_context.h"
-#include "gui/dialog_units.h"
-#include "gui/reader_export.h"
 #include "gui/data/dialog_template.h"
 #include "gui/data/resource_ids.h"
+#include "gui/dialog_units.h"
+#include "gui/help_dialog.h"
+#include "gui/list_controls.h"
+#include "gui/list_models.h"
+#include "gui/logging_command.h"
+#include "gui/qt_front_end.h"
+#include "gui/read_only_edit.h"
+#include "gui/reader_export.h"
 
 // The images live in a static library: referencing its initialiser keeps
 // them in the program.
@@ -78,6 +77,8 @@ constexpr int kNewParameterControls[] = {IDC_SET_CONFIG,      IDC_NEW_IP,     ID
 // The buttons that Enter presses when they have the focus.
 constexpr int kEnterButtons[] = {IDC_FIND_ADAPTERS, IDC_FIND_DEVICES, IDC_SET_CONFIG,
                                  IDC_SUBNET_CHEAT_SHEET};
+
+std::atomic<bool> g_operationThreadFails{false};
 
 // Where the reader filter goes: beside "Find Reader Devices", above the
 // right edge of the reader list (dialog units).
@@ -229,7 +230,7 @@ MainWindow::MainWindow(AdapterQuery adapters) : QDialog(nullptr) {
   units_ = DialogUnits(font);
 
   frontEnd_ = std::make_unique<QtFrontEnd>(this);
-  ctx_ = std::make_unique<Engine>(*frontEnd_, std::move(adapters));
+  service_ = std::make_unique<ReaderService>(*frontEnd_, std::move(adapters));
 
   BuildMenu();
   templateSize_ = MapDialogRect(0, 0, tmpl.cx, tmpl.cy).size();
@@ -250,13 +251,9 @@ MainWindow::MainWindow(AdapterQuery adapters) : QDialog(nullptr) {
   resize(OpeningSize());
 }
 
-MainWindow::~MainWindow() {
-  if (!shutDown_) {
-    frontEnd_->Shutdown();
-    ctx_->Shutdown();
-  }
-  ctx_.reset();
-}
+MainWindow::~MainWindow() { ShutDown(); }
+
+void MainWindow::SetOperationThreadFailsForTesting(bool fails) { g_operationThreadFails = fails; }
 
 QWidget* MainWindow::control(int id) const {
   const auto it = controls_.find(id);
@@ -436,7 +433,7 @@ void MainWindow::BuildControls() {
           auto adapterChosen = [this, list] {
             // Rows still queued go in first, so the row chosen is the row meant.
             frontEnd_->Flush();
-            OnClickAdapterList(*ctx_, list->FirstSelectedRow());
+            AdapterChosen(list->FirstSelectedRow());
           };
           connect(list, &ReportListView::Clicked, this, adapterChosen);
           // The keyboard chooses an adapter as a click does.
@@ -567,9 +564,9 @@ void MainWindow::BuildControls() {
       connect(button, &QPushButton::clicked, this, handler);
     }
   };
-  connectButton(IDC_FIND_ADAPTERS, [this] { OnFindAdapters(*ctx_); });
-  connectButton(IDC_FIND_DEVICES, [this] { OnFindDevices(*ctx_); });
-  connectButton(IDC_SET_CONFIG, [this] { OnSetConfig(*ctx_); });
+  connectButton(IDC_FIND_ADAPTERS, [this] { OnFindAdapters(); });
+  connectButton(IDC_FIND_DEVICES, [this] { OnFindDevices(); });
+  connectButton(IDC_SET_CONFIG, [this] { OnSetConfig(); });
   connectButton(IDC_SUBNET_CHEAT_SHEET, [this] { OnSubnetCheatSheet(this); });
 }
 
@@ -584,7 +581,7 @@ void MainWindow::BuildMenu() {
       QAction* act = menu->addAction(QStringLiteral("&Export Reader List..."));
       act->setData(ID_FILE_EXPORT_READERS);
       actions_[ID_FILE_EXPORT_READERS] = act;
-      connect(act, &QAction::triggered, this, [this] { OnCommand(ID_FILE_EXPORT_READERS); });
+      connect(act, &QAction::triggered, this, [this] { RunCommand(ID_FILE_EXPORT_READERS); });
       menu->addSeparator();
     }
     for (const MenuItemTemplate& item : m.items) {
@@ -602,9 +599,9 @@ void MainWindow::BuildMenu() {
         act->setChecked(false);
       }
       connect(act, &QAction::triggered, this,
-              [this, command = item.command] { OnCommand(command); });
+              [this, command = item.command] { RunCommand(command); });
     }
-    connect(menu, &QMenu::aboutToShow, this, [this, menu, index] { OnInitMenuPopup(menu, index); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, index] { MenuAboutToShow(menu, index); });
     ++index;
   }
 }
@@ -634,7 +631,7 @@ void MainWindow::InitWindow() {
   if (QWidget* first = control(IDC_FIND_ADAPTERS)) first->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::OnInitMenuPopup(QMenu* menu, int index) {
+void MainWindow::MenuAboutToShow(QMenu* menu, int index) {
   TraceDebug("OnInitMenuPopup: Index:%d SystemMenu:%s\n", index, "No");
   for (QAction* act : menu->actions()) {
     for (const auto& [command, image] : kMenuImages) {
@@ -644,7 +641,7 @@ void MainWindow::OnInitMenuPopup(QMenu* menu, int index) {
   }
 }
 
-void MainWindow::OnCommand(int command) {
+void MainWindow::RunCommand(int command) {
   switch (command) {
     case ID_FILE_EXIT:
       accept();
@@ -654,7 +651,7 @@ void MainWindow::OnCommand(int command) {
       break;
     case ID_HELP_MESSAGE_LOGGING:
       // The command keeps the item's check mark itself.
-      OnMessageLogging(*ctx_, menuBar_, this);
+      OnMessageLogging(service_->Log(), menuBar_, this);
       break;
     case ID_HELP_WEBSITE:
       OpenWebsite();
@@ -677,7 +674,7 @@ void MainWindow::OnViewHelp() {
   help.exec();
 }
 
-bool MainWindow::KeyDown(QWidget* widget, QKeyEvent* event) {
+bool MainWindow::HandleKey(QWidget* widget, QKeyEvent* event) {
   const int key = event->key();
   // Alt combinations and F10 are system keys, not ordinary key presses.
   const bool systemKey =
@@ -722,7 +719,7 @@ bool MainWindow::KeyDown(QWidget* widget, QKeyEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     if (auto* widget = qobject_cast<QWidget*>(watched)) {
-      return KeyDown(widget, static_cast<QKeyEvent*>(event));
+      return HandleKey(widget, static_cast<QKeyEvent*>(event));
     }
   }
   return QDialog::eventFilter(watched, event);
@@ -776,7 +773,7 @@ void MainWindow::ReaderSelectionChanged(bool always) {
   const int row = list->FirstSelectedRow();
   if (!always && row == shownReaderRow_) return;
   shownReaderRow_ = row;
-  OnClickDeviceList(*ctx_, row);
+  ReaderChosen(row);
 }
 
 void MainWindow::CopyReaderRows() {
@@ -808,7 +805,7 @@ void MainWindow::ExportReaderList() {
   if (!path || path->isEmpty()) return;
   frontEnd_->Flush();
   const QByteArray csv =
-      ReaderListCsv(*list->Table(), [this](int row) { return ctx_->DeviceList.At(row); });
+      ReaderListCsv(*list->Table(), [this](int row) { return service_->Reader(row); });
   // Written whole or not at all: a failed export leaves no half file.
   QSaveFile file(*path);
   const bool written =
@@ -822,32 +819,218 @@ void MainWindow::ExportReaderList() {
 
 void MainWindow::reject() {}
 
-bool MainWindow::ShutDownForClose(int result) {
-  if (shutDown_) return true;
-  frontEnd_->Shutdown();
-  if (frontEnd_->InsideWorkerCall()) {
-    // A worker's message box is still open further down this thread's
-    // stack; the close finishes once it has unwound.
-    QTimer::singleShot(0, this, [this, result] { done(result); });
-    return false;
-  }
-  ctx_->Shutdown();
+void MainWindow::ShutDown() {
+  if (shutDown_) return;
   shutDown_ = true;
-  return true;
+  setWaiting_ = false;
+  // The service ends its call within one wait slice once asked to stop, and
+  // no operation waits for this thread, so the join is short.
+  operation_.request_stop();
+  if (operation_.joinable()) operation_.join();
+  running_.reset();
+  // Drops an end the operation posted but that has not run: nothing is
+  // shown in a window that is closing.
+  frontEnd_->Shutdown();
+  service_->Log().StopLogging();
 }
 
 void MainWindow::done(int result) {
-  if (!ShutDownForClose(result)) return;
+  ShutDown();
   QDialog::done(result);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!ShutDownForClose(QDialog::Rejected)) {
-    event->ignore();
-    return;
-  }
+  ShutDown();
   QDialog::done(QDialog::Rejected);
   event->accept();
+}
+
+std::optional<std::string> MainWindow::SelectedAdapterAddress() const {
+  const int index = selectedAdapter_;
+  if (index < 0 || static_cast<std::size_t>(index) >= adapterAddresses_.size()) return std::nullopt;
+  return std::string(
+      CutUtf8(adapterAddresses_[static_cast<std::size_t>(index)], kMaxAdapterAddressBytes));
+}
+
+void MainWindow::AdapterChosen(int row) {
+  if (row < 0) {
+    TraceDebug("Nothing Selected in List\n");
+    return;
+  }
+  TraceDebug("Row Selected in Network Adapter List: %d\n", row);
+  selectedAdapter_ = row;
+}
+
+void MainWindow::ReaderChosen(int row) {
+  if (row < 0) {
+    TraceDebug("Nothing Selected in List\n");
+    frontEnd_->CurrentParametersShown(std::nullopt);
+    return;
+  }
+  TraceDebug("Row Selected in Reader Device List: %d\n", row);
+  // A copy taken under the table's lock: a search may be filling it.
+  const std::optional<DeviceEntry> entry = service_->Reader(row);
+  if (!entry) {
+    frontEnd_->CurrentParametersShown(std::nullopt);
+    return;
+  }
+  frontEnd_->CurrentParametersShown(CurrentParametersOf(*entry));
+}
+
+void MainWindow::StartOperation(Operation operation, std::function<Ending(std::stop_token)> work) {
+  // One operation at a time: a second click while one runs starts nothing.
+  if (shutDown_ || running_) return;
+  frontEnd_->OperationControlsEnabled(false);
+  frontEnd_->Busy();
+  running_ = operation;
+  // The thread of the last operation posted its end as its last step and
+  // has returned or is about to.
+  if (operation_.joinable()) operation_.join();
+  try {
+    if (g_operationThreadFails) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    operation_ = std::jthread([this, operation, work = std::move(work)](std::stop_token stop) {
+      Ending ending = work(stop);
+      frontEnd_->PostCompletion(
+          [this, operation, ending = std::move(ending)] { OperationEnded(operation, ending); });
+    });
+  } catch (const std::system_error&) {
+    // Without a thread nothing would ever enable the controls again.
+    running_.reset();
+    frontEnd_->NotBusy();
+  }
+}
+
+void MainWindow::OperationEnded(Operation operation, const Ending& ending) {
+  // Its end was the thread's last step: the join is short.
+  if (operation_.joinable()) operation_.join();
+  // The boxes come before the controls are enabled again.
+  const FocusMode focus = ending();
+  // Closing the window from a box has ended everything already.
+  if (shutDown_) return;
+  running_.reset();
+  frontEnd_->Idle(operation, focus);
+  if (setWaiting_) {
+    // The set clicked meanwhile has waited its turn.
+    setWaiting_ = false;
+    OnSetConfig();
+  }
+}
+
+void MainWindow::OnFindAdapters() {
+  if (shutDown_ || running_) return;
+  frontEnd_->AdaptersCleared();
+  adapterAddresses_.clear();
+  selectedAdapter_ = -1;
+  StartOperation(Operation::FindAdapters, [this](std::stop_token stop) -> Ending {
+    auto found = std::make_shared<AdapterSearch>(service_->FindAdapters(stop));
+    return [this, found] {
+      if (found->error) {
+        frontEnd_->ShowMessage("Could not get adapters information", "Error", MessageIcon::Error);
+        return FocusMode::Plain;
+      }
+      for (const AdapterInfo& adapter : found->adapters) {
+        frontEnd_->AdapterListed(adapter);
+        adapterAddresses_.push_back(adapter.Address);
+      }
+      return FocusMode::DefaultButton;
+    };
+  });
+}
+
+void MainWindow::OnFindDevices() {
+  if (shutDown_ || running_) return;
+  if (selectedAdapter_ == -1) {
+    frontEnd_->ShowMessage("Select a network adapter to use for searching", "No Network Selected",
+                           MessageIcon::Error);
+    return;
+  }
+  const std::string address = SelectedAdapterAddress().value_or(std::string());
+  StartOperation(Operation::FindDevices, [this, address](std::stop_token stop) -> Ending {
+    auto found = std::make_shared<Discovery>(service_->Discover(address, stop));
+    return [this, found] {
+      if (found->error) frontEnd_->ShowMessage(found->error->text, "Error", MessageIcon::Error);
+      return FocusMode::DefaultButton;
+    };
+  });
+}
+
+void MainWindow::OnSetConfig() {
+  if (shutDown_) return;
+  if (running_) {
+    // A set clicked during a search waits its turn; during a set it adds
+    // nothing.
+    if (*running_ != Operation::SetConfiguration) setWaiting_ = true;
+    return;
+  }
+  // Read in the order of the checks, so that nothing past the first failing
+  // one is looked at.
+  ValidationInputs in;
+  in.adapterAddress = SelectedAdapterAddress();
+  if (in.adapterAddress) {
+    if (const std::optional<int> selected = frontEnd_->SelectedReaderRow()) {
+      const int row = *selected;
+      in.selectedRow = row;
+      TraceDebug("Row Selected in Reader Device List: %d\n", row);
+      in.device = service_->Reader(row);
+      if (in.device) {
+        const NewParameterFields fields = frontEnd_->NewParameters();
+        in.autoIp = fields.autoIp;
+        in.dhcp = fields.dhcp;
+        in.bootP = fields.bootP;
+        in.clearGateway = fields.clearGateway;
+        in.ip = fields.ip;
+        in.gateway = fields.gateway;
+        in.subnetBits = fields.subnetBits;
+        in.adapterAddressAgain = SelectedAdapterAddress();
+      }
+    }
+  }
+  NewNetworkParameters params;
+  if (const int failure = ValidateNewNetworkParameters(in, params); failure != 0) {
+    const ValidationMessage message = ValidationFailureMessage(failure);
+    frontEnd_->ShowMessage(message.text, message.caption, MessageIcon::Error);
+    frontEnd_->FocusOperationButton(Operation::SetConfiguration, FocusMode::DefaultButton);
+    return;
+  }
+  PostActivity(*frontEnd_, "Setting Network Configuration for %s", params.LocalAddressText.c_str());
+
+  if (const std::optional<std::string> refusal = ChangeRefusal(params)) {
+    frontEnd_->ShowMessage(*refusal, "Error", MessageIcon::Error);
+    frontEnd_->FocusOperationButton(Operation::SetConfiguration, FocusMode::DefaultButton);
+    return;
+  }
+  if (const std::optional<ChangeQuestion> question =
+          ChangeQuestionFor(params, service_->Readers())) {
+    if (!frontEnd_->Confirm(question->text, question->caption)) {
+      PostActivityText(*frontEnd_, question->cancelledLine);
+      frontEnd_->FocusOperationButton(Operation::SetConfiguration, FocusMode::DefaultButton);
+      return;
+    }
+  }
+  StartOperation(Operation::SetConfiguration, [this, params](std::stop_token stop) -> Ending {
+    auto result = std::make_shared<ChangeResult>(service_->ChangeReaders({&params, 1}, stop));
+    return [this, params, result] {
+      if (result->error) {
+        frontEnd_->ShowMessage(result->error->text, "Error", MessageIcon::Error);
+        return FocusMode::DefaultButton;
+      }
+      if (result->stopped || result->outcomes.empty()) return FocusMode::DefaultButton;
+      const ChangeOutcome& outcome = result->outcomes.front();
+      // The changed reader is selected again and shown, so that Set is
+      // usable when the focus comes to it.
+      if (outcome.row && outcome.now) {
+        frontEnd_->SelectReader(*outcome.row, CurrentParametersOf(*outcome.now));
+      }
+      if (outcome.status == ChangeOutcome::Status::NotTaken ||
+          outcome.status == ChangeOutcome::Status::NotAnswering) {
+        frontEnd_->ShowMessage(NotTakenText(params, outcome), "Set Network Configuration",
+                               MessageIcon::Warning);
+      }
+      return FocusMode::DefaultButton;
+    };
+  });
 }
 
 }  // namespace qm

@@ -1,16 +1,23 @@
 // The main window: the controls of the main dialog template, the menu, the
-// keyboard rules and the routing of every button, list click and menu
-// command to the logic that handles it.
+// keyboard rules, and the operations it runs on the reader service, one at a
+// time, each on the window's one operation thread.
 #pragma once
 
 #include <QDialog>
 #include <QPixmap>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "base/adapters.h"
 #include "gui/dialog_units.h"
+#include "gui/operations.h"
 
 class QAction;
 class QMenu;
@@ -19,8 +26,8 @@ class QScrollArea;
 
 namespace qm {
 
-class AppContext;
 class QtFrontEnd;
+class ReaderService;
 
 // The platform's virtual-key code of a Qt key, as the key trace shows it.
 int VirtualKeyCode(int qtKey);
@@ -32,8 +39,17 @@ class MainWindow final : public QDialog {
   explicit MainWindow(AdapterQuery adapters = QuerySystemAdapters);
   ~MainWindow() override;
 
-  AppContext& context() { return *ctx_; }
+  ReaderService& service() { return *service_; }
   QtFrontEnd& frontEnd() { return *frontEnd_; }
+  // The operation that runs, until its end has been shown (window's thread).
+  std::optional<Operation> RunningOperation() const { return running_; }
+  // Whether the operation thread of the last start is still there unjoined.
+  bool OperationThreadJoinable() const { return operation_.joinable(); }
+  // The adapter row the user chose last, or -1.
+  int SelectedAdapterIndex() const { return selectedAdapter_; }
+  // Test seam: starting the operation thread fails as it does when the
+  // system has no thread left.
+  static void SetOperationThreadFailsForTesting(bool fails);
   QWidget* control(int id) const;
   QMenuBar* menuBar() const { return menuBar_; }
   // Where the template's controls live, below the menu bar: template
@@ -72,10 +88,28 @@ class MainWindow final : public QDialog {
   QSize OpeningSize() const;
   void BuildMenu();
   void InitWindow();
-  void OnCommand(int command);
-  void OnInitMenuPopup(QMenu* menu, int index);
+  void RunCommand(int command);
+  void MenuAboutToShow(QMenu* menu, int index);
+  // The three buttons.
+  void OnFindAdapters();
+  void OnFindDevices();
+  void OnSetConfig();
+  // A click or a key in the adapter list: firstSelected is -1 when no row is.
+  void AdapterChosen(int firstSelected);
+  // The same in the reader list: shows that reader's parameters and enables
+  // the new-parameter controls, or empties the group and disables them.
+  void ReaderChosen(int firstSelected);
+  // The chosen adapter's address cut to 19 bytes, or nullopt when no listed
+  // adapter is chosen.
+  std::optional<std::string> SelectedAdapterAddress() const;
+  // Runs work on the operation thread with the thread's stop token; what it
+  // returns runs on the window's thread once the progress posted before is
+  // shown, and says where the focus goes. Does nothing while an operation runs.
+  using Ending = std::function<FocusMode()>;
+  void StartOperation(Operation operation, std::function<Ending(std::stop_token)> work);
+  void OperationEnded(Operation operation, const Ending& ending);
   void OnViewHelp();
-  bool KeyDown(QWidget* control, QKeyEvent* event);
+  bool HandleKey(QWidget* control, QKeyEvent* event);
   // The reader list's selection moved: the current-parameter group shows the
   // first selected reader. always: also when that reader is already shown.
   void ReaderSelectionChanged(bool always);
@@ -84,12 +118,17 @@ class MainWindow final : public QDialog {
   void CopyReaderRows();
   void ShowReaderMenu(const QPoint& at);
   void ExportReaderList();
-  // Stops the front end and joins every thread. False when that has to wait
-  // until a worker's message box has unwound; the close is retried then.
-  bool ShutDownForClose(int result);
+  // Stops the operation and joins its thread, then shuts the front end down
+  // and closes the message log. Safe to call more than once.
+  void ShutDown();
 
   std::unique_ptr<QtFrontEnd> frontEnd_;
-  std::unique_ptr<AppContext> ctx_;
+  std::unique_ptr<ReaderService> service_;
+  std::optional<Operation> running_;
+  // Set was clicked while a search ran: it runs once that has ended.
+  bool setWaiting_ = false;
+  std::vector<std::string> adapterAddresses_;  // the adapter list's rows
+  int selectedAdapter_ = -1;
   QWidget* client_ = nullptr;
   QScrollArea* groupArea_ = nullptr;
   QWidget* groupContent_ = nullptr;
@@ -103,6 +142,8 @@ class MainWindow final : public QDialog {
   bool shutDown_ = false;
   int shownReaderRow_ = -1;        // the table row the group last showed
   bool readerSyncQueued_ = false;  // a deferred ReaderSelectionChanged is on its way
+  // Declared last: its thread, which uses the members above, is joined first.
+  std::jthread operation_;
 };
 
 }  // namespace qm

@@ -52,17 +52,9 @@ constexpr int kNewParameterControls[] = {IDC_SET_CONFIG,      IDC_NEW_IP,       
 
 }  // namespace
 
-// A worker's call waiting for the window's thread. Guarded by the front
-// end's mutex; the body holds what it needs itself, so the worker may leave
-// (at a shutdown) while the body still runs.
-struct QtFrontEnd::Call {
-  std::function<void()> body;
-  bool done = false;
-};
-
 // Lives on the window's thread. A wake-up is a queued call without
-// arguments: everything a worker hands over goes through the front end's
-// mutex, none of it through Qt's event queue.
+// arguments: everything a service call hands over goes through the front
+// end's mutex, none of it through Qt's event queue.
 class FrontEndReceiver final : public QObject {
   Q_OBJECT
  public:
@@ -104,11 +96,10 @@ void QtFrontEnd::Shutdown() {
     std::lock_guard lock(mutex_);
     closed_ = true;
     queue_.clear();
-    calls_.clear();
   }
-  done_.notify_all();
   frameTimer_->stop();
-  // A box still open belongs to a worker that has just been let go.
+  // A box still open belongs to an operation's end or a click: closing the
+  // window answers it.
   for (const QPointer<QMessageBox>& box : openBoxes_) {
     if (box) box->done(QMessageBox::Ok);
   }
@@ -141,15 +132,30 @@ void QtFrontEnd::Post(Event event) {
   if (first) WakeUp();
 }
 
-bool QtFrontEnd::Run(std::function<void()> body) {
-  auto call = std::make_shared<Call>();
-  call->body = std::move(body);
-  std::unique_lock lock(mutex_);
-  if (closed_) return false;
-  calls_.push_back(call);
-  WakeUp();
-  done_.wait(lock, [&] { return call->done || closed_; });
-  return call->done;
+void QtFrontEnd::ApplyNow(Event event) {
+  // Only the window's thread touches the widgets.
+  if (!OnWindowThread()) return;
+  Post(std::move(event));
+}
+
+void QtFrontEnd::PostCompletion(std::function<void()> done) {
+  std::lock_guard lock(mutex_);
+  if (closed_) return;
+  const bool first = queue_.empty();
+  queue_.push_back(Completion{std::move(done)});
+  if (first) WakeUp();
+}
+
+void QtFrontEnd::TakeQueued(std::vector<Event>& batch, std::size_t most) {
+  std::size_t taken = 0;
+  while (taken < most && taken < queue_.size() &&
+         !std::holds_alternative<Completion>(queue_[taken])) {
+    ++taken;
+  }
+  batch.reserve(batch.size() + taken);
+  std::move(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken),
+            std::back_inserter(batch));
+  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 void QtFrontEnd::WakeUp() {
@@ -167,27 +173,6 @@ void QtFrontEnd::OnWake() {
     queued = !queue_.empty();
   }
   if (queued) ScheduleBatch();
-  // Each waiting call after everything queued before it. A call that opens
-  // a box runs its own event loop, where later wake-ups are served as well.
-  for (;;) {
-    std::shared_ptr<Call> call;
-    {
-      std::lock_guard lock(mutex_);
-      if (closed_ || calls_.empty()) return;
-      call = calls_.front();
-      calls_.erase(calls_.begin());
-    }
-    Flush();
-    if (IsShutDown()) return;
-    ++insideWorkerCall_;
-    call->body();
-    --insideWorkerCall_;
-    {
-      std::lock_guard lock(mutex_);
-      call->done = true;
-    }
-    done_.notify_all();
-  }
 }
 
 bool QtFrontEnd::BatchScheduled() const { return frameTimer_->isActive(); }
@@ -205,16 +190,16 @@ void QtFrontEnd::ApplyFrame() {
   const std::size_t most =
       std::max(kMinFrameEvents, static_cast<std::size_t>(budgetUs / eventCostUs_));
   std::vector<Event> batch;
-  bool more = false;
+  std::function<void()> done;
   {
     std::lock_guard lock(mutex_);
     if (closed_) return;
-    const std::size_t taken = std::min(most, queue_.size());
-    batch.reserve(taken);
-    std::move(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken),
-              std::back_inserter(batch));
-    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
-    more = !queue_.empty();
+    TakeQueued(batch, most);
+    // An operation's end right behind the batch runs once the batch is in.
+    if (!queue_.empty() && std::holds_alternative<Completion>(queue_.front())) {
+      done = std::move(std::get<Completion>(queue_.front()).done);
+      queue_.pop_front();
+    }
   }
   const auto started = std::chrono::steady_clock::now();
   ApplyBatch(batch);
@@ -224,20 +209,29 @@ void QtFrontEnd::ApplyFrame() {
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started);
     eventCostUs_ = std::max(0.1, (eventCostUs_ + took.count() / batch.size()) / 2);
   }
+  if (done && !IsShutDown()) done();
+  bool more = false;
+  {
+    std::lock_guard lock(mutex_);
+    more = !closed_ && !queue_.empty();
+  }
   if (more) ScheduleBatch();
 }
 
 void QtFrontEnd::Flush() {
   std::vector<Event> batch;
+  bool completionLeft = false;
   {
     std::lock_guard lock(mutex_);
     if (closed_) return;
-    batch.reserve(queue_.size());
-    std::move(queue_.begin(), queue_.end(), std::back_inserter(batch));
-    queue_.clear();
+    TakeQueued(batch, queue_.size());
+    completionLeft = !queue_.empty();
   }
   frameTimer_->stop();
   ApplyBatch(batch);
+  // An operation's end is never run from inside a flush (the caller may be
+  // in the middle of a control's signal): the next frame runs it.
+  if (completionLeft) ScheduleBatch();
 }
 
 void QtFrontEnd::ApplyBatch(std::vector<Event>& batch) {
@@ -296,7 +290,7 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
     } else if (auto* e = std::get_if<ReaderShared>(&event)) {
       setVersion(e->row, std::move(e->version));
       marked.push_back(e->row);
-    } else if (std::holds_alternative<SelectReader>(event)) {
+    } else if (std::holds_alternative<ReaderSelected>(event)) {
       // The row must be in the list before it can be selected.
       putReaders();
       ApplyOne(event);
@@ -330,7 +324,7 @@ void QtFrontEnd::ApplyOne(Event& event) {
     SetEnabled(kOperationControls, true);
     if (waitCursorDepth_ > 0) --waitCursorDepth_;
     UpdateCursor();
-    MoveFocus(e->finished, e->focus);
+    if (e->finished) MoveFocus(*e->finished, e->focus);
   } else if (std::holds_alternative<AdaptersClearedEvent>(event)) {
     if (ReportListView* list = List(IDC_ADAPTER_LIST)) list->Table()->Clear();
   } else if (auto* e = std::get_if<AdapterRow>(&event)) {
@@ -359,7 +353,7 @@ void QtFrontEnd::ApplyOne(Event& event) {
       list->Table()->SetColumn(ReaderTableModel::kVersionColumn, {&cell, 1});
       list->Table()->MarkRows({&e->row, 1});
     }
-  } else if (auto* e = std::get_if<SelectReader>(&event)) {
+  } else if (auto* e = std::get_if<ReaderSelected>(&event)) {
     ReportListView* list = List(IDC_DEVICE_LIST);
     if (list && list->SelectRow(e->row)) {
       // The group shows it at once, so that Set is usable when the
@@ -387,23 +381,13 @@ void QtFrontEnd::ApplyOne(Event& event) {
   }
 }
 
-void QtFrontEnd::OperationControlsEnabled(bool enabled) { Post(ControlsEnabled{enabled}); }
-
-void QtFrontEnd::Busy() { Post(BusyEvent{}); }
-
-void QtFrontEnd::Idle(Operation finished, FocusMode focus) { Post(IdleEvent{finished, focus}); }
-
-void QtFrontEnd::AdaptersCleared() { Post(AdaptersClearedEvent{}); }
-
-void QtFrontEnd::AdapterListed(const AdapterInfo& adapter) {
-  Post(AdapterRow{AdapterTableModel::RowOf(adapter)});
-}
+void QtFrontEnd::ActivityLine(std::string line) { Post(Line{ToQString(line)}); }
 
 void QtFrontEnd::ReadersCleared() { Post(ReadersClearedEvent{}); }
 
 void QtFrontEnd::ReaderFound(int /*row*/, const DeviceEntry& entry) {
   // Rows arrive in the table's order, each after the last: appending keeps
-  // the row numbers the logic uses.
+  // the row numbers the service uses.
   Post(ReaderRow{ReaderTableModel::RowOf(entry), entry.SharedAddress});
 }
 
@@ -418,94 +402,79 @@ void QtFrontEnd::ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange c
   Post(ReaderVersion{row, ToQString(entry.ExtendedVersionText)});
 }
 
-void QtFrontEnd::CurrentParametersShown(const std::optional<CurrentParameters>& shown) {
-  Post(Parameters{shown});
+void QtFrontEnd::OperationControlsEnabled(bool enabled) { ApplyNow(ControlsEnabled{enabled}); }
+
+void QtFrontEnd::Busy() { ApplyNow(BusyEvent{}); }
+
+void QtFrontEnd::Idle(Operation finished, FocusMode focus) { ApplyNow(IdleEvent{finished, focus}); }
+
+void QtFrontEnd::NotBusy() { ApplyNow(IdleEvent{std::nullopt, FocusMode::Plain}); }
+
+void QtFrontEnd::FocusOperationButton(Operation operation, FocusMode focus) {
+  if (!OnWindowThread() || IsShutDown()) return;
+  MoveFocus(operation, focus);
 }
 
-void QtFrontEnd::ActivityLine(std::string line) { Post(Line{ToQString(line)}); }
+void QtFrontEnd::AdaptersCleared() { ApplyNow(AdaptersClearedEvent{}); }
+
+void QtFrontEnd::AdapterListed(const AdapterInfo& adapter) {
+  ApplyNow(AdapterRow{AdapterTableModel::RowOf(adapter)});
+}
+
+void QtFrontEnd::CurrentParametersShown(const std::optional<CurrentParameters>& shown) {
+  ApplyNow(Parameters{shown});
+}
+
+void QtFrontEnd::SelectReader(int row, const CurrentParameters& shown) {
+  ApplyNow(ReaderSelected{row, shown});
+}
 
 void QtFrontEnd::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
-  const QString qtext = ToQString(text);
-  const QString qcaption = ToQString(caption);
-  auto show = [this, qtext, qcaption, icon] {
-    if (boxHandler_) {
-      boxHandler_(qtext.toStdString(), qcaption.toStdString(), icon);
-      return;
-    }
-    ShowMessageNow(qtext, qcaption, icon);
-  };
-  if (!OnWindowThread()) {
-    Run(show);
+  if (!OnWindowThread()) return;
+  Flush();
+  if (IsShutDown()) return;
+  if (boxHandler_) {
+    boxHandler_(std::string(text), std::string(caption), icon);
     return;
   }
-  Flush();
-  if (!IsShutDown()) show();
+  ShowMessageNow(ToQString(text), ToQString(caption), icon);
 }
 
 bool QtFrontEnd::Confirm(std::string_view text, std::string_view caption) {
-  const QString qtext = ToQString(text);
-  const QString qcaption = ToQString(caption);
-  auto answer = std::make_shared<bool>(false);
-  auto ask = [this, qtext, qcaption, answer] {
-    if (confirmHandler_) {
-      *answer = confirmHandler_(qtext.toStdString(), qcaption.toStdString());
-    } else if (boxHandler_) {
-      boxHandler_(qtext.toStdString(), qcaption.toStdString(), MessageIcon::Warning);
-    } else {
-      *answer = AskNow(qtext, qcaption);
-    }
-  };
-  if (!OnWindowThread()) return Run(ask) && *answer;
+  if (!OnWindowThread()) return false;
   Flush();
   if (IsShutDown()) return false;
-  ask();
-  return *answer;
-}
-
-void QtFrontEnd::SetChecked(const SetOutcome& outcome) {
-  if (outcome.row) Post(SelectReader{*outcome.row, outcome.shown});
-  if (!outcome.changed) {
-    ShowMessage(outcome.message, "Set Network Configuration", MessageIcon::Warning);
+  if (confirmHandler_) return confirmHandler_(std::string(text), std::string(caption));
+  if (boxHandler_) {
+    boxHandler_(std::string(text), std::string(caption), MessageIcon::Warning);
+    return false;
   }
+  return AskNow(ToQString(text), ToQString(caption));
 }
 
 std::optional<int> QtFrontEnd::SelectedReaderRow() {
-  auto read = [this]() -> std::optional<int> {
-    ReportListView* list = List(IDC_DEVICE_LIST);
-    const int row = list ? list->FirstSelectedRow() : -1;
-    if (row < 0) return std::nullopt;
-    return row;
-  };
-  if (OnWindowThread()) {
-    Flush();
-    if (IsShutDown()) return std::nullopt;
-    return read();
-  }
-  auto result = std::make_shared<std::optional<int>>();
-  if (!Run([result, read] { *result = read(); })) return std::nullopt;
-  return *result;
+  if (!OnWindowThread()) return std::nullopt;
+  Flush();
+  if (IsShutDown()) return std::nullopt;
+  ReportListView* list = List(IDC_DEVICE_LIST);
+  const int row = list ? list->FirstSelectedRow() : -1;
+  if (row < 0) return std::nullopt;
+  return row;
 }
 
 NewParameterFields QtFrontEnd::NewParameters() {
-  auto read = [this] {
-    NewParameterFields fields;
-    fields.ip = Text(IDC_NEW_IP).toStdString();
-    fields.gateway = Text(IDC_NEW_GATEWAY).toStdString();
-    fields.subnetBits = Text(IDC_NEW_SUBNET_BITS).toStdString();
-    fields.autoIp = Checked(IDC_NEW_AUTOIP);
-    fields.dhcp = Checked(IDC_NEW_DHCP);
-    fields.bootP = Checked(IDC_NEW_BOOTP);
-    fields.clearGateway = Checked(IDC_CLEAR_GATEWAY);
-    return fields;
-  };
-  if (OnWindowThread()) {
-    Flush();
-    if (IsShutDown()) return {};
-    return read();
-  }
-  auto result = std::make_shared<NewParameterFields>();
-  if (!Run([result, read] { *result = read(); })) return {};
-  return *result;
+  if (!OnWindowThread()) return {};
+  Flush();
+  if (IsShutDown()) return {};
+  NewParameterFields fields;
+  fields.ip = Text(IDC_NEW_IP).toStdString();
+  fields.gateway = Text(IDC_NEW_GATEWAY).toStdString();
+  fields.subnetBits = Text(IDC_NEW_SUBNET_BITS).toStdString();
+  fields.autoIp = Checked(IDC_NEW_AUTOIP);
+  fields.dhcp = Checked(IDC_NEW_DHCP);
+  fields.bootP = Checked(IDC_NEW_BOOTP);
+  fields.clearGateway = Checked(IDC_CLEAR_GATEWAY);
+  return fields;
 }
 
 void QtFrontEnd::SetEnabled(std::span<const int> controls, bool enabled) {

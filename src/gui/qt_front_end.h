@@ -1,32 +1,37 @@
-// The front end over the main window's Qt widgets. A worker's call is queued
-// and returns at once; the window's thread applies what is queued in batches,
-// at most once per frame, so a burst of results costs one insertion per list
+// The window's progress sink. A service call's progress is queued and
+// returns at once; the window's thread applies what is queued in batches, at
+// most once per frame, so a burst of results costs one insertion per list
 // instead of one redraw per row, and a flood leaves the window responsive.
 // A call made on the window's thread first applies everything queued, then
-// itself, so the order of the calls is kept.
-// ShowMessage and the two reads make a worker wait for the window's thread.
-// Once Shutdown() has run every call does nothing, and waiting workers are
-// let go with empty answers, so closing the window can join them.
+// itself, so the order of the calls is kept. An operation's end is posted
+// behind its progress and runs on the window's thread outside any batch.
+// Everything else here (adapter rows, the current parameters, Busy and Idle,
+// message boxes and questions) is the window's own and runs on its thread.
+// Once Shutdown() has run every call does nothing.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
 
-#include "engine/front_end.h"
+#include "base/adapters.h"
+#include "engine/current_params.h"
+#include "engine/progress.h"
+#include "engine/validation.h"
 #include "gui/data/resource_ids.h"
+#include "gui/operations.h"
 
 class QMessageBox;
 class QTimer;
@@ -41,7 +46,7 @@ class ReportListView;
 inline constexpr int kOperationControls[4] = {IDC_FIND_ADAPTERS, IDC_FIND_DEVICES, IDC_ADAPTER_LIST,
                                               IDC_DEVICE_LIST};
 
-class QtFrontEnd final : public FrontEnd {
+class QtFrontEnd final : public Progress {
  public:
   // At most one batch per this interval.
   static constexpr std::chrono::milliseconds kFrameInterval{16};
@@ -65,17 +70,20 @@ class QtFrontEnd final : public FrontEnd {
   void AddControl(int control, QWidget* widget);
   QWidget* Control(int control) const;
 
-  // Applies everything queued now (window's thread).
+  // Applies everything queued now (window's thread), up to an operation's
+  // end: that runs with the next frame, never inside a flush.
   void Flush();
 
-  // Marks the front end closed: what is queued is dropped, waiting workers
-  // return at once with empty answers, open message boxes are closed and the
-  // wait cursor is ended. Window's thread only; safe to call more than once.
+  // Marks the front end closed: what is queued is dropped (an operation's
+  // end with it), open message boxes are closed and the wait cursor is
+  // ended. Window's thread only; safe to call more than once.
   void Shutdown();
   bool IsShutDown() const;
-  // True while the window's thread is carrying out a worker's call, i.e. the
-  // current code runs inside one (a message box's own event loop).
-  bool InsideWorkerCall() const { return insideWorkerCall_ > 0; }
+
+  // Any thread: runs done on the window's thread once everything posted
+  // before it is in the controls, outside the batch that put it there, so a
+  // modal box it opens cannot re-enter a batch.
+  void PostCompletion(std::function<void()> done);
 
   // When set, message boxes are not shown: the handler gets the text, caption
   // and icon instead (on the window's thread) and the box counts as closed.
@@ -98,23 +106,41 @@ class QtFrontEnd final : public FrontEnd {
   int BatchCount() const { return batches_; }
   bool BatchScheduled() const;
 
-  void OperationControlsEnabled(bool enabled) override;
-  void Busy() override;
-  void Idle(Operation finished, FocusMode focus) override;
-  void AdaptersCleared() override;
-  void AdapterListed(const AdapterInfo& adapter) override;
+  // Progress, from any thread.
+  void ActivityLine(std::string line) override;
   void ReadersCleared() override;
   void ReaderFound(int row, const DeviceEntry& entry) override;
   void ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) override;
-  void CurrentParametersShown(const std::optional<CurrentParameters>& shown) override;
-  void ActivityLine(std::string line) override;
-  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
-  bool Confirm(std::string_view text, std::string_view caption) override;
-  // Selects the changed reader's row (the group then shows it) and, when it
-  // did not take the change, shows a box saying so.
-  void SetChecked(const SetOutcome& outcome) override;
-  std::optional<int> SelectedReaderRow() override;
-  NewParameterFields NewParameters() override;
+
+  // The rest is the window's own, on its thread only; each applies what is
+  // queued first. The buttons that start a search and both lists, together.
+  void OperationControlsEnabled(bool enabled);
+  // An operation began: its controls are disabled and the wait cursor shows.
+  void Busy();
+  // It ended: controls enabled, wait cursor gone, focus on its button.
+  void Idle(Operation finished, FocusMode focus);
+  // No operation could begin after Busy: controls enabled, wait cursor
+  // gone, the focus left where it is.
+  void NotBusy();
+  // The focus goes to the operation's button as Idle moves it.
+  void FocusOperationButton(Operation operation, FocusMode focus);
+  void AdaptersCleared();
+  // The next adapter row, after the ones listed since the last clear.
+  void AdapterListed(const AdapterInfo& adapter);
+  // The current-parameter group shows a reader, and the new-parameter
+  // controls become usable; nullopt empties the group and disables them.
+  void CurrentParametersShown(const std::optional<CurrentParameters>& shown);
+  // Selects the reader's row and, when the view shows it, shows the reader
+  // in the group.
+  void SelectReader(int row, const CurrentParameters& shown);
+  // A modal message box; returns when the user has closed it.
+  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon);
+  // A yes/no question, No the default and Escape; true only when the user
+  // said yes (false also once the front end is shut down).
+  bool Confirm(std::string_view text, std::string_view caption);
+  // The first selected row of the reader list, or nullopt when none is.
+  std::optional<int> SelectedReaderRow();
+  NewParameterFields NewParameters();
 
  private:
   struct ControlsEnabled {
@@ -122,7 +148,7 @@ class QtFrontEnd final : public FrontEnd {
   };
   struct BusyEvent {};
   struct IdleEvent {
-    Operation finished;
+    std::optional<Operation> finished;
     FocusMode focus;
   };
   struct AdaptersClearedEvent {};
@@ -141,7 +167,7 @@ class QtFrontEnd final : public FrontEnd {
     QString version;
   };
   // Selects the row and shows its reader in the group, when the view shows it.
-  struct SelectReader {
+  struct ReaderSelected {
     int row;
     CurrentParameters shown;
   };
@@ -155,25 +181,29 @@ class QtFrontEnd final : public FrontEnd {
   struct Line {
     QString text;
   };
+  // An operation's end: never part of a batch.
+  struct Completion {
+    std::function<void()> done;
+  };
   using Event = std::variant<ControlsEnabled, BusyEvent, IdleEvent, AdaptersClearedEvent,
                              AdapterRow, ReadersClearedEvent, ReaderRow, ReaderShared,
-                             ReaderVersion, SelectReader, Parameters, Line>;
+                             ReaderVersion, ReaderSelected, Parameters, Line, Completion>;
 
-  struct Call;
   friend class FrontEndReceiver;
 
   // From the window's thread: applies what is queued, then the event. From
   // any other: queues it and, for the first event since the last batch,
   // asks the window's thread for one.
   void Post(Event event);
-  // Runs body on the window's thread after what was queued before it, while
-  // the caller waits. False when the front end is shut down (or becomes so
-  // before body has ended): the caller gets its empty answer.
-  bool Run(std::function<void()> body);
+  // Window's thread only: applies what is queued, then the event.
+  void ApplyNow(Event event);
+  // Moves the queued events ahead of the first completion into batch, at
+  // most `most` of them (mutex_ held).
+  void TakeQueued(std::vector<Event>& batch, std::size_t most);
   // Asks the window's thread for OnWake (mutex_ held).
   void WakeUp();
   // Window's thread: the receiver's wake-up. Starts the frame timer for the
-  // queued events and carries out the waiting workers' calls.
+  // queued events.
   void OnWake();
   // Starts the frame timer for the next batch, unless it runs.
   void ScheduleBatch();
@@ -191,6 +221,7 @@ class QtFrontEnd final : public FrontEnd {
   ReportListView* List(int control) const;
   ActivityListBox* ActivityList() const;
   void MoveFocus(Operation finished, FocusMode focus);
+  void EndBusy();
   // Shows the override wait cursor while an operation runs and no box is open.
   void UpdateCursor();
   bool OnWindowThread() const { return std::this_thread::get_id() == windowThread_; }
@@ -205,18 +236,15 @@ class QtFrontEnd final : public FrontEnd {
   std::map<int, QPointer<QWidget>> controls_;
 
   mutable std::mutex mutex_;
-  std::condition_variable done_;
   // Guarded by mutex_.
   bool closed_ = false;
   bool wakeRequested_ = false;  // a wake-up is on its way to the window's thread
   std::deque<Event> queue_;
-  std::vector<std::shared_ptr<Call>> calls_;
 
   // Window's thread only.
   std::chrono::steady_clock::time_point lastFlush_{};
   double eventCostUs_ = 10;  // what applying one event has been costing
   int batches_ = 0;
-  int insideWorkerCall_ = 0;
   int applying_ = 0;
   int waitCursorDepth_ = 0;
   int boxesOpen_ = 0;

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "base/trace.h"
+#include "engine/progress.h"
 #include "gui/activity_menu.h"
-#include "gui/list_controls.h"
-#include "gui/qt_front_end.h"
-#include "engine/app_context.h"
-#include "gui/main_window.h"
 #include "gui/data/resource_ids.h"
+#include "gui/list_controls.h"
+#include "gui/main_window.h"
+#include "gui/qt_front_end.h"
 
 using namespace qm;
 
@@ -82,9 +82,9 @@ class ActivityListTest : public QObject {
 
   void fullListDropsTheOldestLine() {
     Open();
-    AppContext& ctx = dlg_->context();
+    Progress& progress = dlg_->frontEnd();
     OnWorker([&] {
-      for (int i = 1; i <= kMaxActivityLines + 1; ++i) PostActivity(ctx, "line %d", i);
+      for (int i = 1; i <= kMaxActivityLines + 1; ++i) PostActivity(progress, "line %d", i);
     });
     ActivityListBox* list = List();
     QCOMPARE(list->count(), 65535);
@@ -93,7 +93,7 @@ class ActivityListTest : public QObject {
     QVERIFY(NewestLineInView());
 
     // One more from this thread: the oldest goes again.
-    PostActivity(ctx, "line %d", 65537);
+    PostActivity(progress, "line %d", 65537);
     QCOMPARE(list->count(), 65535);
     QCOMPARE(list->line(0), QStringLiteral("line 3"));
     QCOMPARE(list->line(65534), QStringLiteral("line 65537"));
@@ -127,21 +127,21 @@ class ActivityListTest : public QObject {
 
   void newestLineIsScrolledIntoView() {
     Open();
-    AppContext& ctx = dlg_->context();
+    Progress& progress = dlg_->frontEnd();
     OnWorker([&] {
-      for (int i = 0; i < 200; ++i) PostActivity(ctx, "line %d", i);
+      for (int i = 0; i < 200; ++i) PostActivity(progress, "line %d", i);
     });
     QVERIFY(NewestLineInView());
     List()->verticalScrollBar()->setValue(0);  // the user scrolled back
     QVERIFY(!NewestLineInView());
-    OnWorker([&] { PostActivity(ctx, "newest"); });
+    OnWorker([&] { PostActivity(progress, "newest"); });
     QCOMPARE(List()->line(200), QStringLiteral("newest"));
     QVERIFY(NewestLineInView());
   }
 
   void horizontalExtentOnlyGrows() {
     Open();
-    AppContext& ctx = dlg_->context();
+    Progress& progress = dlg_->frontEnd();
     ActivityListBox* list = List();
     const QFontMetrics metrics(list->font());
     auto width = [&](const char* text) {
@@ -164,13 +164,13 @@ class ActivityListTest : public QObject {
         OnResponsesCommand(dlg_->frontEnd(), *list, ID_RESPONSES_CLEAR);
         QCOMPARE(list->count(), 0);
       } else {
-        OnWorker([&] { PostActivity(ctx, "%s", s.line); });
+        OnWorker([&] { PostActivity(progress, "%s", s.line); });
       }
       QCOMPARE(list->HorizontalExtent(), width(s.extent));
       QCOMPARE(list->WidestLineWidth(), width(s.widest));
     }
     // Control characters take no room.
-    OnWorker([&] { PostActivity(ctx, "%s", "abcdefghijkl\n\t\r"); });
+    OnWorker([&] { PostActivity(progress, "%s", "abcdefghijkl\n\t\r"); });
     QCOMPARE(list->WidestLineWidth(), width("abcdefghijkl"));
     // The lines scroll sideways as far as the extent.
     QTRY_VERIFY(list->horizontalScrollBar()->maximum() >=
@@ -179,9 +179,9 @@ class ActivityListTest : public QObject {
 
   void twoThreadsPostingLoseNoLine() {
     Open();
-    AppContext& ctx = dlg_->context();
-    auto post = [&ctx](char who) {
-      for (int i = 0; i < 2000; ++i) PostActivity(ctx, "%c %d", who, i);
+    Progress& progress = dlg_->frontEnd();
+    auto post = [&progress](char who) {
+      for (int i = 0; i < 2000; ++i) PostActivity(progress, "%c %d", who, i);
     };
     OnWorker([&] {
       std::thread a(post, 'A');

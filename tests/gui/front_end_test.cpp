@@ -1,11 +1,10 @@
 // The Qt front end over the real main window on the offscreen platform: what
 // each call does to the controls, that a worker's burst goes in as a few
-// batches in order, that a box comes after what was told before it, and that
-// closing lets waiting workers go.
+// batches in order, that an operation's end (and its box) comes after what
+// was told before it, and that closing drops what is still queued.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,12 +20,11 @@
 #include <vector>
 
 #include "base/trace.h"
-#include "gui/list_controls.h"
-#include "gui/qt_front_end.h"
-#include "engine/app_context.h"
-#include "gui/main_window.h"
-#include "gui/data/resource_ids.h"
 #include "before_first_wake_up.h"
+#include "gui/data/resource_ids.h"
+#include "gui/list_controls.h"
+#include "gui/main_window.h"
+#include "gui/qt_front_end.h"
 
 using namespace qm;
 using qm::test::BeforeFirstWakeUp;
@@ -316,30 +314,42 @@ class FrontEndTest : public QObject {
     QVERIFY(Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
   }
 
-  // An error box comes after every line told before it and before any told
-  // after it; the worker waits for it.
-  void boxComesAfterEarlierLines() {
+  // An operation's end runs after every line told before it, before any
+  // told after it, and outside any batch; the worker that posts it does not
+  // wait. A box it shows applies what is queued first, as any call on the
+  // window's thread does.
+  void completionComesAfterEarlierLines() {
     Open();
-    std::atomic<bool> returned{false};
+    bool insideBatch = true;
+    int linesAtTheEnd = -1;
     std::thread worker([&] {
       Ui().ActivityLine("one");
       Ui().ReaderFound(0, Reader(0));
       Ui().ActivityLine("two");
-      Ui().ShowMessage("Bind failed", "Error", MessageIcon::Error);
+      Ui().PostCompletion([&] {
+        insideBatch = Ui().Applying();
+        linesAtTheEnd = Activity()->count();
+        Ui().ShowMessage("Bind failed", "Error", MessageIcon::Error);
+      });
       Ui().ActivityLine("after");
-      returned = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 30000);
     worker.join();
+    QVERIFY(boxes_.empty());
+    // A flush takes the lines before the end, never the end itself.
+    Ui().Flush();
+    QCOMPARE(Activity()->count(), 2);
+    QVERIFY(boxes_.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(Activity()->count(), 3, 30000);
     QCOMPARE(boxes_.size(), std::size_t{1});
+    QVERIFY(!insideBatch);
+    QCOMPARE(linesAtTheEnd, 2);
     QCOMPARE(boxes_[0].text, std::string("Bind failed"));
     QCOMPARE(boxes_[0].caption, std::string("Error"));
     QVERIFY(boxes_[0].icon == MessageIcon::Error);
-    QCOMPARE(boxes_[0].linesShown, 2);
-    QCOMPARE(boxes_[0].lastLine, QStringLiteral("two"));
+    QCOMPARE(boxes_[0].linesShown, 3);
+    QCOMPARE(boxes_[0].lastLine, QStringLiteral("after"));
     QCOMPARE(boxes_[0].readersShown, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(Activity()->count(), 3, 30000);
-    QCOMPARE(Activity()->line(2), QStringLiteral("after"));
+    QCOMPARE(Activity()->line(1), QStringLiteral("two"));
   }
 
   // The same with the real box: the lines are in the list while it is open,
@@ -359,140 +369,117 @@ class FrontEndTest : public QObject {
       box->accept();
     });
     poll.start(10);
-    std::atomic<bool> returned{false};
+    Ui().Busy();
+    QVERIFY(QApplication::overrideCursor());
+    std::atomic<bool> ended{false};
     std::thread worker([&] {
-      Ui().Busy();
       for (int i = 0; i < 100; ++i) Ui().ActivityLine("before " + std::to_string(i));
-      Ui().ShowMessage("Create socket failed", "Error", MessageIcon::Error);
-      Ui().Idle(Operation::FindDevices, FocusMode::DefaultButton);
-      returned = true;
+      Ui().PostCompletion([&] {
+        Ui().ShowMessage("Create socket failed", "Error", MessageIcon::Error);
+        Ui().Idle(Operation::FindDevices, FocusMode::DefaultButton);
+        ended = true;
+      });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 20000);
     worker.join();
+    QTRY_VERIFY_WITH_TIMEOUT(ended.load(), 20000);
     QCOMPARE(linesWhileOpen, 100);
     QVERIFY(!cursorWhileOpen);
-    QTRY_COMPARE_WITH_TIMEOUT(Ui().WaitCursorDepth(), 0, 30000);
+    QCOMPARE(Ui().WaitCursorDepth(), 0);
     QVERIFY(!QApplication::overrideCursor());
   }
 
-  // Closing while a worker's box is open lets the worker go at once, before
-  // the box's own event loop has unwound.
-  void shutdownReleasesAWorkerInItsBox() {
+  // Closing while an operation's box is open closes the box; an end still
+  // queued behind it never runs, nor does anything told later.
+  void shutdownClosesTheBoxAndDropsWhatIsQueued() {
     Open();
     Ui().SetMessageBoxHandlerForTesting({});
-    std::atomic<bool> returned{false};
-    bool releasedInsideTheBox = false;
-    bool insideWorkerCall = false;
+    bool returnedFromTheBox = false;
+    bool laterEndRan = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
+      if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return;
       poll.stop();
-      insideWorkerCall = Ui().InsideWorkerCall();
+      std::thread late([this, &laterEndRan] {
+        Ui().ActivityLine("queued behind the box");
+        Ui().PostCompletion([&laterEndRan] { laterEndRan = true; });
+      });
+      late.join();
       Ui().Shutdown();
-      QElapsedTimer waited;
-      waited.start();
-      while (!returned.load() && waited.elapsed() < 30000) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      releasedInsideTheBox = returned.load();
     });
     poll.start(10);
     std::thread worker([&] {
-      Ui().ShowMessage("Bind failed", "Error", MessageIcon::Error);
-      returned = true;
+      Ui().PostCompletion([&] {
+        Ui().ShowMessage("Bind failed", "Error", MessageIcon::Error);
+        returnedFromTheBox = true;
+      });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 20000);
     worker.join();
-    QVERIFY(insideWorkerCall);
-    QVERIFY(releasedInsideTheBox);
+    QTRY_VERIFY_WITH_TIMEOUT(returnedFromTheBox, 20000);
+    QVERIFY(Ui().IsShutDown());
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QVERIFY(!Ui().InsideWorkerCall());
+    DeliverPostedEvents();
+    QTest::qWait(50);
+    QVERIFY(!laterEndRan);
+    QCOMPARE(Activity()->count(), 0);
   }
 
-  // A worker waiting for a read, or for a box not yet open, goes at Shutdown
-  // with an empty answer; later calls do nothing.
-  void shutdownReleasesWorkersWaitingForAnswers() {
+  // An end posted but not yet run when the window's thread shuts the front
+  // end down never runs; later calls from any thread do nothing.
+  void shutdownBeforeTheWakeUpDropsTheEnd() {
     Open();
-    Get<QLineEdit>(IDC_NEW_GATEWAY)->setText(QStringLiteral("10.0.0.1"));
-    std::atomic<int> returned{0};
-    NewParameterFields fields;
-    fields.gateway = "unset";
-    std::optional<int> row = 7;
-    // Each worker notes whether the front end was shut down when its call
-    // came back: none may come back before.
-    std::atomic<int> callsMade{0};
-    std::atomic<int> backEarly{0};
-    auto ask = [&](const std::function<void()>& call) {
-      ++callsMade;
-      call();
-      if (!Ui().IsShutDown()) ++backEarly;
-      ++returned;
-    };
-    std::thread reader(ask, [&] { fields = Ui().NewParameters(); });
-    std::thread selector(ask, [&] { row = Ui().SelectedReaderRow(); });
-    std::thread teller(ask, [&] { Ui().ShowMessage("never shown", "Error", MessageIcon::Error); });
-    // The first wake-up shows a call queued; instead of serving it, the
-    // window's thread shuts the front end down once all three have called.
-    int returnedBeforeShutdown = -1;
-    BeforeFirstWakeUp atWakeUp([&] {
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (callsMade.load() < 3 && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      returnedBeforeShutdown = returned.load();
-      Ui().Shutdown();
+    bool ran = false;
+    BeforeFirstWakeUp atWakeUp([this] { Ui().Shutdown(); });
+    std::thread worker([&] {
+      Ui().ActivityLine("told");
+      Ui().PostCompletion([&ran] { ran = true; });
     });
-    QTRY_VERIFY2_WITH_TIMEOUT(atWakeUp.ran(), "no worker's call asked for the window", 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(returned.load(), 3, 30000);
-    reader.join();
-    selector.join();
-    teller.join();
-    QCOMPARE(callsMade.load(), 3);
-    QCOMPARE(returnedBeforeShutdown, 0);
-    QCOMPARE(backEarly.load(), 0);
-    QCOMPARE(fields.gateway, std::string());
-    QVERIFY(!row);
-    QVERIFY(boxes_.empty());
+    worker.join();
+    QTRY_VERIFY2_WITH_TIMEOUT(atWakeUp.ran(), "the end never asked for the window", 30000);
     QVERIFY(Ui().IsShutDown());
 
     Ui().ActivityLine("ignored");
+    Ui().Busy();
+    QCOMPARE(Ui().WaitCursorDepth(), 0);
+    Ui().CurrentParametersShown(CurrentParameters{"mac", "ignored", "", "", true, false, false});
+    QCOMPARE(Text(IDC_CUR_IP), QString());
+    QVERIFY(!Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
     std::thread late([this] {
       Ui().ActivityLine("ignored too");
-      Ui().ShowMessage("ignored", "Error", MessageIcon::Error);
+      Ui().PostCompletion([] { qFatal("an end ran after the shutdown"); });
     });
     late.join();
     // Nothing was queued: no wake-up on its way starts a batch, none is due.
     DeliverPostedEvents();
     QVERIFY(!Ui().BatchScheduled());
+    QVERIFY(!ran);
     QCOMPARE(Activity()->count(), 0);
     QVERIFY(boxes_.empty());
+    QVERIFY(!QApplication::overrideCursor());
   }
 
-  void readsFromAWorker() {
+  // The window reads the selection and the fields on its own thread; from
+  // any other a read gets nothing and a box or a question is not shown.
+  void readsOnTheWindowsThreadOnly() {
     Open();
     auto* readers = Get<ReportListView>(IDC_DEVICE_LIST);
-    for (int i = 0; i < 5; ++i) Ui().ReaderFound(i, Reader(i));
+    std::thread finder([this] {
+      for (int i = 0; i < 5; ++i) Ui().ReaderFound(i, Reader(i));
+    });
+    finder.join();
     Get<QLineEdit>(IDC_NEW_IP)->setText(QStringLiteral("10.1.2.3"));
     Get<QLineEdit>(IDC_NEW_GATEWAY)->setText(QStringLiteral("10.1.2.1"));
     Get<QLineEdit>(IDC_NEW_SUBNET_BITS)->setText(QStringLiteral("24"));
     for (int id : {IDC_NEW_DHCP, IDC_NEW_BOOTP}) Get<QCheckBox>(id)->setChecked(true);
+    // The rows still queued go in first, so they can be selected.
+    Ui().Flush();
     auto select = [&](int row) {
       readers->selectionModel()->select(readers->model()->index(row, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     };
     select(3);
     select(1);
-    NewParameterFields fields;
-    std::optional<int> row;
-    std::atomic<bool> read{false};
-    std::thread worker([&] {
-      row = Ui().SelectedReaderRow();
-      fields = Ui().NewParameters();
-      read = true;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(read.load(), 30000);
-    worker.join();
+    const std::optional<int> row = Ui().SelectedReaderRow();
+    const NewParameterFields fields = Ui().NewParameters();
     QVERIFY(row.has_value());
     QCOMPARE(*row, 1);  // the first selected, not the last clicked
     QCOMPARE(fields.ip, std::string("10.1.2.3"));
@@ -503,16 +490,24 @@ class FrontEndTest : public QObject {
     QVERIFY(fields.bootP);
     QVERIFY(!fields.clearGateway);
 
-    readers->clearSelection();
-    row = 5;
-    std::atomic<bool> done{false};
-    std::thread again([&] {
-      row = Ui().SelectedReaderRow();
-      done = true;
+    std::optional<int> workerRow = 5;
+    NewParameterFields workerFields;
+    workerFields.ip = "unset";
+    bool workerAnswer = true;
+    std::thread worker([&] {
+      workerRow = Ui().SelectedReaderRow();
+      workerFields = Ui().NewParameters();
+      Ui().ShowMessage("never shown", "Error", MessageIcon::Error);
+      workerAnswer = Ui().Confirm("never asked", "Address In Use");
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
-    again.join();
-    QVERIFY(!row);
+    worker.join();
+    QVERIFY(!workerRow);
+    QCOMPARE(workerFields.ip, std::string());
+    QVERIFY(!workerAnswer);
+    QVERIFY(boxes_.empty());
+
+    readers->clearSelection();
+    QVERIFY(!Ui().SelectedReaderRow());
   }
 
   void readerRowsAndUpdates() {
@@ -623,17 +618,25 @@ class FrontEndTest : public QObject {
     Ui().OperationControlsEnabled(true);
     for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
 
-    std::thread busy([this] { Ui().Busy(); });
-    busy.join();
-    QTRY_COMPARE_WITH_TIMEOUT(Ui().WaitCursorDepth(), 1, 30000);
+    // The window's own: from another thread they change nothing.
+    std::thread other([this] {
+      Ui().Busy();
+      Ui().OperationControlsEnabled(false);
+    });
+    other.join();
+    DeliverPostedEvents();
+    QCOMPARE(Ui().WaitCursorDepth(), 0);
+    for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+
+    Ui().Busy();
+    QCOMPARE(Ui().WaitCursorDepth(), 1);
     for (int id : kOperationControls) QVERIFY(!dlg_->control(id)->isEnabled());
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
     // Plain focus: the default button stays as it was.
-    std::thread idle([this] { Ui().Idle(Operation::FindAdapters, FocusMode::Plain); });
-    idle.join();
-    QTRY_COMPARE_WITH_TIMEOUT(Ui().WaitCursorDepth(), 0, 30000);
+    Ui().Idle(Operation::FindAdapters, FocusMode::Plain);
+    QCOMPARE(Ui().WaitCursorDepth(), 0);
     QVERIFY(!QApplication::overrideCursor());
     for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
     QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_ADAPTERS));
@@ -650,6 +653,14 @@ class FrontEndTest : public QObject {
     QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_SET_CONFIG));
     QVERIFY(Get<QPushButton>(IDC_SET_CONFIG)->isDefault());
     QVERIFY(!Get<QPushButton>(IDC_FIND_DEVICES)->isDefault());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // No operation began after all: the controls come back, the focus stays.
+    Ui().OperationControlsEnabled(false);
+    Ui().Busy();
+    Ui().NotBusy();
+    for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+    QCOMPARE(Ui().WaitCursorDepth(), 0);
     QVERIFY(!QApplication::overrideCursor());
   }
 };

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "base/trace.h"
+#include "engine/message_log.h"
+#include "engine/progress.h"
 #include "gui/activity_menu.h"
+#include "gui/data/resource_ids.h"
 #include "gui/list_controls.h"
 #include "gui/qt_front_end.h"
-#include "engine/app_context.h"
-#include "gui/data/resource_ids.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ struct Window {
   }
   // Adds lines as the logic does; lines posted on this thread show at once.
   void AddLines(std::initializer_list<const char*> lines) {
-    for (const char* line : lines) qm::PostActivityText(ctx, line);
+    for (const char* line : lines) qm::PostActivityText(ui, line);
   }
   void Select(int row, bool selected) {
     list->selectionModel()->select(
@@ -61,7 +61,7 @@ struct Window {
   QWidget dialog;
   qm::ActivityListBox* list = new qm::ActivityListBox(qm::kMaxActivityLines, &dialog);
   qm::QtFrontEnd ui{&dialog};
-  qm::AppContext ctx{ui};
+  qm::MessageLog log;
   std::vector<Box> boxes;
   QMenuBar bar;
   QAction* item = nullptr;
@@ -106,25 +106,25 @@ class LoggingCommandTest : public QObject {
     const QString path = folder_.filePath(QStringLiteral("session.log"));
     AnswerFileDialog(path);
 
-    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);  // on
+    qm::OnMessageLogging(w.log, &w.bar, nullptr);  // on
     QCOMPARE(asked_.size(), std::size_t{1});
     QVERIFY(w.item->isChecked());
-    QVERIFY(w.ctx.Log.enabled());
-    w.ctx.Log.LogDatagram(qm::LogDirection::Sent, "F4 00");
+    QVERIFY(w.log.enabled());
+    w.log.LogDatagram(qm::LogDirection::Sent, "F4 00");
     QVERIFY(ReadFile(path).endsWith("(->)F4 00\r\n"));
 
-    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);  // off: no dialog
+    qm::OnMessageLogging(w.log, &w.bar, nullptr);  // off: no dialog
     QCOMPARE(asked_.size(), std::size_t{1});
     QVERIFY(!w.item->isChecked());
-    QVERIFY(!w.ctx.Log.enabled());
+    QVERIFY(!w.log.enabled());
     const QByteArray before = ReadFile(path);
-    w.ctx.Log.LogDatagram(qm::LogDirection::Received, "F5 00");
+    w.log.LogDatagram(qm::LogDirection::Received, "F5 00");
     QCOMPARE(ReadFile(path), before);
 
-    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);  // on again: asks again, appends
+    qm::OnMessageLogging(w.log, &w.bar, nullptr);  // on again: asks again, appends
     QCOMPARE(asked_.size(), std::size_t{2});
     QVERIFY(w.item->isChecked());
-    w.ctx.Log.LogDatagram(qm::LogDirection::Received, "F5 01");
+    w.log.LogDatagram(qm::LogDirection::Received, "F5 01");
     const QByteArray after = ReadFile(path);
     QVERIFY(after.startsWith(before));
     QVERIFY(after.endsWith("(<-)F5 01\r\n"));
@@ -135,39 +135,39 @@ class LoggingCommandTest : public QObject {
   void drivenByTheItemItself() {
     Window w;
     QObject::connect(w.item, &QAction::triggered,
-                     [&w] { qm::OnMessageLogging(w.ctx, &w.bar, nullptr); });
+                     [&w] { qm::OnMessageLogging(w.log, &w.bar, nullptr); });
     AnswerFileDialog(folder_.filePath(QStringLiteral("menu.log")));
     w.item->trigger();
     QVERIFY(w.item->isChecked());
-    QVERIFY(w.ctx.Log.enabled());
+    QVERIFY(w.log.enabled());
     w.item->trigger();
     QVERIFY(!w.item->isChecked());
-    QVERIFY(!w.ctx.Log.enabled());
+    QVERIFY(!w.log.enabled());
     QCOMPARE(asked_.size(), std::size_t{1});
     AnswerFileDialog(std::nullopt);
     w.item->trigger();  // cancelled
     QCOMPARE(asked_.size(), std::size_t{2});
     QVERIFY(!w.item->isChecked());
-    QVERIFY(!w.ctx.Log.enabled());
+    QVERIFY(!w.log.enabled());
   }
 
   void cancelChangesNothing() {
     Window w;
-    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);
+    qm::OnMessageLogging(w.log, &w.bar, nullptr);
     QCOMPARE(asked_.size(), std::size_t{1});
     QVERIFY(!w.item->isChecked());
-    QVERIFY(!w.ctx.Log.enabled());
+    QVERIFY(!w.log.enabled());
   }
 
   void fileThatCannotOpenIsMarkedButNotWritten() {
     Window w;
     AnswerFileDialog(folder_.filePath(QStringLiteral("no/such/folder/x.log")));
-    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);
+    qm::OnMessageLogging(w.log, &w.bar, nullptr);
     QVERIFY(w.item->isChecked());
-    QVERIFY(!w.ctx.Log.enabled());
-    w.ctx.Log.LogDatagram(qm::LogDirection::Sent, "lost");
+    QVERIFY(!w.log.enabled());
+    w.log.LogDatagram(qm::LogDirection::Sent, "lost");
     QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("no/such/folder/x.log"))));
-    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);  // clears the mark without asking
+    qm::OnMessageLogging(w.log, &w.bar, nullptr);  // clears the mark without asking
     QCOMPARE(asked_.size(), std::size_t{1});
     QVERIFY(!w.item->isChecked());
   }
@@ -187,25 +187,23 @@ class LoggingCommandTest : public QObject {
     QFETCH(QString, opened);
     Window w;
     AnswerFileDialog(folder_.filePath(typed));
-    qm::OnMessageLogging(w.ctx, &w.bar, nullptr);
-    QVERIFY(w.ctx.Log.enabled());
-    QCOMPARE(QString::fromStdString(w.ctx.Log.fileName()), folder_.filePath(opened));
+    qm::OnMessageLogging(w.log, &w.bar, nullptr);
+    QVERIFY(w.log.enabled());
+    QCOMPARE(QString::fromStdString(w.log.fileName()), folder_.filePath(opened));
     QVERIFY(QFile::exists(folder_.filePath(opened)));
-    w.ctx.Log.StopLogging();
+    w.log.StopLogging();
   }
 
   void withoutTheItemOnlyTheTraceLineIsWritten() {
     std::vector<std::string> trace;
     qm::SetTraceSinkForTesting([&](std::string_view line) { trace.emplace_back(line); });
-    QWidget owner;
-    qm::QtFrontEnd ui(&owner);
-    qm::Engine ctx(ui);
+    qm::MessageLog log;
     QMenuBar bar;
     QMenu* help = bar.addMenu(QStringLiteral("Help"));  // no mnemonic: not the same text
     QAction* item = help->addAction(QStringLiteral("&Message Logging..."));
     item->setCheckable(true);
-    qm::OnMessageLogging(ctx, &bar, nullptr);
-    qm::OnMessageLogging(ctx, nullptr, nullptr);
+    qm::OnMessageLogging(log, &bar, nullptr);
+    qm::OnMessageLogging(log, nullptr, nullptr);
     QVERIFY(asked_.empty());
     QVERIFY(!item->isChecked());
     QCOMPARE(trace.size(), std::size_t{2});

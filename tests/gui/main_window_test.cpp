@@ -1,6 +1,8 @@
 // The main window on the offscreen platform: its controls and texts, the
 // keyboard rules, and the three operations against simulated readers on
 // loopback (run inside a private network namespace).
+#include "gui/main_window.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,20 +33,17 @@
 #include <vector>
 
 #include "base/trace.h"
+#include "engine/reader_service.h"
 #include "gui/activity_menu.h"
-#include "gui/logging_command.h"
-#include "gui/read_only_edit.h"
-#include "gui/list_controls.h"
-#include "gui/qt_front_end.h"
-#include "engine/app_context.h"
-#include "gui/main_window.h"
-#include "simulator.h"
 #include "gui/data/dialog_template.h"
 #include "gui/data/resource_ids.h"
-#include "before_first_wake_up.h"
+#include "gui/list_controls.h"
+#include "gui/logging_command.h"
+#include "gui/qt_front_end.h"
+#include "gui/read_only_edit.h"
+#include "simulator.h"
 
 using namespace qm;
-using qm::test::BeforeFirstWakeUp;
 
 namespace {
 
@@ -51,6 +51,8 @@ struct Box {
   std::string text;
   std::string caption;
   MessageIcon icon;
+  bool controlsEnabled;  // the operation controls, when the box came
+  int adapterRows;       // the adapter list's rows then
 };
 
 std::mutex g_traceMutex;
@@ -70,6 +72,18 @@ bool Traced(const std::string& message) {
 void ClearTrace() {
   std::lock_guard lock(g_traceMutex);
   g_trace.clear();
+}
+
+// The sockets this process has open: the simulator's stay, the window's
+// come and go with its exchanges.
+int OpenSockets() {
+  int count = 0;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), error);
+    count += !error && target.native().starts_with("socket:");
+  }
+  return count;
 }
 
 AdapterQuery FakeAdapters(std::vector<AdapterInfo> adapters) {
@@ -94,11 +108,12 @@ class MainWindowTest : public QObject {
     dlg_ = std::make_unique<MainWindow>(std::move(adapters));
     dlg_->frontEnd().SetMessageBoxHandlerForTesting(
         [this](std::string text, std::string caption, MessageIcon icon) {
-          boxes_.push_back({std::move(text), std::move(caption), icon});
+          boxes_.push_back({std::move(text), std::move(caption), icon,
+                            dlg_->control(IDC_FIND_ADAPTERS)->isEnabled(), Rows(IDC_ADAPTER_LIST)});
         });
     // The real waits: each ends as soon as every reader has answered, so a
     // slow machine makes a test longer, never its results incomplete.
-    dlg_->context().Timing = ExchangeTiming{};
+    dlg_->service().SetTiming(ExchangeTiming{});
     dlg_->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg_.get()));
   }
@@ -117,16 +132,18 @@ class MainWindowTest : public QObject {
     return {widget->mapTo(dlg_->clientArea(), QPoint(0, 0)), widget->size()};
   }
 
-  // Every operation thread has run to its end, and the window shows all
-  // that they told it.
+  // The operation has ended and the window has shown its end, and all that
+  // it told.
   bool Idle() {
-    AppContext& ctx = dlg_->context();
-    for (WorkerTask* task :
-         {&ctx.FindAdaptersTask, &ctx.FindDevicesTask, &ctx.SetConfigurationTask}) {
-      if (task->ThreadEnded && !task->ThreadEnded->load()) return false;
-    }
+    if (dlg_->RunningOperation()) return false;
     dlg_->frontEnd().Flush();
     return true;
+  }
+
+  void ChangeTiming(const std::function<void(ExchangeTiming&)>& change) {
+    ExchangeTiming timing = dlg_->service().Timing();
+    change(timing);
+    dlg_->service().SetTiming(timing);
   }
 
   int Rows(int listId) { return Get<ReportListView>(listId)->model()->rowCount(); }
@@ -170,12 +187,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_ADAPTERS));
     QVERIFY(Get<QPushButton>(IDC_FIND_ADAPTERS)->isDefault());
     ClickRow(IDC_ADAPTER_LIST, row);
-    QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), row);
+    QCOMPARE(dlg_->SelectedAdapterIndex(), row);
   }
 
   // The search stops sending firmware queries once this many readers are
   // listed, instead of running all its sends.
-  void ExpectReaders(int readers) { dlg_->context().Timing.expectedReaders = readers; }
+  void ExpectReaders(int readers) {
+    ChangeTiming([readers](ExchangeTiming& t) { t.expectedReaders = readers; });
+  }
 
   void FindDevices(int expectedRows) {
     ExpectReaders(expectedRows);
@@ -196,7 +215,11 @@ class MainWindowTest : public QObject {
     ClearTrace();
   }
 
-  void cleanup() { dlg_.reset(); }
+  void cleanup() {
+    dlg_.reset();
+    MainWindow::SetOperationThreadFailsForTesting(false);
+    SetThreadCreationFailsForTesting(false);
+  }
 
   // A line keeps its line feed, but the row draws it as nothing: a one-line
   // row would otherwise end in an ellipsis.
@@ -388,10 +411,10 @@ class MainWindowTest : public QObject {
     QAction* item = dlg_->action(ID_HELP_MESSAGE_LOGGING);
     item->trigger();
     QVERIFY(item->isChecked());
-    QVERIFY(dlg_->context().Log.enabled());
+    QVERIFY(dlg_->service().Log().enabled());
     item->trigger();
     QVERIFY(!item->isChecked());
-    QVERIFY(!dlg_->context().Log.enabled());
+    QVERIFY(!dlg_->service().Log().enabled());
     SetLogFileChooserForTesting({});
     QVERIFY(QFile::exists(dir.filePath("datagrams.log")));
   }
@@ -452,13 +475,13 @@ class MainWindowTest : public QObject {
     // A click on the empty area selects nothing and keeps the choice.
     ClickEmptyArea(IDC_ADAPTER_LIST);
     QVERIFY(Traced("Nothing Selected in List\n"));
-    QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), 1);
+    QCOMPARE(dlg_->SelectedAdapterIndex(), 1);
 
     // Moving the selection with the keyboard chooses as a click does.
     adapters->setFocus();
     adapters->setCurrentIndex(adapters->model()->index(1, 0));
     QTest::keyClick(adapters, Qt::Key_Up);
-    QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), 0);
+    QCOMPARE(dlg_->SelectedAdapterIndex(), 0);
     QVERIFY(Traced("Row Selected in Network Adapter List: 0\n"));
   }
 
@@ -484,6 +507,151 @@ class MainWindowTest : public QObject {
     QVERIFY(!QApplication::overrideCursor());
   }
 
+  // Every operation: busy while it runs, its box (if any) before the
+  // controls come back, then idle with the focus on its button. Without a
+  // thread for it, nothing runs and the controls come back at once.
+  void anOperationEndsWithItsBoxThenIdle_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("adaptersFail");
+    QTest::addColumn<bool>("operationThreadFails");
+    QTest::addColumn<bool>("receiveWorkerFails");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("focusAsDefault");
+    QTest::newRow("adapters found")
+        << int(IDC_FIND_ADAPTERS) << false << false << false << QString() << true;
+    QTest::newRow("no adapter information")
+        << int(IDC_FIND_ADAPTERS) << true << false << false
+        << QStringLiteral("Could not get adapters information") << false;
+    QTest::newRow("readers searched")
+        << int(IDC_FIND_DEVICES) << false << false << false << QString() << true;
+    QTest::newRow("no receive worker")
+        << int(IDC_FIND_DEVICES) << false << false << true
+        << QStringLiteral("Could not create worker thread for finding devices") << true;
+    QTest::newRow("no thread for the adapter search")
+        << int(IDC_FIND_ADAPTERS) << false << true << false << QString() << false;
+    QTest::newRow("no thread for the reader search")
+        << int(IDC_FIND_DEVICES) << false << true << false << QString() << false;
+  }
+
+  void anOperationEndsWithItsBoxThenIdle() {
+    QFETCH(int, button);
+    QFETCH(bool, adaptersFail);
+    QFETCH(bool, operationThreadFails);
+    QFETCH(bool, receiveWorkerFails);
+    QFETCH(QString, box);
+    QFETCH(bool, focusAsDefault);
+    if (adaptersFail) {
+      Open([] { return std::optional<std::vector<AdapterInfo>>(); });
+    } else {
+      Open();
+    }
+    if (button == IDC_FIND_DEVICES) {
+      FindAdaptersAndChoose(0);
+      // No reader answers here: short waits change nothing it shows.
+      ChangeTiming([](ExchangeTiming& t) {
+        t.firmwareQuerySends = 1;
+        t.firmwareWaitMs = 50;
+      });
+    }
+    // The focus starts elsewhere, so that the end is seen to move it.
+    const int other = button == IDC_FIND_ADAPTERS ? IDC_FIND_DEVICES : IDC_FIND_ADAPTERS;
+    Get<QPushButton>(other)->setFocus();
+    const int linesBefore = Get<ActivityListBox>(IDC_ACTIVITY_LIST)->count();
+    MainWindow::SetOperationThreadFailsForTesting(operationThreadFails);
+    SetThreadCreationFailsForTesting(receiveWorkerFails);
+
+    QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton);
+    if (operationThreadFails) {
+      QVERIFY(!dlg_->RunningOperation());
+      for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+      QCOMPARE(dlg_->frontEnd().WaitCursorDepth(), 0);
+      QVERIFY(!QApplication::overrideCursor());
+      // Nothing ended, so the focus is not handed to the button.
+      QVERIFY(!Get<QPushButton>(button)->isDefault());
+      QTest::qWait(50);
+      QCOMPARE(Get<ActivityListBox>(IDC_ACTIVITY_LIST)->count(), linesBefore);
+      QVERIFY(boxes_.empty());
+      // Once threads can be had again, the same click runs the operation.
+      MainWindow::SetOperationThreadFailsForTesting(false);
+      QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton);
+      QVERIFY(dlg_->RunningOperation());
+      QTRY_VERIFY_WITH_TIMEOUT(Idle(), 30000);
+      QVERIFY(Get<ActivityListBox>(IDC_ACTIVITY_LIST)->count() > linesBefore);
+      return;
+    }
+    // Busy at once: the controls are off, in the order they are listed.
+    QVERIFY(dlg_->RunningOperation());
+    for (int id : kOperationControls) QVERIFY(!dlg_->control(id)->isEnabled());
+    QCOMPARE(dlg_->frontEnd().WaitCursorDepth(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(), 30000);
+    QCOMPARE(dlg_->frontEnd().WaitCursorDepth(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+    for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
+    QVERIFY(!dlg_->OperationThreadJoinable());
+    if (box.isEmpty()) {
+      QVERIFY(boxes_.empty());
+    } else {
+      QCOMPARE(boxes_.size(), std::size_t{1});
+      QCOMPARE(QString::fromStdString(boxes_[0].text), box);
+      QCOMPARE(boxes_[0].caption, std::string("Error"));
+      QVERIFY(boxes_[0].icon == MessageIcon::Error);
+      QVERIFY(!boxes_[0].controlsEnabled);
+    }
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(button));
+    QCOMPARE(Get<QPushButton>(button)->isDefault(), focusAsDefault);
+  }
+
+  // Set clicked while a search runs waits its turn: it is looked at once the
+  // search has ended and shown its results.
+  void setClickedDuringASearchWaitsItsTurn() {
+    sim::Options options;
+    options.readers = sim::MakeReaders(1, "127.0.0.2");
+    sim::Simulator simulator(options);
+    QCOMPARE(simulator.Start(), 0);
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    Open([held] {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (*held && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return std::optional<std::vector<AdapterInfo>>(kLoopbackAndEthernet);
+    });
+    FindAdaptersAndChoose(0);
+    FindDevices(1);
+    ClickRow(IDC_DEVICE_LIST, 0);
+    QTest::keyClicks(Get<QLineEdit>(IDC_NEW_IP), "10.1.2.3");
+
+    *held = true;
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_ADAPTERS), Qt::LeftButton);
+    QVERIFY(dlg_->RunningOperation() == Operation::FindAdapters);
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    QVERIFY(boxes_.empty());
+    QCOMPARE(LinesEqualTo(QStringLiteral("Setting Network Configuration for 127.0.0.1")), 0);
+    *held = false;
+    QTRY_VERIFY_WITH_TIMEOUT(Idle() && !boxes_.empty(), 30000);
+    // The new adapter list chose no adapter yet: the set says so, once, and
+    // only after the search had listed the adapters and ended.
+    QCOMPARE(boxes_.size(), std::size_t{1});
+    QCOMPARE(boxes_[0].text, std::string("Selected network adapter not found"));
+    QCOMPARE(boxes_[0].caption, std::string("Error"));
+    QCOMPARE(boxes_[0].adapterRows, 2);
+    QVERIFY(boxes_[0].controlsEnabled);
+    QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_SET_CONFIG));
+    QVERIFY(Get<QPushButton>(IDC_SET_CONFIG)->isDefault());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // With an adapter chosen again the set goes out.
+    ClickRow(IDC_ADAPTER_LIST, 0);
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Idle() && LinesEqualTo(QStringLiteral("Reader 02-51-4D-00-00-01 took the new "
+                                              "configuration: address 10.1.2.3, subnet bits 0, "
+                                              "gateway 0.0.0.0")) == 1,
+        30000);
+    QCOMPARE(boxes_.size(), std::size_t{1});
+  }
+
   void discoveryFillsRowsAndAClickShowsAReader() {
     // The readers answer only once the test has seen the window busy, so the
     // search cannot end before that, however the threads are scheduled.
@@ -503,7 +671,7 @@ class MainWindowTest : public QObject {
     ExpectReaders(3);
     // Firmware queries for as long as the readers may be held back; the
     // phase still ends as soon as all three are listed.
-    dlg_->context().Timing.firmwareQuerySends = 240;
+    ChangeTiming([](ExchangeTiming& t) { t.firmwareQuerySends = 240; });
 
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
     // Busy: the operation controls are off and the wait cursor is up.
@@ -723,13 +891,13 @@ class MainWindowTest : public QObject {
 
   void activityLinesFromAWorkerWidenTheList() {
     Open();
-    AppContext& ctx = dlg_->context();
+    Progress& progress = dlg_->frontEnd();
     auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
     const std::string wide(300, 'W');
     std::atomic<bool> done{false};
     std::thread worker([&] {
-      PostActivityText(ctx, wide);
-      PostActivityText(ctx, "line with a line feed\n");
+      PostActivityText(progress, wide);
+      PostActivityText(progress, "line with a line feed\n");
       done = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
@@ -744,64 +912,20 @@ class MainWindowTest : public QObject {
     // Clearing keeps the extent; a narrower line does not change it.
     OnResponsesCommand(dlg_->frontEnd(), *activity, ID_RESPONSES_CLEAR);
     QCOMPARE(activity->count(), 0);
-    PostActivityText(ctx, "short");
+    PostActivityText(progress, "short");
     QCOMPARE(activity->HorizontalExtent(), width);
     QCOMPARE(activity->WidestLineWidth(),
              QFontMetrics(activity->font()).horizontalAdvance(QStringLiteral("short")));
   }
 
-  void shutDownFrontEndLetsWaitingWorkersGo() {
-    Open();
-    QtFrontEnd& ui = dlg_->frontEnd();
-    Get<QLineEdit>(IDC_NEW_IP)->setText(QStringLiteral("typed"));
-    Get<QCheckBox>(IDC_CLEAR_GATEWAY)->setChecked(true);
-    NewParameterFields seen;
-    std::atomic<bool> done{false};
-    std::thread reader([&] {
-      seen = ui.NewParameters();
-      done = true;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
-    reader.join();
-    QCOMPARE(seen.ip, std::string("typed"));
-    QVERIFY(seen.clearGateway);
-
-    // The window's thread does not serve the calls; Shutdown lets them go.
-    // When the wake-up that would have it serve the first one comes, the
-    // worker is waiting in that call: the window shuts down instead.
-    std::optional<int> selected = 1;
-    std::atomic<bool> returned{false};
-    bool returnedBeforeShutdown = true;
-    BeforeFirstWakeUp atWakeUp([&] {
-      returnedBeforeShutdown = returned.load();
-      ui.Shutdown();
-    });
-    std::thread waiter([&] {
-      seen = ui.NewParameters();
-      selected = ui.SelectedReaderRow();
-      ui.ShowMessage("never shown", "Error", MessageIcon::Error);
-      returned = true;
-    });
-    QTRY_VERIFY2_WITH_TIMEOUT(atWakeUp.ran(), "the worker's call never asked for the window",
-                              30000);
-    QTRY_VERIFY2_WITH_TIMEOUT(returned.load(), "Shutdown left the worker waiting", 30000);
-    waiter.join();
-    QVERIFY(!returnedBeforeShutdown);
-    QCOMPARE(seen.ip, std::string());
-    QVERIFY(!seen.clearGateway);
-    QVERIFY(!selected);
-    QVERIFY(boxes_.empty());
-    ui.CurrentParametersShown(CurrentParameters{"mac", "ignored", "", "", true, false, false});
-    QCOMPARE(Text(IDC_CUR_IP), QString());
-    QVERIFY(!Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
-  }
-
-  void aWorkersBoxIsOwnedByTheWindowAndClosingEndsIt() {
-    Open();
+  // An operation's box is the window's, shown while the operation still
+  // counts as running; closing the window from it ends everything.
+  void anOperationsBoxIsOwnedByTheWindowAndClosingEndsIt() {
+    Open([] { return std::optional<std::vector<AdapterInfo>>(); });
     QtFrontEnd& ui = dlg_->frontEnd();
     ui.SetMessageBoxHandlerForTesting({});
-    // The box runs its own event loop inside the worker's call: look at it,
-    // and close the window, from there.
+    // The box runs its own event loop inside the operation's end: look at
+    // it, and close the window, from there.
     bool looked = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -809,28 +933,24 @@ class MainWindowTest : public QObject {
       if (!box) return;
       poll.stop();
       looked = true;
-      QCOMPARE(box->text(), QStringLiteral("Bind failed.\n\nTry again"));
+      QCOMPARE(box->text(), QStringLiteral("Could not get adapters information"));
       QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
       QCOMPARE(box->icon(), QMessageBox::Critical);
       QCOMPARE(box->parentWidget(), dlg_.get());
       QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
       QCOMPARE(ui.WaitCursorDepth(), 1);
       QVERIFY(!QApplication::overrideCursor());  // the box shows the ordinary pointer
+      for (int id : kOperationControls) QVERIFY(!dlg_->control(id)->isEnabled());
       dlg_->close();
     });
     poll.start(20);
-    std::atomic<bool> returned{false};
-    std::thread worker([&] {
-      ui.Busy();
-      ui.ShowMessage("Bind failed.\r\n\r\nTry again", "Error", MessageIcon::Error);
-      ui.Idle(Operation::FindDevices, FocusMode::Plain);
-      returned = true;
-    });
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_ADAPTERS), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!dlg_->isVisible(), 20000);
-    worker.join();
     QVERIFY(looked);
-    QVERIFY(returned.load());
-    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(ui.IsShutDown());
+    QVERIFY(!dlg_->RunningOperation());
+    QVERIFY(!dlg_->OperationThreadJoinable());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(!QApplication::overrideCursor());
   }
 
@@ -841,24 +961,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(simulator.Start(), 0);
     Open();
     FindAdaptersAndChoose(0);
+    const int sockets = OpenSockets();
     // A firmware phase of two minutes: however slow the machine, the search
     // is still in it when the window closes.
-    AppContext& ctx = dlg_->context();
-    ctx.Timing.firmwareQuerySends = 240;
+    ChangeTiming([](ExchangeTiming& t) { t.firmwareQuerySends = 240; });
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Rows(IDC_DEVICE_LIST) == 2, 20000);
-    QVERIFY(ctx.OperationInProgress);
+    QVERIFY(dlg_->RunningOperation() == Operation::FindDevices);
     QVERIFY(dlg_->close());
     QVERIFY(!dlg_->isVisible());
     QVERIFY(dlg_->frontEnd().IsShutDown());
     // Close has returned having joined the operation's thread and, through
-    // its exchange, the receive worker; the socket is closed.
-    QVERIFY(!ctx.FindDevicesTask.Thread.joinable());
-    QVERIFY(!ctx.FindDevicesTask.ThreadRunning());
-    QVERIFY(!ctx.ReceiveTask.Running);
-    QCOMPARE(ctx.ReaderSocket.load(), -1);
+    // the service, the receive worker; the socket is closed.
+    QVERIFY(!dlg_->OperationThreadJoinable());
+    QVERIFY(!dlg_->RunningOperation());
+    QCOMPARE(OpenSockets(), sockets);
     // The firmware phase was cut short: no later query ever went out.
-    QCOMPARE(ctx.DeviceList.ExtendedVersionCount(), std::size_t{0});
+    QCOMPARE(dlg_->service().Table().ExtendedVersionCount(), std::size_t{0});
     QVERIFY(!QApplication::overrideCursor());
   }
 
@@ -873,36 +992,37 @@ class MainWindowTest : public QObject {
     FindDevices(2);
     ClickRow(IDC_DEVICE_LIST, 0);
     QTest::keyClicks(Get<QLineEdit>(IDC_NEW_IP), "10.1.2.3");
+    const int sockets = OpenSockets();
     // A two-minute wait for the reply that never comes: however slow the
     // machine, the exchange is still waiting when the window closes.
-    AppContext& ctx = dlg_->context();
-    ctx.Timing.setReplyWaitMs = 120000;
+    ChangeTiming([](ExchangeTiming& t) { t.setReplyWaitMs = 120000; });
+    auto setRequests = [&] {
+      int count = 0;
+      for (const auto& d : simulator.ReceivedDatagrams()) {
+        count += d.bytes.size() > 3 && (d.bytes[3] == 0xFC || d.bytes[3] == 0xFD);
+      }
+      return count;
+    };
 
     // The button stays enabled while its operation runs: the second click
-    // finds the first one's thread running and starts nothing.
+    // finds the set running and starts nothing, now or later.
     QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    QVERIFY(dlg_->RunningOperation() == Operation::SetConfiguration);
     QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(dlg_->context().ReaderSocket != -1, 30000);
-    // The worker's line reaches the list with the next frame, which may come
-    // after the socket is open; closing drops what is still queued.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        LinesEqualTo(QStringLiteral("Setting Network Configuration for 127.0.0.1")), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(setRequests(), 1, 30000);
+    QCOMPARE(LinesEqualTo(QStringLiteral("Setting Network Configuration for 127.0.0.1")), 1);
     QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
 
     QVERIFY(dlg_->close());
-    // Close has returned having joined every thread: the three operations',
-    // and the receive worker through its exchange; the socket is closed.
-    for (WorkerTask* task :
-         {&ctx.FindAdaptersTask, &ctx.FindDevicesTask, &ctx.SetConfigurationTask}) {
-      QVERIFY(!task->Thread.joinable());
-      QVERIFY(!task->ThreadRunning());
-    }
-    QVERIFY(!ctx.ReceiveTask.Running);
-    QCOMPARE(ctx.ReaderSocket.load(), -1);
-    QVERIFY(!ctx.OperationInProgress);
+    // Close has returned having joined the operation's thread and, through
+    // the service, the receive worker; the socket is closed.
+    QVERIFY(!dlg_->OperationThreadJoinable());
+    QVERIFY(!dlg_->RunningOperation());
+    QCOMPARE(OpenSockets(), sockets);
     // The wait was cut short, not run to its end.
     QVERIFY(!Traced("Set IP Address Timeout\n"));
     QCOMPARE(LinesEqualTo(QStringLiteral("Setting Network Configuration for 127.0.0.1")), 1);
+    QCOMPARE(setRequests(), 1);
   }
 
   void exitClosesTheWindow() {

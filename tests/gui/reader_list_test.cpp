@@ -27,13 +27,13 @@
 #include <vector>
 
 #include "base/trace.h"
-#include "gui/logging_command.h"
-#include "gui/list_controls.h"
-#include "gui/qt_front_end.h"
-#include "engine/app_context.h"
-#include "gui/main_window.h"
-#include "gui/reader_export.h"
+#include "engine/reader_service.h"
 #include "gui/data/resource_ids.h"
+#include "gui/list_controls.h"
+#include "gui/logging_command.h"
+#include "gui/main_window.h"
+#include "gui/qt_front_end.h"
+#include "gui/reader_export.h"
 
 using namespace qm;
 
@@ -127,10 +127,12 @@ class ReaderListTest : public QObject {
   ReportListView* Readers() { return Get<ReportListView>(IDC_DEVICE_LIST); }
   QString Text(int id) { return Get<QLineEdit>(id)->text(); }
 
-  // The readers as the logic would have found them: in its table and, row
-  // for row, in the window.
+  // The service's table, filled here as a search would fill it.
+  DeviceTable& Table() { return const_cast<DeviceTable&>(dlg_->service().Table()); }
+
+  // The readers as a search would have found them: in the service's table
+  // and, row for row, in the window.
   void AddReaders(int count = kReaderCount) {
-    AppContext& ctx = dlg_->context();
     for (int i = 0; i < count; ++i) {
       DeviceEntry entry;
       entry.SenderIpText = kReaders[i].ip;
@@ -145,7 +147,7 @@ class ReaderListTest : public QObject {
         entry.ConfigSubnetBits = 16 + i;
         entry.ConfigDhcp = i == 3;
       }
-      const std::optional<int> row = ctx.DeviceList.AppendIfNew(entry);
+      const std::optional<int> row = Table().AppendIfNew(entry);
       QVERIFY(row && *row == i);
       dlg_->frontEnd().ReaderFound(*row, entry);
     }
@@ -177,7 +179,6 @@ class ReaderListTest : public QObject {
     QCOMPARE(Text(IDC_CUR_MAC), QString::fromUtf8(kReaders[sourceRow].mac));
     QVERIFY(Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
     QCOMPARE(dlg_->frontEnd().SelectedReaderRow(), std::optional<int>(sourceRow));
-    QCOMPARE(dlg_->context().SelectedDeviceIndex.load(), sourceRow);
   }
 
   void ExpectNothingShown() {
@@ -267,7 +268,7 @@ class ReaderListTest : public QObject {
     Click(2);
     ExpectShown(2);
     Get<QLineEdit>(IDC_NEW_IP)->setText(QStringLiteral("10.9.9.9"));
-    dlg_->context().DeviceList.Clear();
+    Table().Clear();
     dlg_->frontEnd().ReadersCleared();
     QCOMPARE(Readers()->model()->rowCount(), 0);
     ExpectNothingShown();
@@ -283,8 +284,7 @@ class ReaderListTest : public QObject {
   void keyboardChoosesTheAdapter() {
     Open();
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_ADAPTERS), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(dlg_->context().FindAdaptersTask.ThreadEnded &&
-                                 dlg_->context().FindAdaptersTask.ThreadEnded->load() &&
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg_->RunningOperation() &&
                                  Get<ReportListView>(IDC_ADAPTER_LIST)->model()->rowCount() == 2,
                              20000);
     dlg_->frontEnd().Flush();
@@ -292,18 +292,19 @@ class ReaderListTest : public QObject {
     adapters->setFocus();
     QTest::keyClick(adapters, Qt::Key_Down);
     QVERIFY(adapters->FirstSelectedRow() >= 0);
-    QCOMPARE(dlg_->context().SelectedAdapterIndex.load(), adapters->FirstSelectedRow());
+    QCOMPARE(dlg_->SelectedAdapterIndex(), adapters->FirstSelectedRow());
 
     // "Find Reader Devices" then searches instead of asking for an adapter.
     // No reader answers here, so short waits change nothing it shows.
-    dlg_->context().Timing.firmwareQuerySends = 1;
-    dlg_->context().Timing.firmwareWaitMs = 50;
-    dlg_->context().Timing.extendedVersionWaitMs = 50;
-    dlg_->context().Timing.configurationWaitMs = 50;
+    ExchangeTiming timing = dlg_->service().Timing();
+    timing.firmwareQuerySends = 1;
+    timing.firmwareWaitMs = 50;
+    timing.extendedVersionWaitMs = 50;
+    timing.configurationWaitMs = 50;
+    dlg_->service().SetTiming(timing);
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(dlg_->context().FindDevicesTask.ThreadEnded &&
-                                 dlg_->context().FindDevicesTask.ThreadEnded->load(),
-                             20000);
+    QVERIFY(dlg_->RunningOperation() == Operation::FindDevices);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg_->RunningOperation(), 20000);
     dlg_->frontEnd().Flush();
     for (const Box& box : boxes_) QVERIFY2(box.caption != "No Network Selected", box.text.c_str());
     QVERIFY(boxes_.empty());
@@ -402,7 +403,7 @@ class ReaderListTest : public QObject {
     DeviceEntry late;
     late.SenderIpText = "10.0.0.20";
     late.MacText = "02-51-4D-00-00-14";
-    QCOMPARE(dlg_->context().DeviceList.AppendIfNew(late), std::optional<int>(kReaderCount));
+    QCOMPARE(Table().AppendIfNew(late), std::optional<int>(kReaderCount));
     dlg_->frontEnd().ReaderFound(kReaderCount, late);
     dlg_->frontEnd().Flush();
     QStringList shown = ShownAddresses();
@@ -433,7 +434,6 @@ class ReaderListTest : public QObject {
     Click(1);
     QCOMPARE(Text(IDC_CUR_SUBNET_BITS), QStringLiteral("17"));
 
-    AppContext& ctx = dlg_->context();
     DeviceEntry twin;
     twin.SenderIpText = kReaders[1].ip;
     twin.IdText = "QM";
@@ -441,12 +441,12 @@ class ReaderListTest : public QObject {
     twin.MacText = "02-51-4D-00-00-77";
     twin.MacBytes[5] = 0x77;
     std::vector<int> sharing;
-    const std::optional<int> row = ctx.DeviceList.AppendIfNew(twin, &sharing);
+    const std::optional<int> row = Table().AppendIfNew(twin, &sharing);
     QCOMPARE(row, std::optional<int>(3));
     QCOMPARE(sharing, std::vector<int>{1});
     // As the receive worker tells the window.
-    dlg_->frontEnd().ReaderUpdated(1, *ctx.DeviceList.At(1), ReaderChange::SharedAddress);
-    dlg_->frontEnd().ReaderFound(3, *ctx.DeviceList.At(3));
+    dlg_->frontEnd().ReaderUpdated(1, *Table().At(1), ReaderChange::SharedAddress);
+    dlg_->frontEnd().ReaderFound(3, *Table().At(3));
     dlg_->frontEnd().Flush();
 
     QAbstractItemModel* table = Readers()->Table();
@@ -488,14 +488,8 @@ class ReaderListTest : public QObject {
         }
       });
       answer.start(10);
-      bool said = !c.answer;
-      std::atomic<bool> done{false};
-      std::thread worker([&] {
-        said = dlg_->frontEnd().Confirm("Set it anyway?", "Address In Use");
-        done = true;
-      });
-      QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
-      worker.join();
+      // The box runs its own event loop, where the timer answers it.
+      const bool said = dlg_->frontEnd().Confirm("Set it anyway?", "Address In Use");
       QCOMPARE(said, c.answer);
     }
   }
@@ -526,7 +520,7 @@ class ReaderListTest : public QObject {
     // Rows found while a filter is set go into the table and, if they match, the view.
     DeviceEntry late;
     late.SenderIpText = "10.0.0.7";
-    QCOMPARE(dlg_->context().DeviceList.AppendIfNew(late), std::optional<int>(kReaderCount));
+    QCOMPARE(Table().AppendIfNew(late), std::optional<int>(kReaderCount));
     dlg_->frontEnd().ReaderFound(kReaderCount, late);
     dlg_->frontEnd().Flush();
     QCOMPARE(Readers()->Table()->rowCount(), kReaderCount + 1);
@@ -618,7 +612,7 @@ class ReaderListTest : public QObject {
     odd.ConfigAutoIp = true;
     odd.ConfigBootP = true;
     odd.ExtendedVersionText = "Lesegerät 2";
-    QCOMPARE(dlg_->context().DeviceList.AppendIfNew(odd), std::optional<int>(4));
+    QCOMPARE(Table().AppendIfNew(odd), std::optional<int>(4));
     dlg_->frontEnd().ReaderFound(4, odd);
     dlg_->frontEnd().ReaderUpdated(4, odd, ReaderChange::ExtendedVersion);
     // Sorted and filtered views still export every row, as found.
@@ -698,8 +692,9 @@ class ReaderListTest : public QObject {
 
   void rightClickKeepsTheActivitySelectionAndCtrlCCopiesIt() {
     Open();
-    AppContext& ctx = dlg_->context();
-    for (const char* line : {"first", "second", "third", "fourth"}) PostActivityText(ctx, line);
+    for (const char* line : {"first", "second", "third", "fourth"}) {
+      PostActivityText(dlg_->frontEnd(), line);
+    }
     auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
     QTRY_COMPARE(activity->count(), 4);
     auto rowCenter = [&](int row) {
@@ -737,7 +732,7 @@ class ReaderListTest : public QObject {
     dlg_->action(ID_HELP_MESSAGE_LOGGING)->trigger();
     poll.stop();
     QCOMPARE(filters, QStringList({"Message Log File (*.log)", "All Files (*)"}));
-    QVERIFY(!dlg_->context().Log.enabled());
+    QVERIFY(!dlg_->service().Log().enabled());
   }
 
   // The frame's lines stay out of the current-parameter edits: an edit draws

@@ -19,12 +19,11 @@
 #include <vector>
 
 #include "base/trace.h"
-#include "gui/list_controls.h"
-#include "gui/qt_front_end.h"
-#include "engine/app_context.h"
-#include "gui/main_window.h"
 #include "gui/data/dialog_template.h"
 #include "gui/data/resource_ids.h"
+#include "gui/list_controls.h"
+#include "gui/main_window.h"
+#include "gui/qt_front_end.h"
 
 using namespace qm;
 

@@ -37,14 +37,13 @@
 #include <functional>
 
 #include "gui/about_dialog.h"
-#include "gui/help_dialog.h"
 #include "gui/cheat_sheet_dialog.h"
-#include "gui/list_controls.h"
-#include "gui/qt_front_end.h"
-#include "engine/app_context.h"
-#include "gui/main_window.h"
-#include "simulator.h"
 #include "gui/data/resource_ids.h"
+#include "gui/help_dialog.h"
+#include "gui/list_controls.h"
+#include "gui/main_window.h"
+#include "gui/qt_front_end.h"
+#include "simulator.h"
 
 namespace {
 
@@ -102,9 +101,9 @@ int main(int argc, char** argv) {
     }
   }
   const int readerCount = mode == Mode::Default || mode == Mode::Question ? 3
-                          : mode == Mode::Shared ? 4
-                          : mode == Mode::Late   ? 6
-                                                 : 200;
+                          : mode == Mode::Shared                          ? 4
+                          : mode == Mode::Late                            ? 6
+                                                                          : 200;
 
   qm::sim::Options options;
   options.readers = qm::sim::MakeReaders(readerCount, "127.0.0.2");
@@ -136,11 +135,7 @@ int main(int argc, char** argv) {
   auto* devices = qobject_cast<qm::ReportListView*>(dialog.control(qm::IDC_DEVICE_LIST));
   // The operation has ended and the window shows everything it told.
   auto idle = [&] {
-    qm::AppContext& ctx = dialog.context();
-    for (qm::WorkerTask* task :
-         {&ctx.FindAdaptersTask, &ctx.FindDevicesTask, &ctx.SetConfigurationTask}) {
-      if (task->ThreadRunning()) return false;
-    }
+    if (dialog.RunningOperation()) return false;
     dialog.frontEnd().Flush();
     return true;
   };
