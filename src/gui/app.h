@@ -5,6 +5,10 @@
 
 namespace qm {
 
+// Sends trace lines to the logging category "quillmere.trace" when it is
+// enabled; otherwise none is made.
+void InstallTraceCategory();
+
 class Application final : public QApplication {
   Q_OBJECT
  public:

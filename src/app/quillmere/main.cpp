@@ -16,7 +16,8 @@ bool Set(const char* name) {
 
 int main(int argc, char** argv) {
   // With standard error closed, the display connection would get descriptor
-  // 2 and the first trace line would be written into it.
+  // 2 and the first line for standard error (a Qt warning, or a trace line
+  // once asked for) would be written into it.
   qm::OpenClosedStandardStreams();
   // Standard error may be a pipe that closes before the window does; a
   // write to it must lose its text, never end the program.
