@@ -85,20 +85,4 @@ int WaitFirst(Event& first, Event* cancel, int timeoutMs) {
   }
 }
 
-std::shared_ptr<Event> Event::Named(const std::string& name, bool manualReset) {
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<Event>> events;
-  std::lock_guard lock(mutex);
-  auto& slot = events[name];
-  if (!slot) {
-    auto e = std::make_shared<Event>(manualReset);
-    if (!e->Valid()) {
-      events.erase(name);
-      return nullptr;
-    }
-    slot = std::move(e);
-  }
-  return slot;
-}
-
 }  // namespace qm

@@ -1,6 +1,6 @@
 // Events over eventfd. An auto-reset event is consumed by the wait that sees
-// it; a manual-reset event stays signalled until Reset. Named events are
-// created once per process: opening a name again returns the same event.
+// it; a manual-reset event stays signalled until Reset. Each belongs to its
+// owner: there are no process-wide named events.
 #pragma once
 
 #include <memory>
@@ -25,9 +25,6 @@ class Event {
   // The descriptor to poll for readability; a signalled event is readable.
   int Fd() const { return fd_; }
   bool ManualReset() const { return manualReset_; }
-
-  // Create-or-open by name. Returns null when the event cannot be created.
-  static std::shared_ptr<Event> Named(const std::string& name, bool manualReset = false);
 
  private:
   int fd_ = -1;

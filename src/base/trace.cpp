@@ -24,7 +24,7 @@ constexpr std::size_t kLineBytes = 1023;  // what a 1,024-byte buffer keeps
 std::mutex g_traceMutex;
 std::function<void(std::string_view)> g_traceSink;
 std::atomic<bool> g_hasTraceSink{false};
-std::atomic<bool> g_traceToStandardError{true};
+std::atomic<bool> g_traceToStandardError{false};
 
 // Formats into a buffer one byte larger than the kept length, so a cut that
 // would fall inside a UTF-8 sequence is still noticed by CutUtf8.
@@ -112,6 +112,11 @@ std::string FormatActivityLine(const char* format, va_list args) {
 std::string ActivityLineText(std::string_view text) { return ValidUtf8(CutUtf8(text, kLineBytes)); }
 
 void TraceDebug(const char* format, ...) {
+  // Nobody listens (the usual case): no clock, no formatting.
+  if (!g_hasTraceSink.load(std::memory_order_acquire) &&
+      !g_traceToStandardError.load(std::memory_order_relaxed)) {
+    return;
+  }
   const LocalTime now = LocalTimeNow();
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d: ", now.hour, now.minute, now.second,
@@ -137,10 +142,14 @@ TraceBatch::~TraceBatch() {
   delete gathered;
 }
 
-void SetTraceSinkForTesting(std::function<void(std::string_view)> sink) {
+void SetTraceSink(std::function<void(std::string_view)> sink) {
   std::lock_guard lock(g_traceMutex);
   g_hasTraceSink.store(static_cast<bool>(sink), std::memory_order_release);
   g_traceSink = std::move(sink);
+}
+
+void SetTraceSinkForTesting(std::function<void(std::string_view)> sink) {
+  SetTraceSink(std::move(sink));
 }
 
 void SetTraceToStandardError(bool on) { g_traceToStandardError.store(on); }

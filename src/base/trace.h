@@ -32,12 +32,15 @@ class TraceBatch {
   TraceBatch& operator=(const TraceBatch&) = delete;
 };
 
-// Replaces where trace lines go (tests, benchmarks); an empty function
-// restores standard error. The sink gets the stamp and the message joined.
+// Trace lines are the developer's: they go nowhere unless a sink is set (the
+// window's logging category) or standard error is asked for (the command
+// line's --trace). The sink gets the stamp and the message joined; an empty
+// function removes it.
+void SetTraceSink(std::function<void(std::string_view)> sink);
+// The same, for tests and benchmarks.
 void SetTraceSinkForTesting(std::function<void(std::string_view)> sink);
 
-// Off: lines that would go to standard error are dropped (the command line
-// keeps standard error for its own messages); a sink still gets them.
+// On: lines without a sink go to standard error. Off by default.
 void SetTraceToStandardError(bool on);
 
 // Lines the activity list keeps; the oldest goes when one more arrives.

@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "base/trace.h"
-#include "engine/app_context.h"
 
 namespace qm {
 
@@ -21,24 +19,6 @@ CurrentParameters CurrentParametersOf(const DeviceEntry& entry) {
   shown.gateway = entry.ConfigGatewayText;
   if (entry.ConfigSubnetBits >= 0) shown.subnetBits = std::to_string(entry.ConfigSubnetBits);
   return shown;
-}
-
-void OnClickDeviceList(AppContext& ctx, int row) {
-  if (row < 0) {
-    TraceDebug("Nothing Selected in List\n");
-    ctx.Ui.CurrentParametersShown(std::nullopt);
-    return;
-  }
-  TraceDebug("Row Selected in Reader Device List: %d\n", row);
-  ctx.SelectedDeviceIndex = row;
-  // A copy taken under the table's lock: the receive worker may be filling
-  // entries meanwhile.
-  const std::optional<DeviceEntry> entry = ctx.DeviceList.At(row);
-  if (!entry) {
-    ctx.Ui.CurrentParametersShown(std::nullopt);
-    return;
-  }
-  ctx.Ui.CurrentParametersShown(CurrentParametersOf(*entry));
 }
 
 }  // namespace qm

@@ -6,29 +6,29 @@
 #include <chrono>
 #include <string>
 
-#include "engine/adapter_search.h"
 #include "engine/exchange.h"
+#include "base/text.h"
 #include "base/trace.h"
 #include "engine/message_log.h"
 #include "base/udp_endpoint.h"
 #include "protocol/codec.h"
-#include "engine/app_context.h"
+#include "engine/call_state.h"
 
 namespace qm {
 namespace {
 
 // Sends one broadcast query, logging it first when the message log is on.
-void Broadcast(AppContext& ctx, int fd, Bytes query) {
-  if (ctx.Log.enabled()) {
-    ctx.Log.LogDatagram(LogDirection::Sent, DatagramLogText(query, kBroadcastSuffix));
+void Broadcast(CallState& call, int fd, Bytes query) {
+  if (call.log.enabled()) {
+    call.log.LogDatagram(LogDirection::Sent, DatagramLogText(query, kBroadcastSuffix));
   }
   UdpEndpoint::SendTo(fd, query, kBroadcastAddress, ReaderPort);
 }
 
 // Sends one query to one reader's address, logged like a broadcast.
-void SendToReader(AppContext& ctx, int fd, Bytes query, const std::string& address) {
-  if (ctx.Log.enabled()) {
-    ctx.Log.LogDatagram(LogDirection::Sent, DatagramLogText(query, PeerSuffix(address)));
+void SendToReader(CallState& call, int fd, Bytes query, const std::string& address) {
+  if (call.log.enabled()) {
+    call.log.LogDatagram(LogDirection::Sent, DatagramLogText(query, PeerSuffix(address)));
   }
   UdpEndpoint::SendTo(fd, query, address, ReaderPort);
 }
@@ -45,15 +45,15 @@ bool RepliesQueued(int fd) {
 // nothing, so the wait runs its length, unless a caller that knows how many
 // readers there are has them all. Returns 1 when the front end is closing,
 // 2 when every expected reader is listed, 0 otherwise.
-int WaitAfterFirmwareQuery(AppContext& ctx, int timeoutMs, int expected) {
-  if (expected <= 0) return WaitFirst(*ctx.ReplyEvent, &ctx.Closing, timeoutMs) == 1 ? 1 : 0;
+int WaitAfterFirmwareQuery(CallState& call, int timeoutMs, int expected) {
+  if (expected <= 0) return WaitFirst(call.replies, &call.stopped, timeoutMs) == 1 ? 1 : 0;
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
   for (;;) {
-    if (ctx.DeviceList.Count() >= static_cast<std::size_t>(expected)) return 2;
+    if (call.table.Count() >= static_cast<std::size_t>(expected)) return 2;
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
     if (left <= 0) return 0;
-    const int result = WaitFirst(*ctx.ReplyEvent, &ctx.Closing,
+    const int result = WaitFirst(call.replies, &call.stopped,
                                  static_cast<int>(std::min<long long>(left, kSliceMs)));
     if (result == 1) return 1;
     if (result == 0) return 0;  // a stray configuration reply ends it, as it always has
@@ -75,16 +75,16 @@ constexpr Answers kExtendedVersions{&DeviceTable::ExtendedVersionCount,
 constexpr Answers kConfigurations{&DeviceTable::ConfiguredCount,
                                   &DeviceTable::WithoutConfiguration};
 
-bool QueryEveryReader(AppContext& ctx, int fd, Bytes query, int maxMs, int repeatMs,
+bool QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repeatMs,
                       Answers answers) {
-  const DeviceTable& table = ctx.DeviceList;
+  const DeviceTable& table = call.table;
   auto allAnswered = [&] { return (table.*answers.count)() >= table.Count(); };
   auto unanswered = [&] { return (table.*answers.missing)(); };
   using namespace std::chrono;
   const auto sent = steady_clock::now();
   const auto deadline = sent + milliseconds(maxMs);
   auto nextRepeat = repeatMs > 0 ? sent + milliseconds(repeatMs) : deadline;
-  Broadcast(ctx, fd, query);
+  Broadcast(call, fd, query);
   for (;;) {
     const auto now = steady_clock::now();
     if (now >= deadline) return true;
@@ -96,12 +96,12 @@ bool QueryEveryReader(AppContext& ctx, int fd, Bytes query, int maxMs, int repea
       } else {
         const std::vector<std::string> waiting = unanswered();
         if (waiting.empty()) return true;
-        for (const std::string& address : waiting) SendToReader(ctx, fd, query, address);
+        for (const std::string& address : waiting) SendToReader(call, fd, query, address);
         nextRepeat = now + milliseconds(repeatMs);
       }
     }
     const auto left = duration_cast<milliseconds>(std::min(deadline, nextRepeat) - now).count();
-    const int result = WaitFirst(*ctx.ReplyEvent, &ctx.Closing,
+    const int result = WaitFirst(call.replies, &call.stopped,
                                  static_cast<int>(std::clamp<long long>(left, 1, kSliceMs)));
     if (result == 1) return false;
     if (allAnswered()) return true;
@@ -127,112 +127,80 @@ std::string IncompleteText(const DeviceTable& table) {
   return text;
 }
 
-ExchangeResult DiscoverReaderDevices(AppContext* ctxPointer, std::string* errorText) {
-  if (ctxPointer == nullptr || errorText == nullptr) return -1;
-  AppContext& ctx = *ctxPointer;
+Discovery RunDiscovery(CallState& call, std::string_view adapterAddress) {
+  Discovery result;
+  auto fail = [&result](ServiceError::Kind kind, std::string text) {
+    result.error = ServiceError{kind, std::move(text)};
+    return result;
+  };
 
   // No worker runs here: every exchange joins its own before it returns.
-  ctx.DeviceList.Clear();
-  ctx.Ui.ReadersCleared();
+  call.table.Clear();
+  call.progress.ReadersCleared();
 
-  const std::optional<std::string> local = SelectedAdapterAddress(ctx);
-  if (!local) {
-    *errorText = "Selected network not found";
-    return 1;
+  if (adapterAddress.empty()) return fail(ServiceError::Kind::NoAdapter, "Selected network not found");
+  const std::string local(CutUtf8(adapterAddress, kMaxAdapterAddressBytes));
+
+  if (!call.replies.Valid()) {
+    return fail(ServiceError::Kind::Event, "Could not create receive message event");
   }
+  call.replies.Reset();
 
-  ctx.ReplyEvent = Event::Named("ReceivedEvent");
-  if (!ctx.ReplyEvent) {
-    *errorText = "Could not create receive message event";
-    return 4;
-  }
-  ctx.ReplyEvent->Reset();
-
-  Exchange exchange(ctx);
-  switch (exchange.Open(*local, "FindDevicesWorker")) {
+  Exchange exchange(call);
+  switch (exchange.Open(local)) {
     case Exchange::Opened::Done:
       break;
     case Exchange::Opened::SocketFailed:
-      *errorText = "Create socket failed";
-      return 5;
+      return fail(ServiceError::Kind::Socket, "Create socket failed");
     case Exchange::Opened::BindFailed:
-      *errorText = BindFailedText();
-      return 6;
+      return fail(ServiceError::Kind::PortHeld, BindFailedText());
     case Exchange::Opened::WorkerFailed:
-      *errorText = "Could not create worker thread for finding devices";
-      return 7;
+      return fail(ServiceError::Kind::Thread, "Could not create worker thread for finding devices");
   }
   const int fd = exchange.Fd();
 
-  PostActivity(ctx, "Finding Reader Devices for %s...", local->c_str());
+  PostActivity(call.progress, "Finding Reader Devices for %s...", local.c_str());
 
-  const ExchangeTiming timing = ctx.Timing;
-  bool closing = false;
+  const ExchangeTiming& timing = call.timing;
+  bool closing = call.Stopped();
   for (int n = 0; n < timing.firmwareQuerySends && !closing; ++n) {
-    Broadcast(ctx, fd, BuildFirmwareQuery(n));
-    const int waited = WaitAfterFirmwareQuery(ctx, timing.firmwareWaitMs, timing.expectedReaders);
+    Broadcast(call, fd, BuildFirmwareQuery(n));
+    const int waited = WaitAfterFirmwareQuery(call, timing.firmwareWaitMs, timing.expectedReaders);
     closing = waited == 1;
     if (waited == 2) break;
   }
 
-  std::size_t count = 0;
-  if (!closing) {
-    count = ctx.DeviceList.Count();
-    if (count > 0) {
-      PostActivity(ctx, "Getting Extended Version for devices...");
-      closing = !QueryEveryReader(ctx, fd, BuildExtendedVersionQuery(),
-                                  timing.extendedVersionWaitMs, timing.repeatMs,
-                                  kExtendedVersions);
-      if (!closing) {
-        PostActivity(ctx, "Getting Configuration Version...");
-        closing = !QueryEveryReader(ctx, fd, BuildConfigurationQuery(),
-                                    timing.configurationWaitMs, timing.repeatMs, kConfigurations);
-      }
+  if (!closing && call.table.Count() > 0) {
+    PostActivity(call.progress, "Getting Extended Version for devices...");
+    closing = !QueryEveryReader(call, fd, BuildExtendedVersionQuery(), timing.extendedVersionWaitMs,
+                                timing.repeatMs, kExtendedVersions);
+    if (!closing) {
+      PostActivity(call.progress, "Getting Configuration Version...");
+      closing = !QueryEveryReader(call, fd, BuildConfigurationQuery(), timing.configurationWaitMs,
+                                  timing.repeatMs, kConfigurations);
     }
   }
 
   // The worker's last lines come before the summary.
   exchange.Close();
-  // The window is going away: nobody would read the summary.
-  if (!closing) {
-    count = ctx.DeviceList.Count();
-    PostActivity(ctx, "...Finished. Found %d %s\n", static_cast<int>(count),
-                 count == 1 ? "device" : "devices");
-    if (count == 0) {
-      PostActivity(ctx,
-                   "No reader answered: check that %s is the adapter on the readers' network, "
-                   "that they are on its subnet, and that the firewall lets in UDP port %d",
-                   local->c_str(), static_cast<int>(LocalPort));
-    }
-    if (const std::string incomplete = IncompleteText(ctx.DeviceList); !incomplete.empty()) {
-      PostActivityText(ctx, incomplete);
-    }
+  result.readers = call.table.Entries();
+  result.incomplete = IncompleteText(call.table);
+  // Stopped: nobody waits for the summary.
+  if (closing) {
+    result.stopped = true;
+    return result;
   }
-  return 0;
-}
-
-void OnFindDevices(AppContext& ctx) {
-  if (ctx.SelectedAdapterIndex == -1) {
-    ctx.Ui.ShowMessage("Select a network adapter to use for searching", "No Network Selected",
-                       MessageIcon::Error);
-    return;
+  const std::size_t count = result.readers.size();
+  PostActivity(call.progress, "...Finished. Found %d %s\n", static_cast<int>(count),
+               count == 1 ? "device" : "devices");
+  if (count == 0) {
+    PostActivity(call.progress,
+                 "No reader answered: check that %s is the adapter on the readers' network, "
+                 "that they are on its subnet, and that the firewall lets in UDP port %d",
+                 local.c_str(), static_cast<int>(LocalPort));
   }
-  StartOperation(ctx, ctx.FindDevicesTask);
-}
-
-std::uint32_t FindReaderDevicesRoutine(void* context) {
-  AppContext& ctx = *static_cast<AppContext*>(context);
-  if (!BeginOperation(ctx, ctx.FindDevicesTask)) return 0;
-  PostActivityText(ctx, " ");  // a blank line ahead of each search
-  std::string errorText;
-  const ExchangeResult result = DiscoverReaderDevices(&ctx, &errorText);
-  if (result > 0) {
-    ctx.Ui.ShowMessage(errorText, "Error", MessageIcon::Error);
-  } else if (result < 0) {
-    ctx.Ui.ShowMessage("Fatal Error", "Error", MessageIcon::Error);
-  }
-  FinishOperation(ctx, ctx.FindDevicesTask, Operation::FindDevices);
-  return 0;
+  if (!result.incomplete.empty()) PostActivityText(call.progress, result.incomplete);
+  return result;
 }
 
 }  // namespace qm

@@ -3,12 +3,21 @@
 #include <cstdio>
 #include <system_error>
 
-#include "engine/receive_worker.h"
 #include "base/udp_endpoint.h"
+#include "engine/call_state.h"
+#include "engine/receive_worker.h"
 #include "protocol/codec.h"
-#include "engine/app_context.h"
 
 namespace qm {
+
+namespace {
+
+std::atomic<bool> g_failThreadCreation{false};
+
+}  // namespace
+
+void SetThreadCreationFailsForTesting(bool fails) { g_failThreadCreation = fails; }
+bool ThreadCreationFailsForTesting() { return g_failThreadCreation; }
 
 std::string BindFailedText() {
   char text[256];
@@ -19,7 +28,7 @@ std::string BindFailedText() {
   return text;
 }
 
-Exchange::Opened Exchange::Open(std::string_view localAddress, const std::string& workerName) {
+Exchange::Opened Exchange::Open(std::string_view localAddress) {
   Close();
   // Another program, or a second copy of this one, listening on the port
   // would take the replies meant for us: say so instead of searching blind.
@@ -31,27 +40,19 @@ Exchange::Opened Exchange::Open(std::string_view localAddress, const std::string
     UdpEndpoint::Close(fd);
     return Opened::BindFailed;
   }
-  return Start(fd, workerName);
+  return Start(fd);
 }
 
-Exchange::Opened Exchange::Start(int fd, const std::string& workerName) {
+Exchange::Opened Exchange::Start(int fd) {
   Close();
-  InitTask(ctx_.ReceiveTask, workerName, ReceiveWorker, &ctx_);
   if (ThreadCreationFailsForTesting()) {
     UdpEndpoint::Close(fd);
     return Opened::WorkerFailed;
   }
-  ctx_.ReaderSocket = fd;
   try {
-    AppContext* ctx = &ctx_;
-    worker_ = std::jthread([ctx](std::stop_token stop) {
-      // A stop request through the thread's token reaches the worker's poll
-      // as a signal of its stop event.
-      std::stop_callback onStop(stop, [ctx] { RequestStop(ctx->ReceiveTask); });
-      ReceiveWorker(ctx);
-    });
+    CallState* call = &call_;
+    worker_ = std::jthread([call, fd](std::stop_token stop) { ReceiveWorker(*call, fd, stop); });
   } catch (const std::system_error&) {
-    ctx_.ReaderSocket = -1;
     UdpEndpoint::Close(fd);
     return Opened::WorkerFailed;
   }
@@ -66,7 +67,6 @@ void Exchange::Close() {
   }
   if (fd_ >= 0) {
     // The worker has ended, so the socket is never closed under it.
-    ctx_.ReaderSocket = -1;
     UdpEndpoint::Close(fd_);
     fd_ = -1;
   }

@@ -9,24 +9,23 @@
 
 namespace qm {
 
-class AppContext;
+struct CallState;
 
 class Exchange {
  public:
   enum class Opened { Done, SocketFailed, BindFailed, WorkerFailed };
 
-  explicit Exchange(AppContext& ctx) : ctx_(ctx) {}
+  explicit Exchange(CallState& call) : call_(call) {}
   ~Exchange() { Close(); }
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
 
-  // Opens the socket bound to localAddress and the tool's port, makes it the
-  // reader socket and starts the receive worker under workerName. On failure
-  // nothing stays open.
-  Opened Open(std::string_view localAddress, const std::string& workerName);
+  // Opens the socket bound to localAddress and the tool's port and starts
+  // the receive worker on it. On failure nothing stays open.
+  Opened Open(std::string_view localAddress);
   // The same for a socket already bound, which the exchange then owns and
   // closes (also when the worker cannot start).
-  Opened Start(int boundFd, const std::string& workerName);
+  Opened Start(int boundFd);
   int Fd() const { return fd_; }
 
   // Stops the worker (seen within one poll), waits for it, closes the
@@ -34,12 +33,15 @@ class Exchange {
   void Close();
 
  private:
-  AppContext& ctx_;
+  CallState& call_;
   int fd_ = -1;
   std::jthread worker_;
 };
 
 // The bind failure's message with the tool's port.
 std::string BindFailedText();
+
+// Test seam: makes starting the receive worker fail.
+bool ThreadCreationFailsForTesting();
 
 }  // namespace qm

@@ -58,6 +58,9 @@ struct ServiceError {
   std::string text;
 };
 
+// An adapter address is cut to this many bytes (a 20-byte buffer's worth).
+inline constexpr std::size_t kMaxAdapterAddressBytes = 19;
+
 struct AdapterSearch {
   std::vector<AdapterInfo> adapters;  // in the system's order
   std::optional<ServiceError> error;  // NoAdapters
@@ -138,9 +141,6 @@ class ReaderService {
   const DeviceTable& Table() const { return table_; }
 
  private:
-  struct Call;
-  Discovery DiscoverOn(Call& call, std::string_view adapterAddress);
-
   Progress& progress_;
   AdapterQuery adapters_;
   MessageLog log_;

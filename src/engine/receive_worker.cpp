@@ -16,17 +16,19 @@
 #include <memory>
 #include <string>
 
+#include "base/event.h"
 #include "base/trace.h"
+#include "engine/call_state.h"
+#include "engine/progress.h"
 #include "protocol/codec.h"
 #include "protocol/device_table.h"
-#include "engine/app_context.h"
 
 namespace qm {
 namespace {
 
-void ReportReceiveFailure(AppContext& ctx, int error) {
+void ReportReceiveFailure(CallState& call, int error) {
   TraceDebug("Worker: recvfrom() failed with error %d\n", error);
-  PostActivity(ctx, "Worker: recvfrom() failed with error %d", error);
+  PostActivity(call.progress, "Worker: recvfrom() failed with error %d", error);
 }
 
 // "A and B", "A, B and C".
@@ -39,28 +41,28 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return text;
 }
 
-void AddReaderRow(AppContext& ctx, const DeviceEntry& entry) {
+void AddReaderRow(CallState& call, const DeviceEntry& entry) {
   // This worker is the table's only writer while it runs, so rows reach the
   // front end in the table's order.
   std::vector<int> sharing;
-  const auto row = ctx.DeviceList.AppendIfNew(entry, &sharing);
+  const auto row = call.table.AppendIfNew(entry, &sharing);
   if (!row) return;
   if (sharing.empty()) {
-    ctx.Ui.ReaderFound(*row, entry);
+    call.progress.ReaderFound(*row, entry);
   } else {
     // A duplicate address: every reader at it is marked, and what came from
     // it before is withdrawn, since it may have come from either.
     std::vector<std::string> macs;
     for (const int other : sharing) {
-      if (const auto earlier = ctx.DeviceList.At(other)) {
-        ctx.Ui.ReaderUpdated(other, *earlier, ReaderChange::SharedAddress);
+      if (const auto earlier = call.table.At(other)) {
+        call.progress.ReaderUpdated(other, *earlier, ReaderChange::SharedAddress);
         macs.push_back(earlier->MacText);
       }
     }
     macs.push_back(entry.MacText);
-    const auto added = ctx.DeviceList.At(*row);
-    ctx.Ui.ReaderFound(*row, added ? *added : entry);
-    PostActivity(ctx,
+    const auto added = call.table.At(*row);
+    call.progress.ReaderFound(*row, added ? *added : entry);
+    PostActivity(call.progress,
                  "Readers %s share address %s: their extended versions and configurations "
                  "cannot be told apart and are not shown",
                  JoinNames(macs).c_str(), entry.SenderIpText.c_str());
@@ -68,7 +70,7 @@ void AddReaderRow(AppContext& ctx, const DeviceEntry& entry) {
 }
 
 // One datagram of n bytes (n may be 0) from source.
-void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) {
+void HandleDatagram(CallState& call, Bytes datagram, const sockaddr_in& source) {
   char address[100] = {};
   if (inet_ntop(AF_INET, &source.sin_addr, address, sizeof address) == nullptr) address[0] = '\0';
   const std::string sender = address;
@@ -78,16 +80,16 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
     // Too short to have a type: reported raw, never logged.
     const std::string hex = HexText(datagram);
     TraceDebug("Worker: Received Message: %s\n", hex.c_str());
-    PostActivity(ctx, "Worker: Received Msg:%s", hex.c_str());
+    PostActivity(call.progress, "Worker: Received Msg:%s", hex.c_str());
     return;
   }
 
-  if (ctx.Log.enabled()) {
-    ctx.Log.LogDatagram(LogDirection::Received, DatagramLogText(datagram, PeerSuffix(sender)));
+  if (call.log.enabled()) {
+    call.log.LogDatagram(LogDirection::Received, DatagramLogText(datagram, PeerSuffix(sender)));
   }
 
   const bool listed = MessageTypeOf(datagram) == FirmwareResponse &&
-                      ctx.DeviceList.Contains(sender, FirmwareMac(datagram));
+                      call.table.Contains(sender, FirmwareMac(datagram));
   const DatagramKind kind = ClassifyDatagram(datagram, listed);
   if (kind == DatagramKind::IgnoredFirmware) return;
   const std::string hex = HexText(datagram);
@@ -101,8 +103,8 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
     case DatagramKind::NewReader: {
       const DeviceEntry entry = DecodeFirmwareResponse(datagram, sender);
       TraceDebug("Worker: Received 0xF7 Response: Len:%d From:%s Data:%s\n", n, from, data);
-      PostActivity(ctx, "Received Firmware Response from %s", from);
-      AddReaderRow(ctx, entry);
+      PostActivity(call.progress, "Received Firmware Response from %s", from);
+      AddReaderRow(call, entry);
       break;
     }
     case DatagramKind::ExtendedVersionQueryEcho:
@@ -113,12 +115,12 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
       // once; its datagrams are still traced and logged.
       bool repeated = false;
       if (datagram.size() == kExtendedVersionResponseLength) {
-        if (const auto updated = ctx.DeviceList.ApplyExtendedVersion(sender, datagram, &repeated)) {
-          ctx.Ui.ReaderUpdated(updated->first, updated->second, ReaderChange::ExtendedVersion);
+        if (const auto updated = call.table.ApplyExtendedVersion(sender, datagram, &repeated)) {
+          call.progress.ReaderUpdated(updated->first, updated->second, ReaderChange::ExtendedVersion);
         }
       }
       TraceDebug("Worker: Received 0xF5: Len:%d From:%s Data:%s\n", n, from, data);
-      if (!repeated) PostActivity(ctx, "Received Extended Version Response from %s", from);
+      if (!repeated) PostActivity(call.progress, "Received Extended Version Response from %s", from);
       break;
     }
     case DatagramKind::ConfigurationQueryEcho:
@@ -126,27 +128,27 @@ void HandleDatagram(AppContext& ctx, Bytes datagram, const sockaddr_in& source) 
       break;
     case DatagramKind::Configuration: {
       bool repeated = false;
-      if (const auto updated = ctx.DeviceList.ApplyConfiguration(sender, datagram, &repeated)) {
-        ctx.Ui.ReaderUpdated(updated->first, updated->second, ReaderChange::Configuration);
+      if (const auto updated = call.table.ApplyConfiguration(sender, datagram, &repeated)) {
+        call.progress.ReaderUpdated(updated->first, updated->second, ReaderChange::Configuration);
       }
       TraceDebug("Worker: Received 0xF9 Command: Len:%d From:%s Data:%s\n", n, from, data);
-      if (!repeated) PostActivity(ctx, "Received Configuration Response from %s", from);
-      if (ctx.ReplyEvent) ctx.ReplyEvent->Signal();
+      if (!repeated) PostActivity(call.progress, "Received Configuration Response from %s", from);
+      call.replies.Signal();
       break;
     }
     case DatagramKind::IpSetupEcho:
       TraceDebug("Worker: Received 0xFC Command: Len:%d From:%s Data:%s\n", n, from, data);
-      PostActivity(ctx, "Worker: Received 0xFC Command: Len:%d from: %s", n, from);
+      PostActivity(call.progress, "Worker: Received 0xFC Command: Len:%d from: %s", n, from);
       break;
     case DatagramKind::SetConfigurationReply:
       TraceDebug("Worker: Received 0xFB Response: Len:%d From:%s Data:%s\n", n, from, data);
-      PostActivity(ctx, "Received Set Network Configuration Response from %s", from);
-      if (ctx.ReplyEvent) ctx.ReplyEvent->Signal();
+      PostActivity(call.progress, "Received Set Network Configuration Response from %s", from);
+      call.replies.Signal();
       break;
     case DatagramKind::Raw:  // cannot happen at 4 bytes or more; reported like any other
     case DatagramKind::Other:
       TraceDebug("Worker: Random Received Message: %s\n", data);
-      PostActivity(ctx, "Worker: Received Msg:%s", data);
+      PostActivity(call.progress, "Worker: Received Msg:%s", data);
       break;
     case DatagramKind::IgnoredFirmware:
       break;
@@ -158,7 +160,7 @@ constexpr long kBatch = 64;
 // Receives and handles datagrams without blocking until the queue is empty,
 // a receive fails, or limit datagrams were taken. Up to a batch is taken with
 // one recvmmsg call, and the batch's trace lines go out in one write.
-void Drain(AppContext& ctx, int fd, long limit) {
+void Drain(CallState& call, int fd, long limit) {
   if (fd < 0) return;
   TraceBatch traces;
   struct Slot {
@@ -188,16 +190,16 @@ void Drain(AppContext& ctx, int fd, long limit) {
       const int error = errno;
       if (error == EAGAIN || error == EWOULDBLOCK) return;
       if (error == EINTR) continue;
-      ReportReceiveFailure(ctx, error);
+      ReportReceiveFailure(call, error);
       return;
     }
     if (received == 0) return;
     for (int i = 0; i < received; ++i) {
       const std::size_t n = messages[i].msg_len;
       if ((messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0 || n > kReceiveBufferSize) {
-        ReportReceiveFailure(ctx, EMSGSIZE);
+        ReportReceiveFailure(call, EMSGSIZE);
       } else {
-        HandleDatagram(ctx, Bytes(slots[i].buffer, n), slots[i].source);
+        HandleDatagram(call, Bytes(slots[i].buffer, n), slots[i].source);
       }
     }
     taken += received;
@@ -212,49 +214,35 @@ constexpr long kStopDrain = 4 * kBatch;
 
 }  // namespace
 
-std::uint32_t ReceiveWorker(void* context) {
-  auto& ctx = *static_cast<AppContext*>(context);
-  WorkerTask& task = ctx.ReceiveTask;
-  task.Running = true;
+void ReceiveWorker(CallState& call, int fd, std::stop_token stop) {
   TraceDebug("Worker: Running\n");
-
-  const std::shared_ptr<Event> stop = task.StopEvent;
-  int waitResult = 0;
-  int deadFd = -1;  // a descriptor poll called invalid; waited on no more
+  // The stop request reaches the poll below as a readable event.
+  Event stopEvent;
+  std::stop_callback onStop(stop, [&stopEvent] { stopEvent.Signal(); });
+  if (!stopEvent.Valid()) {
+    TraceDebug("Worker: Thread says bye, %d\n", -1);
+    return;
+  }
+  bool socketDead = false;  // poll called the descriptor invalid; waited on no more
   for (;;) {
-    if (!task.Running) {
-      TraceDebug("Thread: stopped\n");
-      return 0;
-    }
-    if (!stop) break;
-
-    int fd = ctx.ReaderSocket.load();
-    if (fd == deadFd) fd = -1;
     // Sleep until a datagram or the stop request arrives: no polling loop.
-    pollfd fds[2] = {{stop->Fd(), POLLIN, 0}, {fd, POLLIN, 0}};
+    pollfd fds[2] = {{stopEvent.Fd(), POLLIN, 0}, {socketDead ? -1 : fd, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
       if (errno != EINTR) ::usleep(1000);  // out of memory: try again shortly
       continue;
     }
     if ((fds[1].revents & POLLNVAL) != 0) {
-      deadFd = fd;
-      fd = -1;
+      socketDead = true;
     } else if (fds[1].revents != 0) {
       // A batch at a time, so a stop is still seen while datagrams keep coming.
-      Drain(ctx, fd, kBatch);
+      Drain(call, fd, kBatch);
     }
-    if ((fds[0].revents & POLLIN) != 0) {
-      const WaitResult result = stop->Wait(0);
-      if (result != WaitResult::Timeout) {
-        Drain(ctx, fd, kStopDrain);
-        waitResult = result == WaitResult::Signaled ? 0 : -1;
-        break;
-      }
+    if ((fds[0].revents & POLLIN) != 0 || stop.stop_requested()) {
+      if (!socketDead) Drain(call, fd, kStopDrain);
+      break;
     }
   }
-  TraceDebug("Worker: Thread says bye, %d\n", waitResult);
-  task.Running = false;
-  return 0;
+  TraceDebug("Worker: Thread says bye, %d\n", 0);
 }
 
 }  // namespace qm

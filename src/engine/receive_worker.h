@@ -2,12 +2,13 @@
 // during an exchange, logs it, decodes it by its type byte and reports it.
 #pragma once
 
-#include <cstdint>
+#include <stop_token>
 
 namespace qm {
 
-// Runs until the receive task's stop event is signalled; context is the
-// AppContext. Started by an Exchange.
-std::uint32_t ReceiveWorker(void* context);
+struct CallState;
+
+// Runs until stop is requested; the exchange that started it owns fd.
+void ReceiveWorker(CallState& call, int fd, std::stop_token stop);
 
 }  // namespace qm

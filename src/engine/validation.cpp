@@ -2,11 +2,8 @@
 
 #include <utility>
 
-#include "engine/adapter_search.h"
-#include "base/trace.h"
 #include "engine/parsers.h"
 #include "base/text.h"
-#include "engine/app_context.h"
 
 namespace qm {
 namespace {
@@ -114,45 +111,6 @@ int ValidateNewNetworkParameters(const ValidationInputs& in, NewNetworkParameter
   if (!in.adapterAddressAgain) return 10;
   out.LocalAddressText = LocalAddressFrom(*in.adapterAddressAgain);
   return 0;
-}
-
-std::optional<NewNetworkParameters> ReadNewNetworkParameters(AppContext& ctx) {
-  // Read in the order of the checks, so that nothing past the first failing
-  // one is asked of the window.
-  ValidationInputs in;
-  in.adapterAddress = SelectedAdapterAddress(ctx);
-  if (in.adapterAddress) {
-    const std::optional<int> selected = ctx.Ui.SelectedReaderRow();
-    if (selected && *selected >= 0) {
-      const int row = *selected;
-      in.selectedRow = row;
-      TraceDebug("Row Selected in Reader Device List: %d\n", row);
-      ctx.SelectedDeviceIndex = row;
-      in.device = ctx.DeviceList.At(row);
-      if (in.device) {
-        const NewParameterFields fields = ctx.Ui.NewParameters();
-        in.autoIp = fields.autoIp;
-        in.dhcp = fields.dhcp;
-        in.bootP = fields.bootP;
-        in.clearGateway = fields.clearGateway;
-        in.ip = fields.ip;
-        in.gateway = fields.gateway;
-        in.subnetBits = fields.subnetBits;
-        in.adapterAddressAgain = SelectedAdapterAddress(ctx);
-      }
-    }
-  }
-
-  NewNetworkParameters params;
-  const int failure = ValidateNewNetworkParameters(in, params);
-  if (failure != 0) {
-    const ValidationMessage message = ValidationFailureMessage(failure);
-    ctx.Ui.ShowMessage(message.text, message.caption, MessageIcon::Error);
-    FinishOperation(ctx, ctx.SetConfigurationTask, Operation::SetConfiguration);
-    return std::nullopt;
-  }
-  PostActivity(ctx, "Setting Network Configuration for %s", params.LocalAddressText.c_str());
-  return params;
 }
 
 }  // namespace qm

@@ -22,8 +22,6 @@ struct NewParameterFields {
   bool clearGateway = false;
 };
 
-class AppContext;
-
 struct NewNetworkParameters {
   Octets AddressBytes{};
   Octets GatewayBytes{};
@@ -56,10 +54,5 @@ ValidationMessage ValidationFailureMessage(int failure);
 
 // 0 with the record filled, or the number (1-10) of the first failed check.
 int ValidateNewNetworkParameters(const ValidationInputs& in, NewNetworkParameters& out);
-
-// Reads the selections and the new-parameter fields from the front end,
-// validates them, and on failure shows the message box. On success
-// posts "Setting Network Configuration for %s" and returns the record.
-std::optional<NewNetworkParameters> ReadNewNetworkParameters(AppContext& ctx);
 
 }  // namespace qm

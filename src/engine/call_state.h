@@ -1,0 +1,46 @@
+// One service call's view of the service: the table it fills, the log, the
+// front end's progress, the waits, and the events its exchanges wait on.
+// Private to the engine.
+#pragma once
+
+#include <stop_token>
+
+#include "base/event.h"
+#include "engine/message_log.h"
+#include "engine/progress.h"
+#include "engine/reader_service.h"
+#include "protocol/device_table.h"
+
+namespace qm {
+
+struct CallState {
+  CallState(DeviceTable& t, MessageLog& l, Progress& p, const ExchangeTiming& timing_,
+            std::stop_token stop_)
+      : table(t), log(l), progress(p), timing(timing_), stop(std::move(stop_)),
+        onStop(stop, Signal{this}) {}
+  CallState(const CallState&) = delete;
+  CallState& operator=(const CallState&) = delete;
+
+  DeviceTable& table;
+  MessageLog& log;
+  Progress& progress;
+  const ExchangeTiming timing;
+  // Signalled by the receive worker when a configuration or set reply came.
+  Event replies;
+  // Signalled (and left so) once the call is asked to stop: every wait of
+  // the call also waits on it.
+  Event stopped{true};
+  std::stop_token stop;
+
+  bool Stopped() const { return stop.stop_requested(); }
+
+ private:
+  struct Signal {
+    CallState* self;
+    void operator()() const { self->stopped.Signal(); }
+  };
+  // Declared last: it may fire at once, once everything above exists.
+  std::stop_callback<Signal> onStop;
+};
+
+}  // namespace qm

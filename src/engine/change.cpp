@@ -1,0 +1,238 @@
+// "Set Network Configuration": sends validated requests to readers, waits for
+// their answers, lists the readers again and checks each change; and the
+// checks and questions a front end puts before a change goes out.
+#include "engine/change.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/trace.h"
+#include "base/udp_endpoint.h"
+#include "engine/address_checks.h"
+#include "engine/call_state.h"
+#include "engine/discovery.h"
+#include "engine/exchange.h"
+#include "engine/message_log.h"
+#include "protocol/codec.h"
+
+namespace qm {
+namespace {
+
+bool Unicast(const ChangeRequest& request) { return request.GatewayGiven || request.SubnetGiven; }
+
+// "00-1A-2B-3C-4D-5E (10.0.0.5)"
+std::string ReaderName(const DeviceEntry& reader) {
+  return reader.MacText + " (" + reader.SenderIpText + ")";
+}
+
+// The reason as a sentence of its own.
+std::string Sentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+  return text + ".";
+}
+
+// Sends one request, logging it first when the message log is on.
+void SendRequest(CallState& call, int fd, const ChangeRequest& request) {
+  // The unicast form carries gateway and subnet bits; the broadcast form
+  // finds the reader by its MAC when its address may be unreachable.
+  const bool unicast = Unicast(request);
+  const std::string destination =
+      unicast ? request.TargetDevice.SenderIpText : std::string(kBroadcastAddress);
+  std::vector<std::uint8_t> bytes;
+  if (unicast) {
+    const auto built = BuildSetConfigurationRequest(request.AddressBytes, request.SubnetBits,
+                                                    request.GatewayBytes);
+    bytes.assign(built.begin(), built.end());
+  } else {
+    const auto& mac = request.TargetDevice.MacBytes;
+    const auto built = BuildIpSetupRequest(request.AddressBytes, mac[4], mac[5]);
+    bytes.assign(built.begin(), built.end());
+  }
+  if (call.log.enabled()) {
+    const std::string suffix = unicast ? PeerSuffix(destination) : std::string(kBroadcastSuffix);
+    call.log.LogDatagram(LogDirection::Sent, DatagramLogText(bytes, suffix));
+  }
+  UdpEndpoint::SendTo(fd, bytes, destination, ReaderPort);
+}
+
+// What the search after the change shows of one request's reader.
+void CheckAgainst(CallState& call, const ChangeRequest& request,
+                  const std::vector<DeviceEntry>& readers, ChangeOutcome& outcome) {
+  const DeviceEntry& target = request.TargetDevice;
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    if (readers[i].MacText == target.MacText) {
+      outcome.row = static_cast<int>(i);
+      outcome.now = readers[i];
+      break;
+    }
+  }
+  const ChangeCheck check = CheckChange(request, outcome.now);
+  outcome.detail = check.detail;
+  outcome.shared = check.shared;
+  if (!outcome.now) {
+    outcome.status = ChangeOutcome::Status::NotAnswering;
+  } else if (!check.changed) {
+    outcome.status = ChangeOutcome::Status::NotTaken;
+  } else {
+    outcome.status = ChangeOutcome::Status::Taken;
+    std::string line = "Reader " + target.MacText + " took the new configuration: " + check.detail;
+    if (outcome.now->SenderIpText != target.SenderIpText && !check.shared) {
+      line += "; it answers from " + outcome.now->SenderIpText;
+    }
+    PostActivityText(call.progress, line);
+  }
+}
+
+}  // namespace
+
+ChangeCheck CheckChange(const ChangeRequest& request, const std::optional<DeviceEntry>& now) {
+  if (!now) return {false, "it did not answer the discovery after the change"};
+  // Asked for an address another reader uses, and answering from it: taken.
+  if (now->SharedAddress && !request.Automatic &&
+      now->SenderIpText == DottedQuad(request.AddressBytes)) {
+    return {true,
+            "address " + now->SenderIpText +
+                ", now shared with another reader (its configuration cannot be read while two "
+                "readers answer from one address)",
+            true};
+  }
+  if (now->SharedAddress) {
+    return {false, "it now shares address " + now->SenderIpText +
+                       " with another reader, so its configuration cannot be told apart"};
+  }
+  if (!HasConfiguration(*now)) {
+    return {false, "it did not send its configuration after the change"};
+  }
+  bool same = now->ConfigIpBytes == request.AddressBytes;
+  // Only the unicast form carries subnet bits and gateway.
+  if (Unicast(request)) {
+    same = same && now->ConfigSubnetBits == request.SubnetBits &&
+           now->ConfigGatewayBytes == request.GatewayBytes;
+  }
+  const std::string reported = ConfigurationText(*now);
+  return {same, same ? reported : "it reports " + reported};
+}
+
+std::optional<std::string> ChangeRefusal(const ChangeRequest& request) {
+  const DeviceEntry& target = request.TargetDevice;
+  if (!target.SharedAddress || !Unicast(request)) return std::nullopt;
+  return "Reader " + ReaderName(target) +
+         " shares its address with another reader, so "
+         "a request sent to that address could change either of them. Give it a new "
+         "IP Address alone first: that is sent by its MAC address.";
+}
+
+std::optional<ChangeQuestion> ChangeQuestionFor(const ChangeRequest& request,
+                                                std::span<const DeviceEntry> readers) {
+  const DeviceEntry& target = request.TargetDevice;
+  const std::vector<AddressQuestion> questions =
+      QuestionReaddressing(ReaddressRequestOf(request), target, readers);
+  if (questions.empty()) return std::nullopt;
+  const std::string address = DottedQuad(request.AddressBytes);
+  ChangeQuestion asked;
+  if (questions.size() == 1 && questions[0].problem == AddressProblem::InUseByReader) {
+    const DeviceEntry& other = *questions[0].other;
+    asked.text = "Reader " + ReaderName(other) + " already uses address " + address +
+                 ". Two readers with one address cannot be told "
+                 "apart.\n\nSet reader " +
+                 ReaderName(target) + " to " + address + " anyway?";
+    asked.caption = "Address In Use";
+    asked.cancelledLine = "Set Network Configuration cancelled: " + address +
+                          " is in use by reader " + ReaderName(other);
+    return asked;
+  }
+  std::string text = questions.size() == 1
+                         ? "There is a problem with the new configuration of reader "
+                         : "There are problems with the new configuration of reader ";
+  text += ReaderName(target) + ":\n";
+  for (const AddressQuestion& q : questions) text += "\n" + Sentence(q.text);
+  const bool strands = std::any_of(questions.begin(), questions.end(), [](const auto& q) {
+    return q.problem == AddressProblem::NoHostAddress ||
+           q.problem == AddressProblem::NetworkAddress ||
+           q.problem == AddressProblem::SubnetBroadcast;
+  });
+  if (strands) {
+    text += "\n\nA reader given an address that no host can have no longer answers a "
+            "search, and only a reset at the reader brings it back.";
+  }
+  text += "\n\nSet reader " + ReaderName(target) + " to " + request.Summary + " anyway?";
+  asked.text = std::move(text);
+  asked.caption = "Check The New Configuration";
+  asked.cancelledLine = "Set Network Configuration cancelled: " + Sentence(questions[0].text);
+  return asked;
+}
+
+std::string NotTakenText(const ChangeRequest& request, const ChangeOutcome& outcome) {
+  std::string text = "Reader " + ReaderName(request.TargetDevice) +
+                     " did not take the change: " + outcome.detail + ".";
+  if (!outcome.now) text += " It may still be restarting: search again in a few seconds.";
+  return text;
+}
+
+ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests) {
+  ChangeResult result;
+  result.outcomes.resize(requests.size());
+  if (requests.empty()) return result;
+  auto fail = [&result](ServiceError::Kind kind, std::string text) {
+    result.error = ServiceError{kind, std::move(text)};
+    return result;
+  };
+  if (!call.replies.Valid()) return fail(ServiceError::Kind::Event, "Could not create stop event");
+  call.replies.Reset();
+  const std::string local = requests.front().LocalAddressText;
+
+  {
+    Exchange exchange(call);
+    switch (exchange.Open(local)) {
+      case Exchange::Opened::Done:
+        break;
+      case Exchange::Opened::SocketFailed:
+        return fail(ServiceError::Kind::Socket, "Create socket failed");
+      case Exchange::Opened::BindFailed:
+        return fail(ServiceError::Kind::PortHeld, BindFailedText());
+      case Exchange::Opened::WorkerFailed:
+        return fail(ServiceError::Kind::Thread, "Could not create worker thread");
+    }
+    for (std::size_t i = 0; i < requests.size() && !call.Stopped(); ++i) {
+      const ChangeRequest& request = requests[i];
+      ChangeOutcome& outcome = result.outcomes[i];
+      SendRequest(call, exchange.Fd(), request);
+      outcome.status = ChangeOutcome::Status::Sent;
+      ++result.sent;
+      // Names the reader too: the local address alone does not say which one.
+      PostActivity(call.progress, "Setting Network Configuration to %s on reader %s (%s)",
+                   request.Summary.c_str(), request.TargetDevice.SenderIpText.c_str(),
+                   request.TargetDevice.MacText.c_str());
+      const int waited = WaitFirst(call.replies, &call.stopped, call.timing.setReplyWaitMs);
+      if (waited == 1) break;
+      outcome.answered = waited == 0;
+      if (!outcome.answered) {
+        TraceDebug("Set IP Address Timeout\n");
+        PostActivity(call.progress, "Set Network Configuration Timeout.");
+      }
+    }
+  }  // the worker stops and the socket closes here
+
+  if (call.Stopped()) {
+    result.stopped = true;
+    return result;
+  }
+  // Show the readers as they are now, and what each request left.
+  Discovery after = RunDiscovery(call, local);
+  if (after.error) {
+    result.error = std::move(after.error);
+    return result;
+  }
+  if (after.stopped) {
+    result.stopped = true;
+    return result;
+  }
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    CheckAgainst(call, requests[i], after.readers, result.outcomes[i]);
+  }
+  return result;
+}
+
+}  // namespace qm
