@@ -38,6 +38,15 @@ void Session::WatchInterrupt(std::stop_token stop) {
   }
 }
 
+bool Session::Interrupted() {
+  if (stop_.stop_requested()) return true;
+  pollfd fd{terminal.interruptFd, POLLIN, 0};
+  if (terminal.interruptFd >= 0 && ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0) {
+    stop_.request_stop();
+  }
+  return stop_.stop_requested();
+}
+
 void Session::ReportInterrupted(const std::string& text) {
   console.Error(text);
   interruptReported_ = true;

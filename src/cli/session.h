@@ -48,7 +48,9 @@ class Session {
   // checks them with one search. An error is printed here.
   ChangeResult ChangeReaders(std::span<const ChangeRequest> requests);
 
-  bool Interrupted() const { return stop_.stop_requested(); }
+  // Also looks at the interrupt itself: a question on the terminal ends the
+  // moment the signal arrives, before the watcher's next look.
+  bool Interrupted();
   // Says what an interruption left behind, in place of the plain "interrupted".
   void ReportInterrupted(const std::string& text);
   bool InterruptReported() const { return interruptReported_; }

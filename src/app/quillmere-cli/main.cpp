@@ -7,7 +7,6 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "base/trace.h"
 #include "base/std_streams.h"
 
 namespace {
@@ -30,8 +29,6 @@ int main(int argc, char** argv) {
   qm::OpenClosedStandardStreams();
   // A closed pipe on either output loses text; it never ends the program.
   ::signal(SIGPIPE, SIG_IGN);
-  // Standard error carries this program's messages; the developer's trace only with --trace.
-  qm::SetTraceToStandardError(false);
 
   g_interrupt = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (g_interrupt >= 0) {
