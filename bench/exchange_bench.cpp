@@ -23,13 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/discovery.h"
-#include "engine/exchange.h"
 #include "base/trace.h"
 #include "base/udp_endpoint.h"
+#include "engine/call_state.h"
+#include "engine/exchange.h"
+#include "engine/reader_service.h"
 #include "protocol/codec.h"
-#include "engine/app_context.h"
 #include "simulator.h"
 
 namespace {
@@ -59,35 +58,19 @@ double CpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// A front end that only counts: the logic alone is measured here; the window
+// Progress that only counts: the service alone is measured here; the window
 // has a benchmark of its own.
-class CountingFrontEnd final : public qm::FrontEnd {
+class CountingProgress final : public qm::Progress {
  public:
-  void OperationControlsEnabled(bool) override {}
-  void Busy() override {}
-  void Idle(qm::Operation, qm::FocusMode) override {}
-  void AdaptersCleared() override {}
-  void AdapterListed(const qm::AdapterInfo&) override {}
+  void ActivityLine(std::string) override { ++lines; }
   void ReadersCleared() override {}
   void ReaderFound(int, const qm::DeviceEntry&) override { ++readers; }
   void ReaderUpdated(int, const qm::DeviceEntry&, qm::ReaderChange) override { ++updates; }
-  void CurrentParametersShown(const std::optional<qm::CurrentParameters>&) override {}
-  void ActivityLine(std::string) override { ++lines; }
-  void ShowMessage(std::string_view, std::string_view, qm::MessageIcon) override {}
-  bool Confirm(std::string_view, std::string_view) override { return false; }
-  void SetChecked(const qm::SetOutcome&) override {}
-  std::optional<int> SelectedReaderRow() override { return std::nullopt; }
-  qm::NewParameterFields NewParameters() override { return {}; }
   std::atomic<long> readers{0}, updates{0}, lines{0};
 };
 
 qm::AdapterQuery NoAdapters() {
   return [] { return std::optional<std::vector<qm::AdapterInfo>>{}; };
-}
-
-void UseLoopback(qm::AppContext& ctx) {
-  ctx.AdapterList = {"127.0.0.1"};
-  ctx.SelectedAdapterIndex = 0;
 }
 
 void ReadersFound(int count) {
@@ -98,18 +81,17 @@ void ReadersFound(int count) {
     std::printf("simulator failed to start: %s\n", std::strerror(err));
     std::exit(1);
   }
-  CountingFrontEnd frontEnd;
-  qm::Engine ctx(frontEnd, NoAdapters());
-  UseLoopback(ctx);
+  CountingProgress progress;
+  qm::ReaderService service(progress, NoAdapters());
   long dropsBefore = UdpCounter("RcvbufErrors");
   auto start = Clock::now();
-  std::string error;
-  int result = qm::DiscoverReaderDevices(&ctx, &error);
+  const qm::Discovery discovery = service.Discover("127.0.0.1");
+  const int result = discovery.error ? 1 : 0;
   double wall = Seconds(Clock::now() - start);
   long drops = UdpCounter("RcvbufErrors") - dropsBefore;
-  std::size_t found = ctx.DeviceList.Count();
-  const std::size_t extended = ctx.DeviceList.ExtendedVersionCount();
-  const std::size_t configured = ctx.DeviceList.ConfiguredCount();
+  std::size_t found = service.Table().Count();
+  const std::size_t extended = service.Table().ExtendedVersionCount();
+  const std::size_t configured = service.Table().ConfiguredCount();
   std::printf("| %5d | %5zu | %5zu | %5zu | %7ld | %5.2f s | %d |\n", count, found, extended,
               configured, drops, wall, result);
 }
@@ -175,18 +157,18 @@ double BareLoopRate() {
 }
 
 double WorkerRate() {
-  CountingFrontEnd frontEnd;
-  qm::Engine ctx(frontEnd, NoAdapters());
-  ctx.ReplyEvent = qm::Event::Named("ReceivedEvent");
+  CountingProgress progress;
+  qm::DeviceTable table;
+  qm::MessageLog log;
   Clock::duration busy{};
   long handled = 0;
   for (int round = 0; round < kRounds; ++round) {
-    ctx.ReplyEvent->Reset();
-    qm::Exchange exchange(ctx);
+    qm::CallState call(table, log, progress, qm::ExchangeTiming{}, std::stop_token{});
+    qm::Exchange exchange(call);
     const int fd = BoundReceiver();
     Prefill(kBurst);
     auto start = Clock::now();
-    exchange.Start(fd, "BenchWorker");
+    exchange.Start(fd);
     // Every ConfigurationResponse the worker handles signals the reply event
     // once; the eventfd counter adds the signals up. It is read every 100 us
     // rather than waited on, so that this thread is not woken per datagram.
@@ -195,7 +177,7 @@ double WorkerRate() {
     while (seen < static_cast<std::uint64_t>(kBurst) && Clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::microseconds(100));
       std::uint64_t value = 0;
-      if (::read(ctx.ReplyEvent->Fd(), &value, sizeof value) > 0) seen += value;
+      if (::read(call.replies.Fd(), &value, sizeof value) > 0) seen += value;
     }
     busy += Clock::now() - start;
     handled += static_cast<long>(seen);
@@ -204,13 +186,11 @@ double WorkerRate() {
 }
 
 void IdleDiscovery() {
-  CountingFrontEnd frontEnd;
-  qm::Engine ctx(frontEnd, NoAdapters());
-  UseLoopback(ctx);
+  CountingProgress progress;
+  qm::ReaderService service(progress, NoAdapters());
   double cpu = CpuSeconds();
   auto start = Clock::now();
-  std::string error;
-  qm::DiscoverReaderDevices(&ctx, &error);
+  service.Discover("127.0.0.1");
   double wall = Seconds(Clock::now() - start);
   std::printf("idle discovery: %.1f ms CPU over %.2f s wall (target: under 50 ms)\n",
               (CpuSeconds() - cpu) * 1000, wall);

@@ -71,30 +71,17 @@ constexpr const char* kBindText =
 
 class DiscoveryTest : public ExchangeTest {
  protected:
-  void ExpectIdleAndFocused(Operation focused) {
-    const auto state = fe.Snapshot();
-    EXPECT_TRUE(state.operationControlsEnabled);
-    EXPECT_EQ(state.waitCursorDepth, 0);
-    EXPECT_EQ(state.focus, focused);
-    EXPECT_EQ(state.focusMode, FocusMode::DefaultButton);
-    EXPECT_FALSE(ctx->OperationInProgress);
-    EXPECT_EQ(ctx->ReaderSocket, -1);
+  // Waits until the search has opened its socket (its first line is out).
+  void AwaitSocket(std::string_view adapter = "127.0.0.1") {
+    const std::string line = "Finding Reader Devices for " + std::string(adapter) + "...";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Has(Activity(), line)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the search never opened its socket";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
+  Discovery found;
 };
-
-TEST_F(DiscoveryTest, WithoutAdapterOnlyTheBoxAppears) {
-  ctx->SelectedAdapterIndex = -1;
-  OnFindDevices(*ctx);
-  const auto boxes = fe.Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Select a network adapter to use for searching");
-  EXPECT_EQ(boxes[0].caption, "No Network Selected");
-  EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-  EXPECT_TRUE(fe.Snapshot().operationControlsEnabled);
-  EXPECT_EQ(fe.Calls(), (Lines{"ShowMessage Select a network adapter to use for searching"}));
-  EXPECT_FALSE(ctx->FindDevicesTask.Thread.joinable());
-  EXPECT_TRUE(Activity().empty());
-}
 
 TEST_F(DiscoveryTest, OneReaderIsListedWithAllItReports) {
   auto readers = sim::MakeReaders(1);
@@ -102,17 +89,15 @@ TEST_F(DiscoveryTest, OneReaderIsListedWithAllItReports) {
   StartSimulator(With(readers));
   // All ten firmware queries at their real waits, as a search of unknown
   // readers sends them.
-  ctx->Timing = ExchangeTiming{};
+  timing = ExchangeTiming{};
   StartLog();
 
-  // The button's way: the search runs on the task's own thread.
-  OnFindDevices(*ctx);
-  JoinTask(ctx->FindDevicesTask);
-  ctx->Log.StopLogging();
+  found = Discover();
+  service->Log().StopLogging();
 
   EXPECT_EQ(Rows(), std::vector<Lines>{RowOf(readers[0])});
-  ASSERT_EQ(ctx->DeviceList.Count(), 1u);
-  const DeviceEntry entry = *ctx->DeviceList.At(0);
+  ASSERT_EQ(Table().Count(), 1u);
+  const DeviceEntry entry = *Table().At(0);
   EXPECT_EQ(entry.IdText, readers[0].id);
   EXPECT_EQ(entry.VersionText, std::to_string(readers[0].version));
   EXPECT_EQ(entry.ExtendedVersionText, readers[0].extendedVersion);
@@ -126,8 +111,7 @@ TEST_F(DiscoveryTest, OneReaderIsListedWithAllItReports) {
              "Received Extended Version Response from 127.0.0.2",
              "Getting Configuration Version...", "Received Configuration Response from 127.0.0.2",
              "...Finished. Found 1 device\n"}));
-  EXPECT_TRUE(fe.Boxes().empty());
-  ExpectIdleAndFocused(Operation::FindDevices);
+  EXPECT_FALSE(found.error);
 
   EXPECT_EQ(LogLines("(->)"),
             (Lines{"000100f6 (Broadcast) ", "000000f6 (Broadcast) ", "000100f6 (Broadcast) ",
@@ -146,8 +130,8 @@ TEST_F(DiscoveryTest, OneReaderIsListedWithAllItReports) {
   EXPECT_EQ(types, expected + "f5 f9 ");
 
   // A second search starts from an empty table: the reader is listed once.
-  ctx->Timing.expectedReaders = 1;
-  FindReaderDevicesRoutine(ctx.get());
+  timing.expectedReaders = 1;
+  found = Discover();
   EXPECT_EQ(Rows(), std::vector<Lines>{RowOf(readers[0])});
 }
 
@@ -160,23 +144,23 @@ TEST_F(DiscoveryTest, ThreeReadersAreListedInArrivalOrder) {
   }
   StartSimulator(With(readers));
 
-  FindReaderDevicesRoutine(ctx.get());
+  found = Discover();
 
   EXPECT_EQ(Rows(), (std::vector<Lines>{RowOf(readers[0]), RowOf(readers[1]), RowOf(readers[2])}));
-  ASSERT_EQ(ctx->DeviceList.Count(), 3u);
+  ASSERT_EQ(Table().Count(), 3u);
   // Every reader's configuration is decoded, not only the first to arrive.
-  for (int i = 0; i < 3; ++i) ExpectConfiguration(*ctx->DeviceList.At(i), readers[i]);
+  for (int i = 0; i < 3; ++i) ExpectConfiguration(*Table().At(i), readers[i]);
   EXPECT_EQ(Activity().back(), "...Finished. Found 3 devices\n");
-  EXPECT_TRUE(fe.Boxes().empty());
+  EXPECT_FALSE(found.error);
 }
 
 TEST_F(DiscoveryTest, NoReaderMeansTenQueriesAtFullTimingAndNothingMore) {
-  ctx->Timing = ExchangeTiming{};  // the real 500 ms waits
+  timing = ExchangeTiming{};  // the real 500 ms waits
   sim::Options options = With(sim::MakeReaders(1));
   options.silent = true;
   StartSimulator(options);
 
-  FindReaderDevicesRoutine(ctx.get());
+  found = Discover();
 
   const auto received = simulator->ReceivedDatagrams();
   ASSERT_EQ(received.size(), 10u);
@@ -194,81 +178,65 @@ TEST_F(DiscoveryTest, NoReaderMeansTenQueriesAtFullTimingAndNothingMore) {
                    "network, that they are on its subnet, and that the firewall lets in UDP port "
                    "30719"}));
   EXPECT_TRUE(Rows().empty());
-  EXPECT_TRUE(fe.Boxes().empty());
-  ExpectIdleAndFocused(Operation::FindDevices);
+  EXPECT_FALSE(found.error);
 }
 
 TEST_F(DiscoveryTest, TakenPortShowsTheBindTextWithTheDisplayAlreadyEmptied) {
   // Leftovers of an earlier search.
-  DeviceEntry leftover;
-  leftover.SenderIpText = "127.0.0.9";
-  ctx->DeviceList.AppendIfNew(leftover);
-  fe.ReaderFound(0, leftover);
-  fe.CurrentParametersShown(CurrentParameters{.mac = "00-1A-2B-3C-4D-5E", .dhcp = true});
-  fe.SetFields({.ip = "10.0.0.1", .clearGateway = true});
+  StartSimulator(With(sim::MakeReaders(1)));
+  ASSERT_FALSE(Discover().error);
+  ASSERT_EQ(Table().Count(), 1u);
+  simulator.reset();
+  const std::size_t callsBefore = progress.Calls().size();
   BlockLocalPort();
 
-  FindReaderDevicesRoutine(ctx.get());
+  found = Discover();
 
-  const auto boxes = fe.Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, kBindText);
-  EXPECT_EQ(boxes[0].caption, "Error");
-  EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
+  ASSERT_TRUE(found.error);
+  EXPECT_EQ(found.error->kind, ServiceError::Kind::PortHeld);
+  EXPECT_EQ(found.error->text, kBindText);
+  EXPECT_TRUE(found.readers.empty());
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(ctx->DeviceList.Count(), 0u);
-  const auto state = fe.Snapshot();
-  EXPECT_EQ(state.current.mac, "");
-  EXPECT_FALSE(state.current.dhcp);
-  EXPECT_EQ(state.fields.ip, "");
-  EXPECT_FALSE(state.fields.clearGateway);
-  EXPECT_EQ(Activity(), Lines{" "});
-  ExpectIdleAndFocused(Operation::FindDevices);
+  EXPECT_EQ(Table().Count(), 0u);
+  const Lines calls = progress.Calls();
+  EXPECT_EQ(Lines(calls.begin() + static_cast<long>(callsBefore), calls.end()),
+            (Lines{"ActivityLine  ", "ReadersCleared"}));
 }
 
 TEST_F(DiscoveryTest, ASecondCopyOnThePortGetsTheBindTextInsteadOfASearch) {
   StartSimulator(With(sim::MakeReaders(1)));
   for (const char* held : {"127.0.0.1", "0.0.0.0"}) {
     SCOPED_TRACE(held);
-    fe.ClearBoxes();
     SecondCopy other(held);
     ASSERT_TRUE(other.Ready());
 
-    FindReaderDevicesRoutine(ctx.get());
+    found = Discover();
 
-    const auto boxes = fe.Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kBindText);
+    ASSERT_TRUE(found.error);
+    EXPECT_EQ(found.error->text, kBindText);
     EXPECT_TRUE(Rows().empty());
     EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
-    ExpectIdleAndFocused(Operation::FindDevices);
   }
 }
 
 TEST_F(DiscoveryTest, UnparsableAdapterAddressBindsAllInterfacesAndGoesOn) {
-  ctx->AdapterList = {"not-an-address"};
   // One long first wait, ended by the test's replies.
-  ctx->Timing.firmwareQuerySends = 1;
-  ctx->Timing.firmwareWaitMs = 60000;
+  timing.firmwareQuerySends = 1;
+  timing.firmwareWaitMs = 60000;
 
-  OnFindDevices(*ctx);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (ctx->ReaderSocket == -1 && !ctx->FindDevicesTask.ThreadEnded->load()) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the search never opened its socket";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  std::jthread search([this] { found = Discover("not-an-address"); });
+  AwaitSocket("not-an-address");
   // Only a socket bound to every address receives what is sent to 127.0.0.7.
   // The configuration reply, handled after the firmware reply, ends the wait.
   SendFrom("127.0.0.2", FirmwareReply(), "127.0.0.7");
   SendFrom("127.0.0.2", Typed(0xF9, 8), "127.0.0.7");
-  JoinTask(ctx->FindDevicesTask);
+  search.join();
 
-  EXPECT_TRUE(fe.Boxes().empty());
+  EXPECT_FALSE(found.error);
   const Lines activity = Activity();
   EXPECT_TRUE(Has(activity, "Finding Reader Devices for not-an-address..."));
   EXPECT_EQ(Rows(), (std::vector<Lines>{{"127.0.0.2", "AB", "5", "00-1A-2B-3C-4D-5E"}}));
   EXPECT_TRUE(Has(activity, "...Finished. Found 1 device\n"));
-  ExpectIdleAndFocused(Operation::FindDevices);
 }
 
 TEST_F(DiscoveryTest, MisbehavingReaderIsReportedAndStillListed) {
@@ -278,12 +246,12 @@ TEST_F(DiscoveryTest, MisbehavingReaderIsReportedAndStillListed) {
                        sim::Misbehaviour::Unknown, sim::Misbehaviour::WrongLength};
   StartSimulator(options);
 
-  FindReaderDevicesRoutine(ctx.get());
+  found = Discover();
 
   // The zero-length datagrams came first and closed nothing.
   EXPECT_EQ(Rows(), std::vector<Lines>{RowOf(readers[0])});
-  ASSERT_EQ(ctx->DeviceList.Count(), 1u);
-  ExpectConfiguration(*ctx->DeviceList.At(0), readers[0]);
+  ASSERT_EQ(Table().Count(), 1u);
+  ExpectConfiguration(*Table().At(0), readers[0]);
   const Lines activity = Activity();
   EXPECT_TRUE(Has(activity, "Worker: recvfrom() failed with error 90"));
   EXPECT_TRUE(Has(activity, "Worker: Received Msg:"));
@@ -292,18 +260,18 @@ TEST_F(DiscoveryTest, MisbehavingReaderIsReportedAndStillListed) {
   EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [](const std::string& line) {
     return line.rfind("Worker: Random Received Message: ", 0) == 0;
   }));
-  EXPECT_TRUE(fe.Boxes().empty());
+  EXPECT_FALSE(found.error);
 }
 
 TEST_F(DiscoveryTest, EveryOneOfManyReadersIsDecodedAndTheSummaryComesLast) {
   constexpr int kReaders = 400;
   StartSimulator(With(sim::MakeReaders(kReaders)));
 
-  FindReaderDevicesRoutine(ctx.get());
+  found = Discover();
 
-  ASSERT_EQ(ctx->DeviceList.Count(), static_cast<std::size_t>(kReaders));
-  EXPECT_EQ(ctx->DeviceList.ExtendedVersionCount(), static_cast<std::size_t>(kReaders));
-  EXPECT_EQ(ctx->DeviceList.ConfiguredCount(), static_cast<std::size_t>(kReaders));
+  ASSERT_EQ(Table().Count(), static_cast<std::size_t>(kReaders));
+  EXPECT_EQ(Table().ExtendedVersionCount(), static_cast<std::size_t>(kReaders));
+  EXPECT_EQ(Table().ConfiguredCount(), static_cast<std::size_t>(kReaders));
   const Lines activity = Activity();
   EXPECT_EQ(activity.back(), "...Finished. Found 400 devices\n");
   EXPECT_EQ(std::count_if(activity.begin(), activity.end(),
@@ -343,7 +311,7 @@ TEST_F(DiscoveryTest, AFloodOfShortDatagramsNeitherHoldsUpNorHidesTheReaders) {
   StartSimulator(std::move(options));
   // Firmware queries for as long as the gate may hold the readers; the phase
   // still ends as soon as all three are listed.
-  ctx->Timing.firmwareQuerySends = 240;
+  timing.firmwareQuerySends = 240;
 
   // 2-byte datagrams, sent as fast as the worker takes them, until the
   // search has ended. At most kInFlight wait in the socket at a time, well
@@ -360,7 +328,7 @@ TEST_F(DiscoveryTest, AFloodOfShortDatagramsNeitherHoldsUpNorHidesTheReaders) {
     const std::uint8_t bytes[2] = {0x12, 0x34};
     // A search that never ends while flooded fails here instead of hanging.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (searching && ctx->ReaderSocket == -1) {
+    while (searching && !Has(Activity(), "Finding Reader Devices for 127.0.0.1...")) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     while (searching) {
@@ -378,7 +346,7 @@ TEST_F(DiscoveryTest, AFloodOfShortDatagramsNeitherHoldsUpNorHidesTheReaders) {
     }
     ::close(fd);
   });
-  FindReaderDevicesRoutine(ctx.get());
+  found = Discover();
   searching = false;
   flood.join();
 
@@ -387,9 +355,9 @@ TEST_F(DiscoveryTest, AFloodOfShortDatagramsNeitherHoldsUpNorHidesTheReaders) {
   // before stopping would have kept the search going until the flood gave up.
   EXPECT_FALSE(floodGaveUp) << "the search did not end while flooded";
   EXPECT_GE(handled.load(), kBeforeAnswers);
-  ASSERT_EQ(ctx->DeviceList.Count(), 3u);
+  ASSERT_EQ(Table().Count(), 3u);
   for (int i = 0; i < 3; ++i) {
-    const DeviceEntry entry = *ctx->DeviceList.At(i);
+    const DeviceEntry entry = *Table().At(i);
     EXPECT_EQ(entry.ExtendedVersionText, readers[i].extendedVersion);
     ExpectConfiguration(entry, readers[i]);
   }
@@ -398,41 +366,31 @@ TEST_F(DiscoveryTest, AFloodOfShortDatagramsNeitherHoldsUpNorHidesTheReaders) {
   EXPECT_EQ(activity.back(), "...Finished. Found 3 devices\n");
 }
 
-TEST_F(DiscoveryTest, ClosingWhileOneOperationRunsAndAnotherWaitsEndsBoth) {
+TEST_F(DiscoveryTest, AStopCutsTheSearchShortAndClosesItsSocket) {
   StartSimulator(With(sim::MakeReaders(2)));
   // Two minutes of firmware queries, however many readers answer: the search
-  // is surely still in them when the close comes, and a close that did not
+  // is surely still in them when the stop comes, and a stop that did not
   // cut them short would let the later queries go out.
-  ctx->Timing = ExchangeTiming{.firmwareQuerySends = 240};
+  timing = ExchangeTiming{.firmwareQuerySends = 240};
+  service->SetTiming(timing);
 
-  OnFindDevices(*ctx);
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (ctx->ReaderSocket == -1 && std::chrono::steady_clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_NE(ctx->ReaderSocket, -1) << "the search never opened its socket";
-  // Set is not among the controls a running search disables: clicked twice,
-  // the first click queues the operation, the second one starts nothing.
-  OnSetConfig(*ctx);
-  OnSetConfig(*ctx);
-  EXPECT_TRUE(ctx->SetConfigurationTask.ThreadRunning());
+  std::stop_source stop;
+  std::jthread search([&] { found = service->Discover("127.0.0.1", stop.get_token()); });
+  AwaitSocket();
+  stop.request_stop();
+  search.join();
 
-  ctx->Shutdown();
-  // Shutdown returned having joined both operation threads and, through the
-  // search's exchange, its receive worker; the socket is closed.
-  EXPECT_FALSE(ctx->FindDevicesTask.ThreadRunning());
-  EXPECT_FALSE(ctx->SetConfigurationTask.ThreadRunning());
-  EXPECT_FALSE(ctx->FindDevicesTask.Thread.joinable());
-  EXPECT_FALSE(ctx->SetConfigurationTask.Thread.joinable());
-  EXPECT_FALSE(ctx->ReceiveTask.Running);
-  EXPECT_EQ(ctx->ReaderSocket, -1);
-  // The firmware phase was cut short.
-  EXPECT_FALSE(Has(Activity(), "Getting Extended Version for devices..."));
-  EXPECT_EQ(ctx->DeviceList.ExtendedVersionCount(), 0u);
-  // The waiting Set never began: the window was already closing.
-  const auto calls = fe.Calls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Busy"), 1);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "NewParameters"), 0);
+  EXPECT_TRUE(found.stopped);
+  EXPECT_FALSE(found.error);
+  // The firmware phase was cut short, and no summary was posted.
+  const Lines activity = Activity();
+  EXPECT_FALSE(Has(activity, "Getting Extended Version for devices..."));
+  EXPECT_EQ(std::count_if(activity.begin(), activity.end(),
+                          [](const std::string& line) { return line.rfind("...Finished", 0) == 0; }),
+            0);
+  EXPECT_EQ(Table().ExtendedVersionCount(), 0u);
+  // The receive worker has ended and the port is free again.
+  BlockLocalPort();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Shared set-up of the exchange tests: an AppContext over the in-memory
-// window on the loopback adapter 127.0.0.1, trace lines and message-log lines
-// captured under a fixed clock, and plain sockets that play odd readers.
+// Shared set-up of the exchange tests: the reader service with a recording
+// progress on the loopback adapter 127.0.0.1, trace lines and message-log
+// lines captured under a fixed clock, and plain sockets that play odd readers.
 // Every test runs inside a private network namespace.
 #pragma once
 
@@ -25,15 +25,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/discovery.h"
-#include "engine/exchange.h"
-#include "engine/set_config.h"
-#include "base/trace.h"
 #include "base/clock.h"
+#include "base/trace.h"
+#include "engine/call_state.h"
+#include "engine/exchange.h"
+#include "engine/reader_service.h"
 #include "protocol/codec.h"
-#include "recording_front_end.h"
-#include "engine/app_context.h"
+#include "recording_progress.h"
 #include "simulator.h"
 
 namespace qm::test {
@@ -84,20 +82,19 @@ class ExchangeTest : public ::testing::Test {
                                ? line.substr(kTraceStamp.size())
                                : line);
     });
-    ctx = std::make_unique<Engine>(fe, [] {
+    service = std::make_unique<ReaderService>(progress, [] {
       return std::optional<std::vector<AdapterInfo>>(
           std::vector<AdapterInfo>{{"lo (loopback)", "127.0.0.1", false}});
     });
-    ctx->AdapterList = {"127.0.0.1"};
-    ctx->SelectedAdapterIndex = 0;
     // A short firmware phase for the tests without readers; the other waits
     // keep their real bounds, which end as soon as every reader answered.
-    ctx->Timing = ExchangeTiming{.firmwareQuerySends = 10, .firmwareWaitMs = 30};
+    timing = ExchangeTiming{.firmwareQuerySends = 10, .firmwareWaitMs = 30};
   }
 
   void TearDown() override {
     exchange_.reset();
-    ctx.reset();
+    workerCall_.reset();
+    service.reset();
     simulator.reset();
     for (int fd : senders_) ::close(fd);
     if (!logPath_.empty()) std::remove(logPath_.c_str());
@@ -109,8 +106,58 @@ class ExchangeTest : public ::testing::Test {
     std::lock_guard lock(traceMutex_);
     return traces_;
   }
-  Lines Activity() { return fe.Activity(); }
-  std::vector<Lines> Rows() { return fe.ReaderRows(); }
+  Lines Activity() { return progress.Activity(); }
+  std::vector<Lines> Rows() { return progress.ReaderRows(); }
+
+  // "Find Reader Devices" on the loopback adapter, with the test's waits.
+  Discovery Discover(std::string_view adapter = "127.0.0.1") {
+    service->SetTiming(timing);
+    return service->Discover(adapter);
+  }
+  // The readers the last search (or the lone worker) listed.
+  const DeviceTable& Table() const { return workerCall_ ? workerTable_ : service->Table(); }
+
+  // What the window does on Set: validates the fields for the reader of
+  // `row`, posts the line, refuses or asks (answered with `yes`), and only
+  // then hands the request to the service.
+  struct SetRun {
+    int failure = 0;                         // the validation's failure number
+    std::optional<std::string> refusal;      // the refusal box's text
+    std::optional<ChangeQuestion> question;  // the question asked
+    std::optional<NewNetworkParameters> request;
+    std::optional<ChangeResult> result;  // when the request went to the service
+  };
+  SetRun Set(int row, const NewParameterFields& fields, bool yes = false) {
+    SetRun run;
+    ValidationInputs in;
+    in.adapterAddress = "127.0.0.1";
+    in.selectedRow = row;
+    in.device = service->Reader(row);
+    in.ip = fields.ip;
+    in.gateway = fields.gateway;
+    in.subnetBits = fields.subnetBits;
+    in.autoIp = fields.autoIp;
+    in.dhcp = fields.dhcp;
+    in.bootP = fields.bootP;
+    in.clearGateway = fields.clearGateway;
+    in.adapterAddressAgain = "127.0.0.1";
+    NewNetworkParameters params;
+    run.failure = ValidateNewNetworkParameters(in, params);
+    if (run.failure != 0) return run;
+    run.request = params;
+    PostActivity(progress, "Setting Network Configuration for %s", params.LocalAddressText.c_str());
+    run.refusal = ChangeRefusal(params);
+    if (run.refusal) return run;
+    run.question = ChangeQuestionFor(params, service->Readers());
+    if (run.question && !yes) {
+      PostActivityText(progress, run.question->cancelledLine);
+      return run;
+    }
+    service->SetTiming(timing);
+    const ChangeRequest requests[] = {params};
+    run.result = service->ChangeReaders(requests);
+    return run;
+  }
 
   static bool Has(const Lines& lines, std::string_view line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -123,8 +170,8 @@ class ExchangeTest : public ::testing::Test {
     logPath_ =
         ::testing::TempDir() + "qm_exchange_" + std::to_string(::getpid()) + "_" + name + ".log";
     std::remove(logPath_.c_str());
-    ctx->Log.StartLogging(logPath_);
-    ASSERT_TRUE(ctx->Log.enabled());
+    service->Log().StartLogging(logPath_);
+    ASSERT_TRUE(service->Log().enabled());
   }
   // Lines of the given mark ("(->)" or "(<-)"), without stamp, mark and CR LF.
   Lines LogLines(std::string_view mark) {
@@ -145,11 +192,13 @@ class ExchangeTest : public ::testing::Test {
 
   // The worker alone, on a socket bound like an exchange's.
   void StartWorker() {
-    ctx->ReplyEvent = Event::Named("ReceivedEvent");
-    ctx->ReplyEvent->Reset();
-    exchange_ = std::make_unique<Exchange>(*ctx);
-    ASSERT_EQ(exchange_->Open("127.0.0.1", "TestWorker"), Exchange::Opened::Done);
+    workerCall_ = std::make_unique<CallState>(workerTable_, service->Log(), progress, timing,
+                                              std::stop_token{});
+    exchange_ = std::make_unique<Exchange>(*workerCall_);
+    ASSERT_EQ(exchange_->Open("127.0.0.1"), Exchange::Opened::Done);
   }
+  // The lone worker's reply event.
+  Event& Replies() { return workerCall_->replies; }
   // Asks the worker to stop and waits for it; what was sent before is handled.
   void StopWorker() { exchange_.reset(); }
 
@@ -188,8 +237,8 @@ class ExchangeTest : public ::testing::Test {
   // search end before a reader was heard.
   void StartSimulator(sim::Options options) {
     if (!options.silent) {
-      ctx->Timing.firmwareWaitMs = ExchangeTiming{}.firmwareWaitMs;
-      ctx->Timing.expectedReaders = static_cast<int>(options.readers.size());
+      timing.firmwareWaitMs = ExchangeTiming{}.firmwareWaitMs;
+      timing.expectedReaders = static_cast<int>(options.readers.size());
     }
     simulator = std::make_unique<sim::Simulator>(std::move(options));
     ASSERT_EQ(simulator->Start(), 0);
@@ -234,14 +283,17 @@ class ExchangeTest : public ::testing::Test {
     return a;
   }
 
-  RecordingFrontEnd fe;
-  std::unique_ptr<AppContext> ctx;
+  RecordingProgress progress;
+  std::unique_ptr<ReaderService> service;
+  ExchangeTiming timing;
   std::unique_ptr<Exchange> exchange_;
   std::unique_ptr<sim::Simulator> simulator;
 
  private:
   std::mutex traceMutex_;
   Lines traces_;
+  DeviceTable workerTable_;
+  std::unique_ptr<CallState> workerCall_;
   std::vector<int> senders_;
   std::string logPath_;
 };

@@ -20,10 +20,10 @@ class LateReadersTest : public ExchangeTest {
   }
 
   void ExpectEveryReaderComplete(std::size_t count) {
-    ASSERT_EQ(ctx->DeviceList.Count(), count);
-    EXPECT_EQ(ctx->DeviceList.ExtendedVersionCount(), count);
-    EXPECT_EQ(ctx->DeviceList.ConfiguredCount(), count);
-    for (const DeviceEntry& entry : ctx->DeviceList.Entries()) {
+    ASSERT_EQ(Table().Count(), count);
+    EXPECT_EQ(Table().ExtendedVersionCount(), count);
+    EXPECT_EQ(Table().ConfiguredCount(), count);
+    for (const DeviceEntry& entry : Table().Entries()) {
       EXPECT_TRUE(HasConfiguration(entry)) << entry.SenderIpText;
       EXPECT_EQ(entry.ExtendedVersionText, "V1.0.4") << entry.SenderIpText;
     }
@@ -66,7 +66,7 @@ TEST_F(LateReadersTest, ReadersBehindTheirNeighboursAreDecodedInFull) {
   for (const int delayMs : {300, 800}) {
     SCOPED_TRACE(delayMs);
     StartSimulator(With(Mixed(100, 100, delayMs)));
-    FindReaderDevicesRoutine(ctx.get());
+    ASSERT_FALSE(Discover().error);
     ExpectEveryReaderComplete(200);
     simulator.reset();
   }
@@ -79,8 +79,8 @@ TEST_F(LateReadersTest, LostRepliesAreAskedForAgainOnlyFromTheReadersThatLostThe
   StartSimulator(options);
   StartLog();
 
-  FindReaderDevicesRoutine(ctx.get());
-  ctx->Log.StopLogging();
+  ASSERT_FALSE(Discover().error);
+  service->Log().StopLogging();
 
   ExpectEveryReaderComplete(200);
   // Repeats went to single readers, never as a second broadcast, and each is
@@ -102,12 +102,13 @@ TEST_F(LateReadersTest, AReaderWithoutConfigurationIsListedAndReported) {
   readers[1].answersConfiguration = false;
   StartSimulator(With(readers));
 
-  FindReaderDevicesRoutine(ctx.get());
+  const Discovery found = Discover();
 
-  ASSERT_EQ(ctx->DeviceList.Count(), 3u);
-  EXPECT_FALSE(HasConfiguration(*ctx->DeviceList.At(1)));
-  EXPECT_TRUE(HasConfiguration(*ctx->DeviceList.At(0)));
-  EXPECT_TRUE(HasConfiguration(*ctx->DeviceList.At(2)));
+  ASSERT_EQ(Table().Count(), 3u);
+  EXPECT_EQ(found.incomplete, "Not every reader answered: 1 of 3 sent no configuration");
+  EXPECT_FALSE(HasConfiguration(*Table().At(1)));
+  EXPECT_TRUE(HasConfiguration(*Table().At(0)));
+  EXPECT_TRUE(HasConfiguration(*Table().At(2)));
   const Lines activity = Activity();
   ASSERT_GE(activity.size(), 2u);
   EXPECT_EQ(activity[activity.size() - 2], "...Finished. Found 3 devices\n");
@@ -118,7 +119,6 @@ TEST_F(LateReadersTest, AReaderWithoutConfigurationIsListedAndReported) {
   EXPECT_EQ(std::set<std::string>(repeats.begin(), repeats.end()),
             std::set<std::string>{readers[1].address});
   EXPECT_TRUE(Repeats(0xF4).empty());
-  EXPECT_TRUE(fe.Boxes().empty());
 }
 
 TEST_F(LateReadersTest, IncompleteTextCountsBothQueries) {

@@ -7,11 +7,10 @@ namespace {
 
 class SetConfigTest : public ExchangeTest {
  protected:
-  // Lists the simulator's readers and selects one row, as the user would.
-  void DiscoverAndSelect(std::size_t readers, int row) {
-    FindReaderDevicesRoutine(ctx.get());
+  // Lists the simulator's readers, as the user would before choosing one.
+  void DiscoverReaders(std::size_t readers) {
+    ASSERT_FALSE(Discover().error);
     ASSERT_EQ(Rows().size(), readers);
-    fe.SelectReader(row);
     simulator->ClearReceived();
     activityBefore_ = Activity().size();
   }
@@ -29,12 +28,14 @@ class SetConfigTest : public ExchangeTest {
     return found;
   }
 
-  void ExpectFinished() {
-    const auto state = fe.Snapshot();
-    EXPECT_TRUE(state.operationControlsEnabled);
-    EXPECT_EQ(state.waitCursorDepth, 0);
-    EXPECT_EQ(state.focus, Operation::SetConfiguration);
-    EXPECT_EQ(ctx->ReaderSocket, -1);
+  // The one request's outcome.
+  static const ChangeOutcome& Outcome(const SetRun& run) {
+    static const ChangeOutcome none;
+    if (!run.result || run.result->outcomes.size() != 1) {
+      ADD_FAILURE() << "the request did not reach the service";
+      return none;
+    }
+    return run.result->outcomes[0];
   }
 
  private:
@@ -43,12 +44,11 @@ class SetConfigTest : public ExchangeTest {
 
 TEST_F(SetConfigTest, UnicastWithSubnetBitsReachesTheReaderAndShowsInTheNextSearch) {
   StartSimulator(With(sim::MakeReaders(1)));
-  DiscoverAndSelect(1, 0);
-  fe.SetFields({.ip = "10.0.0.9", .subnetBits = "24"});
+  DiscoverReaders(1);
   StartLog();
 
-  SetNetworkConfigurationRoutine(ctx.get());
-  ctx->Log.StopLogging();
+  const SetRun run = Set(0, {.ip = "10.0.0.9", .subnetBits = "24"});
+  service->Log().StopLogging();
 
   const std::string request = std::string("000000fd") + "0a000009" + "0000" + "18" + "18" +
                               std::string(2 * 20, '0') + "c0" + std::string(2 * 91, '0');
@@ -76,21 +76,18 @@ TEST_F(SetConfigTest, UnicastWithSubnetBitsReachesTheReaderAndShowsInTheNextSear
                    "Reader 02-51-4D-00-00-01 took the new configuration: address 10.0.0.9, "
                    "subnet bits 24, gateway 0.0.0.0"}));
   EXPECT_FALSE(Has(activity, "Set Network Configuration Timeout."));
-  const auto outcomes = fe.Outcomes();
-  ASSERT_EQ(outcomes.size(), 1u);
-  EXPECT_TRUE(outcomes[0].changed);
-  EXPECT_EQ(outcomes[0].row, 0);
+  EXPECT_EQ(Outcome(run).status, ChangeOutcome::Status::Taken);
+  EXPECT_TRUE(Outcome(run).answered);
+  EXPECT_EQ(Outcome(run).row, 0);
+  EXPECT_EQ(run.result->sent, 1);
 
   // The search afterwards shows what the reader holds now.
   const auto reader = simulator->Readers().at(0);
   EXPECT_EQ(Dotted(reader.record.data()), "10.0.0.9");
-  ASSERT_EQ(ctx->DeviceList.Count(), 1u);
-  ExpectConfiguration(*ctx->DeviceList.At(0), reader);
-  EXPECT_EQ(ctx->DeviceList.At(0)->ConfigSubnetBits, 24);
-  EXPECT_EQ(fe.Snapshot().fields.ip, "");
-  EXPECT_EQ(fe.Snapshot().fields.subnetBits, "");
-  EXPECT_TRUE(fe.Boxes().empty());
-  ExpectFinished();
+  ASSERT_EQ(Table().Count(), 1u);
+  ExpectConfiguration(*Table().At(0), reader);
+  EXPECT_EQ(Table().At(0)->ConfigSubnetBits, 24);
+  EXPECT_FALSE(run.result->error);
 }
 
 TEST_F(SetConfigTest, BroadcastIsKeyedOnTheSelectedReadersMac) {
@@ -98,12 +95,11 @@ TEST_F(SetConfigTest, BroadcastIsKeyedOnTheSelectedReadersMac) {
   StartSimulator(With(readers));
   // The first reader's configuration always arrives within the search's
   // wait, so its change is sure to be seen.
-  DiscoverAndSelect(2, 0);
-  fe.SetFields({.dhcp = true});
+  DiscoverReaders(2);
   StartLog();
 
-  SetNetworkConfigurationRoutine(ctx.get());
-  ctx->Log.StopLogging();
+  const SetRun run = Set(0, {.dhcp = true});
+  service->Log().StopLogging();
 
   char mac[5];
   std::snprintf(mac, sizeof mac, "%02x%02x", readers[0].mac[4], readers[0].mac[5]);
@@ -120,26 +116,25 @@ TEST_F(SetConfigTest, BroadcastIsKeyedOnTheSelectedReadersMac) {
   const auto now = simulator->Readers();
   EXPECT_EQ(Dotted(now[0].record.data()), "0.0.5.0");
   EXPECT_EQ(now[1].record, readers[1].record);  // the other MAC is left alone
-  ASSERT_EQ(ctx->DeviceList.Count(), 2u);
-  const DeviceEntry entry = *ctx->DeviceList.At(0);
+  ASSERT_EQ(Table().Count(), 2u);
+  const DeviceEntry entry = *Table().At(0);
   EXPECT_EQ(entry.SenderIpText, readers[0].address);
   EXPECT_EQ(entry.ConfigIpText, "0.0.5.0");
   EXPECT_TRUE(entry.ConfigDhcp);
   EXPECT_FALSE(entry.ConfigAutoIp);
   EXPECT_FALSE(entry.ConfigBootP);
-  EXPECT_TRUE(fe.Boxes().empty());
-  ExpectFinished();
+  EXPECT_EQ(Outcome(run).status, ChangeOutcome::Status::Taken);
 }
 
 TEST_F(SetConfigTest, UnansweredSetTimesOutAndTheSearchStillRuns) {
   sim::Options options = With(sim::MakeReaders(1));
   options.answerSet = false;
   StartSimulator(options);
-  DiscoverAndSelect(1, 0);
-  fe.SetFields({.ip = "10.0.0.9"});
+  DiscoverReaders(1);
 
-  SetNetworkConfigurationRoutine(ctx.get());
+  const SetRun run = Set(0, {.ip = "10.0.0.9"});
 
+  EXPECT_FALSE(Outcome(run).answered);
   EXPECT_TRUE(Has(Traces(), "Set IP Address Timeout\n"));
   const Lines activity = NewActivity();
   ASSERT_GE(activity.size(), 4u);
@@ -152,43 +147,38 @@ TEST_F(SetConfigTest, UnansweredSetTimesOutAndTheSearchStillRuns) {
   EXPECT_EQ(activity.back(),
             "Reader 02-51-4D-00-00-01 took the new configuration: address 10.0.0.9, subnet bits "
             "0, gateway 0.0.0.0");
-  EXPECT_TRUE(fe.Boxes().empty());
-  ExpectFinished();
+  EXPECT_EQ(Outcome(run).status, ChangeOutcome::Status::Taken);
 }
 
 TEST_F(SetConfigTest, TakenPortShowsTheBindTextAndSendsNothing) {
   StartSimulator(With(sim::MakeReaders(1)));
-  DiscoverAndSelect(1, 0);
-  fe.SetFields({.ip = "10.0.0.9"});
+  DiscoverReaders(1);
   BlockLocalPort();
 
-  SetNetworkConfigurationRoutine(ctx.get());
+  const SetRun run = Set(0, {.ip = "10.0.0.9"});
 
-  const auto boxes = fe.Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text,
+  ASSERT_TRUE(run.result && run.result->error);
+  EXPECT_EQ(run.result->error->kind, ServiceError::Kind::PortHeld);
+  EXPECT_EQ(Outcome(run).status, ChangeOutcome::Status::NotSent);
+  EXPECT_EQ(run.result->error->text,
             "Bind socket failed.  Another application is bound this UDP socket 30719.\r\n\r\nFind "
             "and close that application and try again");
-  EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
   EXPECT_EQ(NewActivity(), Lines{"Setting Network Configuration for 127.0.0.1"});
   EXPECT_EQ(Rows().size(), 1u);  // no search afterwards
-  ExpectFinished();
 }
 
 TEST_F(SetConfigTest, InvalidParametersEndTheOperationBeforeAnySocket) {
   StartSimulator(With(sim::MakeReaders(1)));
-  DiscoverAndSelect(1, 0);
-  fe.SelectReader(std::nullopt);
+  DiscoverReaders(1);
 
-  SetNetworkConfigurationRoutine(ctx.get());
+  const SetRun run = Set(-1, {.ip = "10.0.0.9"});
 
-  const auto boxes = fe.Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "No Devce Selected");
+  ASSERT_EQ(run.failure, 2);
+  EXPECT_EQ(std::string(ValidationFailureMessage(run.failure).caption), "No Devce Selected");
+  EXPECT_FALSE(run.result);
   EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
   EXPECT_TRUE(NewActivity().empty());
-  ExpectFinished();
 }
 
 // The search after a set finds the reader without its configuration: a
@@ -197,22 +187,15 @@ TEST_F(SetConfigTest, AReaderThatDoesNotShowTheChangeGetsAWarningBox) {
   sim::Options options = With(sim::MakeReaders(2));
   options.answerConfiguration = false;
   StartSimulator(options);
-  DiscoverAndSelect(2, 1);
-  fe.SetFields({.ip = "10.0.0.9"});
+  DiscoverReaders(2);
 
-  SetNetworkConfigurationRoutine(ctx.get());
+  const SetRun run = Set(1, {.ip = "10.0.0.9"});
 
-  const auto boxes = fe.Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text,
+  EXPECT_EQ(Outcome(run).status, ChangeOutcome::Status::NotTaken);
+  EXPECT_EQ(Outcome(run).row, 1);
+  EXPECT_EQ(NotTakenText(*run.request, Outcome(run)),
             "Reader 02-51-4D-00-00-02 (127.0.0.3) did not take the change: it did not send its "
             "configuration after the change.");
-  EXPECT_EQ(boxes[0].icon, MessageIcon::Warning);
-  const auto outcomes = fe.Outcomes();
-  ASSERT_EQ(outcomes.size(), 1u);
-  EXPECT_FALSE(outcomes[0].changed);
-  EXPECT_EQ(outcomes[0].row, 1);
-  ExpectFinished();
 }
 
 // A static address another listed reader answers from (or is configured
@@ -234,43 +217,35 @@ TEST_F(SetConfigTest, AnAddressInUseIsSentOnlyAfterTheUserAgrees) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ip);
-    DiscoverAndSelect(3, 0);
-    fe.ClearBoxes();
-    fe.SetAnswer(c.answer);
-    fe.SetFields({.ip = c.ip});
+    DiscoverReaders(3);
 
-    SetNetworkConfigurationRoutine(ctx.get());
+    const SetRun run = Set(0, {.ip = c.ip}, c.answer);
 
-    const auto boxes = fe.Boxes();
     const bool asked = !c.other.empty();
     const bool sent = !asked || c.answer;
     EXPECT_EQ(ReceivedOfType(0xFC).size(), sent ? 1u : 0u);
-    if (asked) {
-      ASSERT_FALSE(boxes.empty());
-      EXPECT_EQ(boxes[0].text, "Reader " + c.other + " already uses address " + c.ip +
+    EXPECT_EQ(run.question.has_value(), asked);
+    if (asked && run.question) {
+      EXPECT_EQ(run.question->text, "Reader " + c.other + " already uses address " + c.ip +
                                    ". Two readers with one address cannot be told apart.\n\n"
                                    "Set reader 02-51-4D-00-00-01 (127.0.0.2) to " +
                                    c.ip + " anyway?");
-      EXPECT_EQ(boxes[0].caption, "Address In Use");
+      EXPECT_EQ(run.question->caption, "Address In Use");
     }
     if (!sent) {
-      EXPECT_EQ(boxes.size(), 1u);
+      EXPECT_FALSE(run.result);
       EXPECT_EQ(NewActivity().back(),
                 "Set Network Configuration cancelled: " + c.ip + " is in use by reader " + c.other);
     } else if (asked) {
       // Done as asked: the search then finds two readers at that address,
       // and says the reader took it.
-      EXPECT_EQ(boxes.size(), 1u);
       EXPECT_EQ(NewActivity().back(),
                 "Reader 02-51-4D-00-00-01 took the new configuration: address 127.0.0.3, now "
                 "shared with another reader (its configuration cannot be read while two readers "
                 "answer from one address)");
-      ASSERT_FALSE(fe.Outcomes().empty());
-      EXPECT_TRUE(fe.Outcomes().back().changed);
-    } else {
-      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(Outcome(run).status, ChangeOutcome::Status::Taken);
+      EXPECT_TRUE(Outcome(run).shared);
     }
-    ExpectFinished();
   }
 }
 
@@ -309,30 +284,22 @@ TEST_F(SetConfigTest, AStrandingRequestIsSentOnlyAfterTheUserAgrees) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reasons);
-    DiscoverAndSelect(2, 0);
-    fe.ClearBoxes();
-    fe.SetAnswer(c.answer);
-    fe.SetFields(c.fields);
+    DiscoverReaders(2);
 
-    SetNetworkConfigurationRoutine(ctx.get());
+    const SetRun run = Set(0, c.fields, c.answer);
 
-    const auto boxes = fe.Boxes();
     const bool asked = !c.reasons.empty();
     const bool sent = !asked || c.answer;
     EXPECT_EQ(ReceivedOfType(0xFC).size() + ReceivedOfType(0xFD).size(), sent ? 1u : 0u);
+    ASSERT_EQ(run.question.has_value(), asked) << (run.question ? run.question->text : "");
     if (asked) {
-      ASSERT_FALSE(boxes.empty());
-      EXPECT_EQ(boxes[0].caption, "Check The New Configuration");
-      EXPECT_NE(boxes[0].text.find(":\n\n" + c.reasons + "\n\n"), std::string::npos)
-          << boxes[0].text;
-    } else {
-      EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+      EXPECT_EQ(run.question->caption, "Check The New Configuration");
+      EXPECT_NE(run.question->text.find(":\n\n" + c.reasons + "\n\n"), std::string::npos)
+          << run.question->text;
     }
     if (!sent) {
       EXPECT_EQ(NewActivity().back().rfind("Set Network Configuration cancelled: ", 0), 0u);
-      EXPECT_EQ(fe.Snapshot().fields.ip, c.fields.ip);
     }
-    ExpectFinished();
   }
 }
 
@@ -344,14 +311,14 @@ TEST_F(SetConfigTest, ReadersSharingAnAddressAreBothListedAndOnlyTheBroadcastRea
   auto readers = sim::MakeReaders(3);
   readers[2].address = readers[0].address;
   StartSimulator(With(readers));
-  FindReaderDevicesRoutine(ctx.get());
+  ASSERT_FALSE(Discover().error);
 
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][3], "02-51-4D-00-00-01");
   EXPECT_EQ(rows[2][3], "02-51-4D-00-00-03");
   EXPECT_EQ(rows[0][0], rows[2][0]);
-  const Lines calls = fe.Calls();
+  const Lines calls = progress.Calls();
   EXPECT_TRUE(Has(calls, "ReaderShared 0"));
   EXPECT_TRUE(Has(calls, "ReaderShared 2"));
   EXPECT_FALSE(Has(calls, "ReaderShared 1"));
@@ -363,39 +330,34 @@ TEST_F(SetConfigTest, ReadersSharingAnAddressAreBothListedAndOnlyTheBroadcastRea
                   "Readers 02-51-4D-00-00-01 and 02-51-4D-00-00-03 share address 127.0.0.2: their "
                   "extended versions and configurations cannot be told apart and are not shown"));
   for (int row : {0, 2}) {
-    const DeviceEntry entry = *ctx->DeviceList.At(row);
+    const DeviceEntry entry = *Table().At(row);
     EXPECT_TRUE(entry.SharedAddress);
     EXPECT_FALSE(HasConfiguration(entry));
     EXPECT_EQ(entry.ExtendedVersionText, "");
   }
-  EXPECT_FALSE(ctx->DeviceList.At(1)->SharedAddress);
-  EXPECT_TRUE(HasConfiguration(*ctx->DeviceList.At(1)));
+  EXPECT_FALSE(Table().At(1)->SharedAddress);
+  EXPECT_TRUE(HasConfiguration(*Table().At(1)));
 
   // Subnet bits need the request to the address: refused.
-  DiscoverAndSelect(3, 2);
-  fe.SetFields({.ip = "127.0.0.9", .subnetBits = "8"});
-  SetNetworkConfigurationRoutine(ctx.get());
-  ASSERT_EQ(fe.Boxes().size(), 1u);
-  EXPECT_EQ(fe.Boxes()[0].text.substr(0, 66),
+  DiscoverReaders(3);
+  const SetRun refused = Set(2, {.ip = "127.0.0.9", .subnetBits = "8"});
+  ASSERT_TRUE(refused.refusal);
+  EXPECT_EQ(refused.refusal->substr(0, 66),
             "Reader 02-51-4D-00-00-03 (127.0.0.2) shares its address with anoth");
+  EXPECT_FALSE(refused.result);
   EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
-  ExpectFinished();
 
   // A new address alone goes by MAC: only that reader moves.
-  fe.ClearBoxes();
-  DiscoverAndSelect(3, 2);
-  fe.SetFields({.ip = "127.0.0.9"});
-  SetNetworkConfigurationRoutine(ctx.get());
-  EXPECT_TRUE(fe.Boxes().empty());
+  DiscoverReaders(3);
+  const SetRun run = Set(2, {.ip = "127.0.0.9"});
+  EXPECT_FALSE(run.refusal || run.question);
   const auto now = simulator->Readers();
   EXPECT_EQ(now[2].address, "127.0.0.9");
   EXPECT_EQ(now[0].address, "127.0.0.2");
-  for (int row = 0; row < 3; ++row) EXPECT_FALSE(ctx->DeviceList.At(row)->SharedAddress);
-  const auto outcomes = fe.Outcomes();
-  ASSERT_FALSE(outcomes.empty());
-  EXPECT_TRUE(outcomes.back().changed);
-  ASSERT_TRUE(outcomes.back().row);
-  EXPECT_EQ(ctx->DeviceList.At(*outcomes.back().row)->MacText, "02-51-4D-00-00-03");
+  for (int row = 0; row < 3; ++row) EXPECT_FALSE(Table().At(row)->SharedAddress);
+  EXPECT_EQ(Outcome(run).status, ChangeOutcome::Status::Taken);
+  ASSERT_TRUE(Outcome(run).row);
+  EXPECT_EQ(Table().At(*Outcome(run).row)->MacText, "02-51-4D-00-00-03");
 }
 
 }  // namespace

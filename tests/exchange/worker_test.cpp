@@ -14,7 +14,6 @@ TEST_F(WorkerTest, StopWhileIdleSaysBye) {
   StopWorker();
   EXPECT_EQ(Traces(), (Lines{"Worker: Running\n", "Worker: Thread says bye, 0\n"}));
   EXPECT_TRUE(Activity().empty());
-  EXPECT_FALSE(ctx->ReceiveTask.Running);
 }
 
 TEST_F(WorkerTest, DatagramsQueuedBeforeTheStopAreHandledInArrivalOrder) {
@@ -27,7 +26,7 @@ TEST_F(WorkerTest, DatagramsQueuedBeforeTheStopAreHandledInArrivalOrder) {
   EXPECT_EQ(Rows(), (std::vector<Lines>{{"127.0.0.4", "AB", "5", "00-1A-2B-3C-4D-04"},
                                         {"127.0.0.2", "AB", "5", "00-1A-2B-3C-4D-02"},
                                         {"127.0.0.3", "AB", "5", "00-1A-2B-3C-4D-03"}}));
-  EXPECT_EQ(ctx->DeviceList.Count(), 3u);
+  EXPECT_EQ(Table().Count(), 3u);
   EXPECT_EQ(Activity(), (Lines{"Received Firmware Response from 127.0.0.4",
                                "Received Firmware Response from 127.0.0.2",
                                "Received Firmware Response from 127.0.0.3"}));
@@ -55,7 +54,7 @@ TEST_F(WorkerTest, ListedReaderIsUpdatedByItsReplies) {
   StopWorker();
 
   EXPECT_EQ(Rows(), (std::vector<Lines>{{"127.0.0.2", "AB", "V1.0.A", "00-1A-2B-3C-4D-5E"}}));
-  const auto entry = ctx->DeviceList.At(0);
+  const auto entry = Table().At(0);
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->VersionText, "5");
   EXPECT_EQ(entry->ExtendedVersionText, "V1.0.A");
@@ -65,7 +64,7 @@ TEST_F(WorkerTest, ListedReaderIsUpdatedByItsReplies) {
   EXPECT_FALSE(entry->ConfigBootP);
   EXPECT_EQ(entry->ConfigSubnetBits, 24);
   EXPECT_EQ(entry->ConfigGatewayText, "10.0.0.1");
-  EXPECT_EQ(ctx->ReplyEvent->Wait(0), WaitResult::Signaled);
+  EXPECT_EQ(Replies().Wait(0), WaitResult::Signaled);
 
   const std::string from = " From:127.0.0.2 Data:";
   EXPECT_EQ(Traces(),
@@ -101,7 +100,7 @@ TEST_P(OddDatagramTest, IsReportedAndReceivingGoesOn) {
   SendFrom("127.0.0.2", c.bytes);
   SendFrom("127.0.0.3", FirmwareReply());
   StopWorker();
-  ctx->Log.StopLogging();
+  service->Log().StopLogging();
 
   Lines traces{"Worker: Running\n"};
   traces.insert(traces.end(), c.traces.begin(), c.traces.end());
@@ -120,7 +119,7 @@ TEST_P(OddDatagramTest, IsReportedAndReceivingGoesOn) {
   EXPECT_EQ(LogLines("(<-)"), logged);
 
   EXPECT_EQ(Rows(), (std::vector<Lines>{{"127.0.0.3", "AB", "5", "00-1A-2B-3C-4D-5E"}}));
-  EXPECT_EQ(ctx->ReplyEvent->Wait(0), c.signals ? WaitResult::Signaled : WaitResult::Timeout);
+  EXPECT_EQ(Replies().Wait(0), c.signals ? WaitResult::Signaled : WaitResult::Timeout);
 }
 
 const std::string k256Hex = HexText(Typed(0xFD, 256));

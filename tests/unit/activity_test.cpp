@@ -10,29 +10,23 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine.h"
 #include "base/clock.h"
-#include "recording_front_end.h"
-#include "engine/app_context.h"
+#include "recording_progress.h"
 
 namespace qm {
 namespace {
 
-std::optional<std::vector<AdapterInfo>> NoAdapters() { return std::vector<AdapterInfo>{}; }
-
 class Activity : public ::testing::Test {
  protected:
-  Activity() : ctx(fe, NoAdapters) {}
-  std::vector<std::string> Lines() { return fe.Activity(); }
+  std::vector<std::string> Lines() { return progress.Activity(); }
 
-  test::RecordingFrontEnd fe;
-  Engine ctx;
+  test::RecordingProgress progress;
 };
 
 TEST_F(Activity, LongTextKeepsItsFirst1023Bytes) {
   const std::string text(2000, 'x');
-  PostActivity(ctx, "%s", text.c_str());
-  PostActivityText(ctx, text);
+  PostActivity(progress, "%s", text.c_str());
+  PostActivityText(progress, text);
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], text.substr(0, 1023));
@@ -43,12 +37,12 @@ TEST_F(Activity, CutAtTheBufferEndNeverSplitsACharacter) {
   // 1,022 bytes, then a character of 2, 3 or 4 bytes that does not fit whole.
   for (const std::string ch : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
     const std::string text = std::string(1022, 'a') + ch + "tail";
-    PostActivity(ctx, "%s", text.c_str());
+    PostActivity(progress, "%s", text.c_str());
     EXPECT_EQ(Lines().back(), std::string(1022, 'a')) << ch.size();
   }
   // A character that ends exactly at byte 1,023 stays.
   const std::string fits = std::string(1021, 'a') + "\xC3\xA9" + "tail";
-  PostActivity(ctx, "%s", fits.c_str());
+  PostActivity(progress, "%s", fits.c_str());
   EXPECT_EQ(Lines().back(), std::string(1021, 'a') + "\xC3\xA9");
 }
 
@@ -100,13 +94,13 @@ TEST_F(Activity, InvalidUtf8BecomesReplacementCharacters) {
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
   };
   for (const auto& [in, out] : cases) {
-    PostActivityText(ctx, in);
+    PostActivityText(progress, in);
     EXPECT_EQ(Lines().back(), out) << in;
   }
 }
 
 TEST_F(Activity, LineFeedStaysInTheOneLine) {
-  PostActivity(ctx, "Found %s\n", "eth0");
+  PostActivity(progress, "Found %s\n", "eth0");
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "Found eth0\n");
@@ -114,7 +108,7 @@ TEST_F(Activity, LineFeedStaysInTheOneLine) {
 
 TEST_F(Activity, TwoThreadsPostingLoseNoLine) {
   auto post = [this](char who) {
-    for (int i = 0; i < 2000; ++i) PostActivity(ctx, "%c %d", who, i);
+    for (int i = 0; i < 2000; ++i) PostActivity(progress, "%c %d", who, i);
   };
   std::thread a(post, 'A');
   std::thread b(post, 'B');
@@ -178,8 +172,17 @@ std::string CaptureStderr(const std::function<void(int pipeReadEnd)>& fn) {
   return out;
 }
 
+TEST(TraceBatchTest, NothingGoesToStandardErrorUnlessAsked) {
+  EXPECT_EQ(CaptureStderr([](int) {
+              TraceBatch batch;
+              TraceDebug("one\n");
+            }),
+            "");
+}
+
 TEST(TraceBatchTest, LinesOfABatchGoOutTogetherAtItsEndInOrder) {
   SetClockForTesting([] { return LocalTime{7, 14, 14, 5, 9, 7}; });
+  SetTraceToStandardError(true);
   std::string early;
   const std::string out = CaptureStderr([&](int readEnd) {
     {
@@ -196,6 +199,7 @@ TEST(TraceBatchTest, LinesOfABatchGoOutTogetherAtItsEndInOrder) {
     TraceDebug("three\n");  // no batch: written at once
   });
   SetClockForTesting({});
+  SetTraceToStandardError(false);
   EXPECT_EQ(early, "");
   EXPECT_EQ(out, "14:05:09.007: one\n14:05:09.007: two\n14:05:09.007: three\n");
 }

@@ -31,15 +31,6 @@ TEST(Event, ManualResetStaysSignalled) {
   EXPECT_EQ(e.Wait(0), WaitResult::Timeout);
 }
 
-TEST(Event, NamedCreateOrOpenGivesTheSameEvent) {
-  auto a = Event::Named("EventTest-Same");
-  auto b = Event::Named("EventTest-Same");
-  auto c = Event::Named("EventTest-Other");
-  ASSERT_TRUE(a && b && c);
-  EXPECT_EQ(a.get(), b.get());
-  EXPECT_NE(a.get(), c.get());
-}
-
 TEST(Event, WaitEndsWhenAnotherThreadSignals) {
   Event e;
   std::thread t([&] { e.Signal(); });

@@ -17,6 +17,7 @@ namespace {
 // whose read end is closed (or kept open and never read), then the trace is
 // written to far beyond a pipe's capacity.
 [[noreturn]] void TraceInto(bool readerGone) {
+  SetTraceToStandardError(true);  // as quillmere-cli --trace does
   ::signal(SIGPIPE, SIG_DFL);
   // A write that blocked would hold the child forever: the alarm ends it
   // (killed by SIGALRM, not exit status 0) so that the test fails instead.

@@ -8,10 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/engine.h"
 #include "base/trace.h"
-#include "recording_front_end.h"
-#include "engine/app_context.h"
 
 namespace qm {
 namespace {
@@ -290,116 +287,6 @@ TEST(Validation, RecordCarriesTheDeviceAndTheSecondAdapterLookup) {
           &out),
       0);
   EXPECT_EQ(out.LocalAddressText, std::string(18, 'a'));
-}
-
-// The window side: inputs come from the front end, failures end the operation.
-struct Window {
-  Window() : ctx(fe, AdapterQuery{}) {
-    ctx.AdapterList = {"127.0.0.1"};
-    ctx.SelectedAdapterIndex = 0;
-    DeviceEntry reader;
-    reader.SenderIpText = "127.0.0.2";
-    ctx.DeviceList.AppendIfNew(reader);
-    fe.SelectReader(0);
-    fe.SetFields({.ip = "127.0.0.9"});
-  }
-  // Changes what the user typed or ticked, keeping the rest.
-  void Fields(const std::function<void(NewParameterFields&)>& change) {
-    NewParameterFields fields = fe.Snapshot().fields;
-    change(fields);
-    fe.SetFields(std::move(fields));
-  }
-  test::RecordingFrontEnd fe;
-  Engine ctx;
-};
-
-class ReadNewParameters : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetTraceSinkForTesting([this](std::string_view line) {
-      std::lock_guard lock(traceMutex);
-      traces.emplace_back(line.substr(line.find(": ") + 2));
-    });
-  }
-  void TearDown() override { SetTraceSinkForTesting({}); }
-  std::vector<std::string> TakeTraces() {
-    std::lock_guard lock(traceMutex);
-    return std::exchange(traces, {});
-  }
-
-  std::mutex traceMutex;
-  std::vector<std::string> traces;
-};
-
-TEST_F(ReadNewParameters, SuccessPostsTheActivityLineAndStoresTheRow) {
-  Window w;
-  w.Fields([](NewParameterFields& f) {
-    f.ip = "";
-    f.gateway = "127.0.0.254";
-    f.dhcp = true;
-  });
-  ASSERT_TRUE(BeginOperation(w.ctx, w.ctx.SetConfigurationTask));
-  const auto record = ReadNewNetworkParameters(w.ctx);
-  ASSERT_TRUE(record);
-  EXPECT_EQ(record->AddressBytes, (Octets{0, 0, 5, 0}));
-  EXPECT_EQ(record->Summary, "DHCP");
-  EXPECT_EQ(record->GatewayBytes, (Octets{127, 0, 0, 254}));
-  EXPECT_TRUE(record->GatewayGiven);
-  EXPECT_EQ(record->TargetDevice.SenderIpText, "127.0.0.2");
-  EXPECT_EQ(record->LocalAddressText, "127.0.0.1");
-  EXPECT_EQ(w.ctx.SelectedDeviceIndex, 0);
-  EXPECT_EQ(TakeTraces(), std::vector<std::string>{"Row Selected in Reader Device List: 0\n"});
-  EXPECT_EQ(w.fe.Activity(),
-            std::vector<std::string>{"Setting Network Configuration for 127.0.0.1"});
-  EXPECT_TRUE(w.fe.Boxes().empty());
-  FinishOperation(w.ctx, w.ctx.SetConfigurationTask, Operation::SetConfiguration);
-}
-
-TEST_F(ReadNewParameters, FailureShowsTheBoxAndEndsTheOperation) {
-  struct Case {
-    std::function<void(Window&)> change;
-    int failure;
-    int storedRow;  // SelectedDeviceIndex afterwards; the row is stored only past check 2
-    std::vector<std::string> asked;  // what the front end was asked, in order
-  };
-  const std::vector<std::string> rowOnly = {"SelectedReaderRow"};
-  const std::vector<std::string> rowAndFields = {"SelectedReaderRow", "NewParameters"};
-  const Case cases[] = {
-      {[](Window& w) { w.ctx.SelectedAdapterIndex = -1; }, 1, -1, {}},
-      {[](Window& w) { w.fe.SelectReader(std::nullopt); }, 2, -1, rowOnly},
-      {[](Window& w) { w.fe.SelectReader(1); }, 3, 1, rowOnly},
-      {[](Window& w) { w.Fields([](NewParameterFields& f) { f.ip = "   "; }); }, 6, 0,
-       rowAndFields},
-      {[](Window& w) { w.Fields([](NewParameterFields& f) { f.subnetBits = "7"; }); }, 9, 0,
-       rowAndFields},
-  };
-  for (const Case& c : cases) {
-    Window w;
-    c.change(w);
-    ASSERT_TRUE(BeginOperation(w.ctx, w.ctx.SetConfigurationTask));
-    EXPECT_EQ(ReadNewNetworkParameters(w.ctx), std::nullopt);
-    std::vector<std::string> asked;
-    for (const std::string& call : w.fe.Calls()) {
-      if (call == "SelectedReaderRow" || call == "NewParameters") asked.push_back(call);
-    }
-    EXPECT_EQ(asked, c.asked) << c.failure;  // nothing past the failing check is read
-    const auto boxes = w.fe.Boxes();
-    ASSERT_EQ(boxes.size(), 1u) << c.failure;
-    const ValidationMessage m = ValidationFailureMessage(c.failure);
-    EXPECT_EQ(boxes[0].text, m.text);
-    EXPECT_EQ(boxes[0].caption, m.caption);
-    EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-    EXPECT_EQ(w.ctx.SelectedDeviceIndex, c.storedRow) << c.failure;
-    EXPECT_EQ(TakeTraces().size(), c.storedRow < 0 ? 0u : 1u) << c.failure;
-    const auto state = w.fe.Snapshot();
-    EXPECT_TRUE(state.operationControlsEnabled);
-    EXPECT_FALSE(w.ctx.OperationInProgress);
-    EXPECT_FALSE(w.ctx.SetConfigurationTask.Running);
-    EXPECT_EQ(state.waitCursorDepth, 0);
-    EXPECT_EQ(state.focus, Operation::SetConfiguration);
-    EXPECT_EQ(state.focusMode, FocusMode::DefaultButton);
-    EXPECT_TRUE(w.fe.Activity().empty());
-  }
 }
 
 }  // namespace
