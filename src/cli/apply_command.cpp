@@ -335,7 +335,8 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
         const bool checked = status == kExitOk && o.now;
         report += std::string(",\"answered\":") + (o.answered ? "true" : "false");
         report += ",\"detail\":" + JsonString(detail);
-        report += ",\"configuration\":" + (checked ? ConfigurationJson(*o.now) : std::string("null"));
+        report +=
+            ",\"configuration\":" + (checked ? ConfigurationJson(*o.now) : std::string("null"));
       }
       report += i + 1 < changes.size() ? "},\n" : "}\n";
     } else {

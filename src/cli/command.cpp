@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/format.h"
 #include "base/trace.h"
+#include "cli/format.h"
 #include "cli/session.h"
 
 namespace qm::cli {
