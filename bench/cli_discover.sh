@@ -18,7 +18,7 @@ sleep 0.5
 out=$(mktemp)
 start=$(date +%s%N)
 status=0
-"$build/src/quillmere-cli" discover --adapter 127.0.0.1 --json >"$out" || status=$?
+"$build/src/app/quillmere-cli" discover --adapter 127.0.0.1 --json >"$out" || status=$?
 end=$(date +%s%N)
 python3 - "$out" "$readers" "$status" "$(((end - start) / 1000000))" <<'PY'
 import json, sys

@@ -1,6 +1,7 @@
 // "apply": many readers changed from a plan file. Every row is checked
-// against one discovery before anything is sent; the requests then go out
-// one after another over one socket, and a last discovery checks each.
+// against one discovery before anything is sent; the reader service then
+// sends the requests one after another over one socket, and its last
+// discovery checks each.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -16,11 +17,7 @@
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
-#include "engine/exchange.h"
-#include "engine/message_log.h"
-#include "base/udp_endpoint.h"
 #include "protocol/codec.h"
-#include "engine/app_context.h"
 
 namespace qm::cli {
 namespace {
@@ -280,41 +277,51 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
   const bool json = args.Has("--json");
   const bool dryRun = args.Has("--dry-run");
   int status = kExitOk;
-  std::vector<DeviceEntry> after;
+  ChangeResult result;
   if (!dryRun) {
-    status = Send(session, changes);
-    if (status == kExitOk) status = session.Discover();
-    const bool anySent =
-        std::any_of(changes.begin(), changes.end(), [](const Change& c) { return c.sent; });
+    std::vector<ChangeRequest> requests;
+    requests.reserve(changes.size());
+    for (const Change& c : changes) requests.push_back(c.params);
+    result = session.ChangeReaders(requests);
+    if (result.stopped || session.Interrupted()) {
+      status = kExitInterrupted;
+    } else if (result.error || result.outcomes.size() != changes.size()) {
+      status = kExitNetwork;
+    }
     // Nothing went out: a plain interruption.
-    if (status == kExitInterrupted && !anySent) return status;
-    if (status == kExitOk) after = session.Readers();
+    if (status == kExitInterrupted && result.sent == 0) return status;
   }
+  // What became of each row; nothing is known of the rows when the change failed.
+  auto outcomeOf = [&](std::size_t i) {
+    return i < result.outcomes.size() ? result.outcomes[i] : ChangeOutcome{};
+  };
+  auto wasSent = [](const ChangeOutcome& o) { return o.status != ChangeOutcome::Status::NotSent; };
 
   std::string report = json ? "[\n" : "";
   int unchanged = 0;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const Change& c = changes[i];
+    const ChangeOutcome o = outcomeOf(i);
     const std::string hex = HexText(c.request.bytes);
     std::string outcome;
-    std::optional<DeviceEntry> now;
-    Verdict verdict;
+    std::string detail;
+    bool changed = false;
     if (dryRun) {
       outcome = "dry run";
     } else if (status == kExitInterrupted) {
-      outcome = c.sent ? "sent" : "not sent";
-      verdict.detail = c.sent ? "interrupted after it was sent: its state is unknown until the "
-                                "next discover"
-                              : "interrupted before it was sent";
+      outcome = wasSent(o) ? "sent" : "not sent";
+      detail = wasSent(o) ? "interrupted after it was sent: its state is unknown until the "
+                            "next discover"
+                          : "interrupted before it was sent";
     } else if (status != kExitOk) {
       outcome = "unknown";
-      verdict.detail = "the readers could not be searched after the change";
+      detail = "the readers could not be searched after the change";
     } else {
-      now = FindByMac(after, c.row->mac);
-      verdict = Verify(c.params, now);
-      outcome = verdict.changed ? "changed" : "not changed";
+      changed = o.status == ChangeOutcome::Status::Taken;
+      outcome = changed ? "changed" : "not changed";
+      detail = o.detail;
     }
-    if (!dryRun && !verdict.changed) ++unchanged;
+    if (!dryRun && !changed) ++unchanged;
     if (json) {
       report += "{\"line\":" + std::to_string(c.row->line) + ",\"mac\":" + JsonString(c.row->mac) +
                 ",\"reader\":" + JsonString(c.reader.SenderIpText) +
@@ -325,9 +332,11 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
                 ",\"destination\":" + JsonString(c.request.destination) +
                 ",\"hex\":" + JsonString(hex) + ",\"result\":" + JsonString(outcome);
       if (!dryRun) {
-        report += std::string(",\"answered\":") + (c.answered ? "true" : "false");
-        report += ",\"detail\":" + JsonString(verdict.detail);
-        report += ",\"configuration\":" + (now ? ConfigurationJson(*now) : std::string("null"));
+        const bool checked = status == kExitOk && o.now;
+        report += std::string(",\"answered\":") + (o.answered ? "true" : "false");
+        report += ",\"detail\":" + JsonString(detail);
+        report +=
+            ",\"configuration\":" + (checked ? ConfigurationJson(*o.now) : std::string("null"));
       }
       report += i + 1 < changes.size() ? "},\n" : "}\n";
     } else {
@@ -338,7 +347,7 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
         report += "\n  now:  " + ConfigurationText(c.reader);
         report += "\n  sent: " + SentText(c.params);
       } else {
-        report += outcome + ": " + verdict.detail;
+        report += outcome + ": " + detail;
       }
       report += '\n';
     }
@@ -348,10 +357,10 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
   if (status == kExitInterrupted) {
     std::string lines;
     int sent = 0;
-    for (const Change& c : changes) {
-      if (!c.sent) continue;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      if (!wasSent(outcomeOf(i))) continue;
       ++sent;
-      lines += (lines.empty() ? "" : ", ") + std::to_string(c.row->line);
+      lines += (lines.empty() ? "" : ", ") + std::to_string(changes[i].row->line);
     }
     session.ReportInterrupted("interrupted after sending " + std::to_string(sent) + " of " +
                               std::to_string(changes.size()) + " requests (" +
@@ -366,54 +375,6 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     return kExitNotChanged;
   }
   return kExitOk;
-}
-
-int ApplyCommand::Send(Session& session, std::vector<Change>& changes) {
-  AppContext& ctx = session.engine;
-  if (!BeginOperation(ctx, ctx.SetConfigurationTask)) return kExitInterrupted;
-  const std::string local = session.AdapterAddress();
-  PostActivity(ctx, "Setting Network Configuration for %s", local.c_str());
-  auto fail = [&](const std::string& text) {
-    ctx.Ui.ShowMessage(text, "Error", MessageIcon::Error);
-    FinishOperation(ctx, ctx.SetConfigurationTask, Operation::SetConfiguration);
-    return kExitNetwork;
-  };
-  // The set operation's event, socket and worker, with its texts.
-  ctx.ReplyEvent = Event::Named("ReceivedEvent");
-  if (!ctx.ReplyEvent) return fail("Could not create stop event");
-  ctx.ReplyEvent->Reset();
-  Exchange exchange(ctx);
-  switch (exchange.Open(local, "SetIpAddressWorker")) {
-    case Exchange::Opened::Done:
-      break;
-    case Exchange::Opened::SocketFailed:
-      return fail("Create socket failed");
-    case Exchange::Opened::BindFailed:
-      return fail(BindFailedText());
-    case Exchange::Opened::WorkerFailed:
-      return fail("Could not create worker thread");
-  }
-  for (Change& c : changes) {
-    const Request& request = c.request;
-    if (ctx.Log.enabled()) {
-      const std::string suffix =
-          request.unicast ? PeerSuffix(request.destination) : std::string(kBroadcastSuffix);
-      ctx.Log.LogDatagram(LogDirection::Sent, DatagramLogText(request.bytes, suffix));
-    }
-    UdpEndpoint::SendTo(exchange.Fd(), request.bytes, request.destination, ReaderPort);
-    c.sent = true;
-    ++ctx.SetRequestsSent;
-    // The window's line, naming the reader.
-    PostActivity(ctx, "Setting Network Configuration to %s on reader %s (%s)",
-                 c.params.Summary.c_str(), c.reader.SenderIpText.c_str(), c.reader.MacText.c_str());
-    const int waited = WaitFirst(*ctx.ReplyEvent, &ctx.Closing, ctx.Timing.setReplyWaitMs);
-    if (waited == 1) break;
-    c.answered = waited == 0;
-    if (!c.answered) PostActivity(ctx, "Set Network Configuration Timeout.");
-  }
-  exchange.Close();
-  FinishOperation(ctx, ctx.SetConfigurationTask, Operation::SetConfiguration);
-  return session.Interrupted() ? kExitInterrupted : kExitOk;
 }
 
 }  // namespace qm::cli

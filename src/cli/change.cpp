@@ -1,7 +1,5 @@
 #include "cli/change.h"
 
-#include <algorithm>
-
 #include "cli/format.h"
 #include "base/text.h"
 #include "protocol/codec.h"
@@ -154,18 +152,6 @@ std::string RequestedText(const NewNetworkParameters& params) {
     text += ", gateway " + DottedQuad(params.GatewayBytes);
   }
   return text;
-}
-
-Verdict Verify(const NewNetworkParameters& params, const std::optional<DeviceEntry>& now) {
-  return CheckChange(params, now);
-}
-
-std::optional<DeviceEntry> FindByMac(const std::vector<DeviceEntry>& readers,
-                                     std::string_view mac) {
-  const auto found = std::find_if(readers.begin(), readers.end(),
-                                  [&](const DeviceEntry& r) { return r.MacText == mac; });
-  if (found == readers.end()) return std::nullopt;
-  return *found;
 }
 
 }  // namespace qm::cli

@@ -1,6 +1,6 @@
-// One reader's change as the command line plans, sends and checks it: the
-// window's validation, the request the window would send for it, and whether
-// a later discovery shows the reader holding the new values.
+// One reader's change as the command line plans it: the window's
+// validation, the kept values, the address checks, and the request the
+// reader service sends for it.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/set_config.h"
 #include "engine/address_checks.h"
 #include "engine/validation.h"
-#include "engine/front_end.h"
 
 namespace qm::cli {
 
@@ -67,13 +65,5 @@ Request RequestFor(const NewNetworkParameters& params);
 // "10.0.0.9" or "DHCP", with ", subnet bits 24, gateway 0.0.0.0" for the
 // unicast form: what the reader is asked to take.
 std::string RequestedText(const NewNetworkParameters& params);
-
-// A later discovery's record of the reader (nullopt: it did not answer)
-// holds what the request set.
-using Verdict = ChangeCheck;
-Verdict Verify(const NewNetworkParameters& params, const std::optional<DeviceEntry>& now);
-
-// The first reader with this MAC (table form), or nullopt.
-std::optional<DeviceEntry> FindByMac(const std::vector<DeviceEntry>& readers, std::string_view mac);
 
 }  // namespace qm::cli

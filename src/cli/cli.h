@@ -1,6 +1,6 @@
-// quillmere-cli: the command line on the same engine as the window. Tests
-// link this library and call RunCli with short waits; the program's main
-// passes the real terminal.
+// quillmere-cli: the command line on the same reader service as the window.
+// Tests link this library and call RunCli with short waits; the program's
+// main passes the real terminal.
 #pragma once
 
 #include <istream>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app_context.h"
+#include "engine/reader_service.h"
 
 namespace qm::cli {
 

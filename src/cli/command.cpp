@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/trace.h"
 #include "cli/format.h"
 #include "cli/session.h"
 
@@ -11,6 +12,7 @@ namespace {
 constexpr OptionInfo kCommonOptions[] = {
     {"--log", "FILE",
      "append every datagram sent and received to FILE, in the message log's format"},
+    {"--trace", "", "write the developer's time-stamped trace lines to standard error"},
     {"--help", "", "print this help and exit"},
 };
 
@@ -159,13 +161,24 @@ int Command::Run(const std::vector<std::string>& args, Console& console,
   Arguments parsed;
   if (const auto status = Prepare(args, console, terminal, parsed)) return *status;
 
-  Session session(console, timing, terminal);
-  if (parsed.Has("--log") && !session.StartLog(parsed.Value("--log"))) return kExitUsage;
-  const int status = Execute(parsed, session);
-  if (session.Interrupted()) {
-    if (!session.InterruptReported()) console.Error("interrupted");
-    return kExitInterrupted;
+  // Only for this run: a test that runs commands one after another sees no
+  // trace left on by an earlier one.
+  const bool trace = parsed.Has("--trace");
+  if (trace) SetTraceToStandardError(true);
+  int status;
+  {
+    Session session(console, timing, terminal);
+    if (parsed.Has("--log") && !session.StartLog(parsed.Value("--log"))) {
+      status = kExitUsage;
+    } else {
+      status = Execute(parsed, session);
+      if (session.Interrupted()) {
+        if (!session.InterruptReported()) console.Error("interrupted");
+        status = kExitInterrupted;
+      }
+    }
   }
+  if (trace) SetTraceToStandardError(false);
   return status;
 }
 

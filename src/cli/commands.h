@@ -57,12 +57,9 @@ class ApplyCommand final : public Command {
     NewNetworkParameters params;
     Request request;
     bool gatewayKept = false;  // the reader's own gateway fills the request
-    bool sent = false;
-    bool answered = false;
   };
 
   void ReportErrors(Console& console, std::vector<PlanError> errors) const;
-  int Send(Session& session, std::vector<Change>& changes);
 
   std::string planName_;
   Plan plan_;

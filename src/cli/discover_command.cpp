@@ -2,7 +2,6 @@
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
-#include "engine/discovery.h"
 
 namespace qm::cli {
 
@@ -46,8 +45,7 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
   }
   // The records are printed either way; a script learns that some are
   // partial from the status, a person from standard error.
-  if (const std::string incomplete = IncompleteText(session.engine.DeviceList);
-      !incomplete.empty()) {
+  if (const std::string& incomplete = session.Incomplete(); !incomplete.empty()) {
     session.console.Error(incomplete);
     return kExitIncomplete;
   }

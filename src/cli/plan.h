@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/front_end.h"
+#include "engine/validation.h"
 
 namespace qm::cli {
 

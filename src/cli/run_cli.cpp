@@ -23,10 +23,12 @@ std::string MainHelp() {
     name.resize(10, ' ');
     text += "  " + name + std::string(command->Summary()) + "\n";
   }
-  text += std::string("\nEvery command takes --log FILE (append every datagram to FILE) and\n") +
-          "--help. '" + kProgram + " COMMAND --help' describes a command.\n\n" +
-          "  --version  print the version and exit\n"
-          "  --help     print this help and exit\n";
+  text +=
+      std::string("\nEvery command takes --log FILE (append every datagram to FILE), --trace\n") +
+      "(the developer's trace lines on standard error) and --help.\n'" + kProgram +
+      " COMMAND --help' describes a command.\n\n" +
+      "  --version  print the version and exit\n"
+      "  --help     print this help and exit\n";
   return text;
 }
 

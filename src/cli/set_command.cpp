@@ -1,12 +1,12 @@
-// "set": one reader's new configuration, through the window's own set
-// operation (validation, request, rediscovery), then checked.
+// "set": one reader's new configuration, with the window's validation and
+// address checks, sent and checked by the reader service.
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
-#include "engine/set_config.h"
 #include "base/text.h"
 
 namespace qm::cli {
@@ -143,7 +143,11 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     session.console.Error(*reason + ": give --subnet-bits, and --gateway or --clear-gateway");
     return kExitUsage;
   }
-  Validate(session.AdapterAddress(), reader, fields_, params);
+  // Again with the kept values: the request carries them.
+  if (const int failure = Validate(session.AdapterAddress(), reader, fields_, params)) {
+    session.console.Error(ValidationFailureMessage(failure).text);
+    return kExitUsage;
+  }
 
   const std::vector<AddressQuestion> questions = Questions(params, gatewayKept, readers);
   const bool force = args.Has("--force");
@@ -160,34 +164,27 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     return kExitNotChanged;
   }
 
-  // The window's own operation: it reads the row and fields chosen here,
-  // and its question (already answered above) is answered yes.
   if (session.Interrupted()) return kExitInterrupted;
-  session.ui.Choose(row, fields_, true);
-  const std::size_t before = session.ui.MessageCount();
-  const int sentBefore = session.engine.SetRequestsSent.load();
-  SetNetworkConfigurationRoutine(&session.engine);
-  if (session.Interrupted()) {
-    if (session.engine.SetRequestsSent.load() != sentBefore) {
+  const ChangeResult result = session.ChangeReaders(std::span(&params, 1));
+  if (result.stopped || session.Interrupted()) {
+    if (result.sent > 0) {
       session.ReportInterrupted("interrupted after the request to reader " + reader.MacText +
                                 " (" + reader.SenderIpText +
                                 ") was sent: its state is unknown until the next discover");
     }
     return kExitInterrupted;
   }
-  const std::optional<SetOutcome> outcome = session.ui.Outcome();
-  if (!outcome || session.ui.MessageCount() != before) return kExitNetwork;
+  if (result.error || result.outcomes.empty()) return kExitNetwork;
 
-  const std::optional<DeviceEntry> now = FindByMac(session.Readers(), reader.MacText);
-  const Verdict verdict = Verify(params, now);
+  const ChangeOutcome& outcome = result.outcomes.front();
   const std::string who = reader.MacText + " (" + reader.SenderIpText + ")";
-  if (!verdict.changed) {
-    session.console.Error("reader " + who + " did not take the change: " + verdict.detail);
+  if (outcome.status != ChangeOutcome::Status::Taken || !outcome.now) {
+    session.console.Error("reader " + who + " did not take the change: " + outcome.detail);
     return kExitNotChanged;
   }
-  std::string line = who + ": changed: " + verdict.detail;
-  if (now->SenderIpText != reader.SenderIpText && !verdict.shared) {
-    line += "; answers from " + now->SenderIpText;
+  std::string line = who + ": changed: " + outcome.detail;
+  if (outcome.now->SenderIpText != reader.SenderIpText && !outcome.shared) {
+    line += "; answers from " + outcome.now->SenderIpText;
   }
   session.console.Out(line + "\n");
   return kExitOk;

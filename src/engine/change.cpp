@@ -220,7 +220,15 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
     return result;
   }
   // Show the readers as they are now, and what each request left.
-  Discovery after = RunDiscovery(call, local);
+  ExchangeTiming timing = call.timing;
+  if (timing.checkChangedReadersOnly) {
+    timing.expectedReaders = 0;
+    timing.expectedMacs.clear();
+    for (const ChangeRequest& request : requests) {
+      timing.expectedMacs.push_back(request.TargetDevice.MacText);
+    }
+  }
+  Discovery after = RunDiscovery(call, local, timing);
   if (after.error) {
     result.error = std::move(after.error);
     return result;

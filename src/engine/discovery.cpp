@@ -41,16 +41,29 @@ bool RepliesQueued(int fd) {
   return ::poll(&socket, 1, 0) > 0 && (socket.revents & POLLIN) != 0;
 }
 
+// Whether the readers the caller expects are all listed; false when it
+// expects none in particular.
+bool ExpectedListed(const CallState& call, const ExchangeTiming& timing) {
+  if (timing.expectedReaders <= 0 && timing.expectedMacs.empty()) return false;
+  if (call.table.Count() < static_cast<std::size_t>(std::max(timing.expectedReaders, 0))) {
+    return false;
+  }
+  return timing.expectedMacs.empty() || call.table.ListsEveryMac(timing.expectedMacs);
+}
+
 // Waits up to timeoutMs after one firmware query. Firmware replies signal
-// nothing, so the wait runs its length, unless a caller that knows how many
-// readers there are has them all. Returns 1 when the front end is closing,
-// 2 when every expected reader is listed, 0 otherwise.
-int WaitAfterFirmwareQuery(CallState& call, int timeoutMs, int expected) {
-  if (expected <= 0) return WaitFirst(call.replies, &call.stopped, timeoutMs) == 1 ? 1 : 0;
+// nothing, so the wait runs its length, unless a caller that knows which
+// readers there are has them all. Returns 1 when the call is stopped, 2 when
+// every expected reader is listed, 0 otherwise.
+int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing) {
+  const int timeoutMs = timing.firmwareWaitMs;
+  if (timing.expectedReaders <= 0 && timing.expectedMacs.empty()) {
+    return WaitFirst(call.replies, &call.stopped, timeoutMs) == 1 ? 1 : 0;
+  }
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
   for (;;) {
-    if (call.table.Count() >= static_cast<std::size_t>(expected)) return 2;
+    if (ExpectedListed(call, timing)) return 2;
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
     if (left <= 0) return 0;
     const int result = WaitFirst(call.replies, &call.stopped,
@@ -128,6 +141,11 @@ std::string IncompleteText(const DeviceTable& table) {
 }
 
 Discovery RunDiscovery(CallState& call, std::string_view adapterAddress) {
+  return RunDiscovery(call, adapterAddress, call.timing);
+}
+
+Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
+                       const ExchangeTiming& timing) {
   Discovery result;
   auto fail = [&result](ServiceError::Kind kind, std::string text) {
     result.error = ServiceError{kind, std::move(text)};
@@ -161,11 +179,10 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress) {
 
   PostActivity(call.progress, "Finding Reader Devices for %s...", local.c_str());
 
-  const ExchangeTiming& timing = call.timing;
   bool closing = call.Stopped();
   for (int n = 0; n < timing.firmwareQuerySends && !closing; ++n) {
     Broadcast(call, fd, BuildFirmwareQuery(n));
-    const int waited = WaitAfterFirmwareQuery(call, timing.firmwareWaitMs, timing.expectedReaders);
+    const int waited = WaitAfterFirmwareQuery(call, timing);
     closing = waited == 1;
     if (waited == 2) break;
   }

@@ -38,9 +38,15 @@ struct ExchangeTiming {
   // again, this often, to the readers that have not answered yet: eight
   // tries in a second find a reader that loses one reply in ten.
   int repeatMs = 125;
-  // The firmware phase ends as soon as this many readers are listed; 0 lets
-  // it run all its sends, since nobody knows how many readers there are.
+  // The firmware phase ends as soon as this many readers are listed, and
+  // every reader of expectedMacs (table form, 00-1A-2B-3C-4D-5E); with
+  // neither it runs all its sends, since nobody knows how many readers
+  // there are.
   int expectedReaders = 0;
+  std::vector<std::string> expectedMacs{};
+  // The search after a change ends its firmware phase as soon as every
+  // changed reader is listed (the window's search lists every reader).
+  bool checkChangedReadersOnly = false;
 };
 
 // Why a call could not do its work. text is the message the user is shown

@@ -40,7 +40,7 @@ struct ValidationInputs {
   std::optional<int> selectedRow;                  // first selected reader row
   std::optional<DeviceEntry> device;               // entry at that row
   std::optional<std::string> adapterAddressAgain;  // second lookup, after the fields
-  std::string ip, gateway, subnetBits;             // field texts; empty means length 0
+  std::string ip{}, gateway{}, subnetBits{};       // field texts; empty means length 0
   bool autoIp = false, dhcp = false, bootP = false, clearGateway = false;
 };
 

@@ -288,6 +288,16 @@ bool DeviceTable::Contains(std::string_view senderIpText,
   return readers_.contains(ReaderKey(senderIpText, mac));
 }
 
+bool DeviceTable::ListsEveryMac(std::span<const std::string> macTexts) const {
+  std::lock_guard lock(mutex_);
+  for (const std::string& mac : macTexts) {
+    const bool listed = std::any_of(entries_.begin(), entries_.end(),
+                                    [&mac](const DeviceEntry& e) { return e.MacText == mac; });
+    if (!listed) return false;
+  }
+  return true;
+}
+
 std::optional<DeviceEntry> DeviceTable::At(int position) const {
   std::lock_guard lock(mutex_);
   if (position < 0 || static_cast<std::size_t>(position) >= entries_.size()) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -101,6 +102,9 @@ class DeviceTable {
   // a configuration, applied: each address once, in table order.
   std::vector<std::string> WithoutExtendedVersion() const;
   std::vector<std::string> WithoutConfiguration() const;
+  // Whether every one of these MAC addresses (table form, 00-1A-2B-3C-4D-5E)
+  // is listed.
+  bool ListsEveryMac(std::span<const std::string> macTexts) const;
   std::optional<DeviceEntry> At(int position) const;
   // Every entry, in table order.
   std::vector<DeviceEntry> Entries() const;

@@ -449,8 +449,16 @@ TEST_F(CliTest, SetOnATerminalAsksFirstAndShowsProgress) {
       ExpectNothingSet();
     } else {
       EXPECT_EQ(result.status, 0);
-      EXPECT_NE(result.err.find("Setting Network Configuration to 127.0.1.1 on reader 127.0.0.2 "
+      // The window's lines of a change, in its order: the adapter, the
+      // request, and the reader holding the new values.
+      EXPECT_NE(result.err.find("Setting Network Configuration for 127.0.0.1\n"
+                                "Setting Network Configuration to 127.0.1.1 on reader 127.0.0.2 "
                                 "(02-51-4D-00-00-01)\n"),
+                std::string::npos)
+          << result.err;
+      EXPECT_NE(result.err.find("Reader 02-51-4D-00-00-01 took the new configuration: address "
+                                "127.0.1.1, subnet bits 0, gateway 0.0.0.0; it answers from "
+                                "127.0.1.1\n"),
                 std::string::npos)
           << result.err;
       EXPECT_EQ(Received(0xFC).size(), 1u);

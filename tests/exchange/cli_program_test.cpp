@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 
 #include "cli_fixture.h"
 
@@ -103,7 +104,13 @@ TEST_F(CliTest, ProgramExitStatusesWithoutReaders) {
     const bool changes = std::string(command) == "set" || std::string(command) == "apply";
     EXPECT_EQ(result.out.find("  --force ") != std::string::npos, changes) << result.out;
     EXPECT_EQ(result.out.find("Values not given are kept") != std::string::npos, changes);
+    EXPECT_NE(result.out.find("\n  --trace "), std::string::npos) << result.out;
   }
+  result = RunProgram({"--help"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("--trace\n(the developer's trace lines on standard error)"),
+            std::string::npos)
+      << result.out;
   result = RunProgram({"adapters", "--json"});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("{\"name\":\"lo\",\"kind\":\"loopback\",\"description\":"
@@ -283,6 +290,26 @@ TEST_F(CliTest, ProgramReportsAnAddressInUseAsTaken) {
             "reader (its configuration cannot be read while two readers answer from one "
             "address)\n");
   EXPECT_EQ(simulator->Readers().at(0).address, "127.0.0.3");
+  EXPECT_EQ(Received(0xFC).size(), 1u);
+}
+
+// The developer's trace lines reach standard error only with --trace, each
+// with its time stamp; the results on standard output are the same either way.
+TEST_F(CliTest, ProgramWritesTraceLinesOnlyWithTrace) {
+  StartSimulator(sim::MakeReaders(1));
+  const CliResult plain = RunProgram({"discover", "--adapter", "lo", "--json"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, "");
+  const CliResult traced = RunProgram({"discover", "--adapter", "lo", "--json", "--trace"});
+  EXPECT_EQ(traced.status, 0) << traced.err;
+  EXPECT_EQ(traced.out, plain.out);
+  const std::regex stamped(R"(\d\d:\d\d:\d\d\.\d\d\d: .*)");
+  const auto lines = SplitLines(traced.err);
+  for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, stamped)) << line;
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.ends_with(": Worker: Running"); }),
+            lines.end())
+      << traced.err;
 }
 
 // What descriptor 2 of a program started with it closed turns out to be,

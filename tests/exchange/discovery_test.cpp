@@ -366,6 +366,30 @@ TEST_F(DiscoveryTest, AFloodOfShortDatagramsNeitherHoldsUpNorHidesTheReaders) {
   EXPECT_EQ(activity.back(), "...Finished. Found 3 devices\n");
 }
 
+// A caller that names the readers it wants gets each of them whole, however
+// early the firmware phase ends for them.
+TEST_F(DiscoveryTest, NamedReadersAreListedWithEverythingTheyReport) {
+  auto readers = sim::MakeReaders(4);
+  readers[3].replyDelayMs = 300;  // the one named reader answers late
+  StartSimulator(With(readers));
+  timing = ExchangeTiming{};
+  char mac[18];
+  std::snprintf(mac, sizeof mac, "%02X-%02X-%02X-%02X-%02X-%02X", readers[3].mac[0],
+                readers[3].mac[1], readers[3].mac[2], readers[3].mac[3], readers[3].mac[4],
+                readers[3].mac[5]);
+  timing.expectedMacs = {mac};
+
+  found = Discover();
+
+  ASSERT_FALSE(found.error);
+  const auto it = std::find_if(found.readers.begin(), found.readers.end(),
+                               [&](const DeviceEntry& e) { return e.MacText == mac; });
+  ASSERT_NE(it, found.readers.end());
+  EXPECT_EQ(it->ExtendedVersionText, readers[3].extendedVersion);
+  ExpectConfiguration(*it, readers[3]);
+  EXPECT_EQ(found.incomplete, "");
+}
+
 TEST_F(DiscoveryTest, AStopCutsTheSearchShortAndClosesItsSocket) {
   StartSimulator(With(sim::MakeReaders(2)));
   // Two minutes of firmware queries, however many readers answer: the search

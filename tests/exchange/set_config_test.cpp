@@ -198,6 +198,55 @@ TEST_F(SetConfigTest, AReaderThatDoesNotShowTheChangeGetsAWarningBox) {
             "configuration after the change.");
 }
 
+// The command line's quick check: the search after the change ends once the
+// changed reader is listed, and still sees what it took.
+TEST_F(SetConfigTest, AQuickCheckStillSeesTheChange) {
+  StartSimulator(With(sim::MakeReaders(3)));
+  DiscoverReaders(3);
+  timing = ExchangeTiming{.checkChangedReadersOnly = true};
+
+  const SetRun run = Set(1, {.ip = "10.0.0.9", .subnetBits = "24"});
+
+  EXPECT_EQ(Outcome(run).status, ChangeOutcome::Status::Taken);
+  ASSERT_TRUE(Outcome(run).now);
+  EXPECT_EQ(Outcome(run).now->ConfigIpText, "10.0.0.9");
+  EXPECT_EQ(Outcome(run).now->MacText, "02-51-4D-00-00-02");
+}
+
+// A stop while the change is under way: what went out is counted, and no
+// search follows.
+TEST_F(SetConfigTest, AStopAfterTheRequestLeavesItSentAndUnchecked) {
+  sim::Options options = With(sim::MakeReaders(1));
+  options.answerSet = false;  // the wait for the reply is where the stop comes
+  StartSimulator(options);
+  DiscoverReaders(1);
+  timing.setReplyWaitMs = 60000;
+  service->SetTiming(timing);
+  ValidationInputs in{.adapterAddress = "127.0.0.1", .selectedRow = 0, .device = service->Reader(0),
+                      .adapterAddressAgain = "127.0.0.1", .ip = "10.0.0.9"};
+  NewNetworkParameters request;
+  ASSERT_EQ(ValidateNewNetworkParameters(in, request), 0);
+
+  std::stop_source stop;
+  ChangeResult result;
+  std::jthread change([&] {
+    const ChangeRequest requests[] = {request};
+    result = service->ChangeReaders(requests, stop.get_token());
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ReceivedOfType(0xFC).empty() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  stop.request_stop();
+  change.join();
+
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.sent, 1);
+  ASSERT_EQ(result.outcomes.size(), 1u);
+  EXPECT_EQ(result.outcomes[0].status, ChangeOutcome::Status::Sent);
+  EXPECT_FALSE(Has(NewActivity(), "Finding Reader Devices for 127.0.0.1..."));
+}
+
 // A static address another listed reader answers from (or is configured
 // with) is sent only after the user says yes.
 TEST_F(SetConfigTest, AnAddressInUseIsSentOnlyAfterTheUserAgrees) {

@@ -7,14 +7,13 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "base/trace.h"
 #include "base/std_streams.h"
 
 namespace {
 
 int g_interrupt = -1;
 
-// Only a write: the run's watcher turns it into the engine's close.
+// Only a write: the run's watcher turns it into a stop request for the service.
 void OnInterrupt(int signal) {
   const int saved = errno;
   // A second interrupt ends the program at once.
@@ -30,8 +29,6 @@ int main(int argc, char** argv) {
   qm::OpenClosedStandardStreams();
   // A closed pipe on either output loses text; it never ends the program.
   ::signal(SIGPIPE, SIG_IGN);
-  // Standard error carries this program's messages, not the developer's trace.
-  qm::SetTraceToStandardError(false);
 
   g_interrupt = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (g_interrupt >= 0) {
