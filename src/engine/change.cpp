@@ -185,16 +185,8 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
 
   {
     Exchange exchange(call);
-    switch (exchange.Open(local)) {
-      case Exchange::Opened::Done:
-        break;
-      case Exchange::Opened::SocketFailed:
-        return fail(ServiceError::Kind::Socket, "Create socket failed");
-      case Exchange::Opened::BindFailed:
-        return fail(ServiceError::Kind::PortHeld, BindFailedText());
-      case Exchange::Opened::WorkerFailed:
-        return fail(ServiceError::Kind::Thread, "Could not create worker thread");
-    }
+    result.error = OpenFailure(exchange.Open(local), "Could not create worker thread");
+    if (result.error) return result;
     for (std::size_t i = 0; i < requests.size() && !call.Stopped(); ++i) {
       const ChangeRequest& request = requests[i];
       ChangeOutcome& outcome = result.outcomes[i];

@@ -165,16 +165,9 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   call.replies.Reset();
 
   Exchange exchange(call);
-  switch (exchange.Open(local)) {
-    case Exchange::Opened::Done:
-      break;
-    case Exchange::Opened::SocketFailed:
-      return fail(ServiceError::Kind::Socket, "Create socket failed");
-    case Exchange::Opened::BindFailed:
-      return fail(ServiceError::Kind::PortHeld, BindFailedText());
-    case Exchange::Opened::WorkerFailed:
-      return fail(ServiceError::Kind::Thread, "Could not create worker thread for finding devices");
-  }
+  result.error =
+      OpenFailure(exchange.Open(local), "Could not create worker thread for finding devices");
+  if (result.error) return result;
   const int fd = exchange.Fd();
 
   PostActivity(call.progress, "Finding Reader Devices for %s...", local.c_str());

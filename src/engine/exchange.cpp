@@ -28,6 +28,20 @@ std::string BindFailedText() {
   return text;
 }
 
+std::optional<ServiceError> OpenFailure(Exchange::Opened opened, const char* workerText) {
+  switch (opened) {
+    case Exchange::Opened::Done:
+      return std::nullopt;
+    case Exchange::Opened::SocketFailed:
+      return ServiceError{ServiceError::Kind::Socket, "Create socket failed"};
+    case Exchange::Opened::BindFailed:
+      return ServiceError{ServiceError::Kind::PortHeld, BindFailedText()};
+    case Exchange::Opened::WorkerFailed:
+      return ServiceError{ServiceError::Kind::Thread, workerText};
+  }
+  return std::nullopt;
+}
+
 Exchange::Opened Exchange::Open(std::string_view localAddress) {
   Close();
   // Another program, or a second copy of this one, listening on the port

@@ -5,7 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <optional>
 #include <thread>
+
+#include "engine/reader_service.h"
 
 namespace qm {
 
@@ -40,6 +43,10 @@ class Exchange {
 
 // The bind failure's message with the tool's port.
 std::string BindFailedText();
+
+// What a failed Open means for the user; workerText names the worker that
+// could not start. nullopt when it opened.
+std::optional<ServiceError> OpenFailure(Exchange::Opened opened, const char* workerText);
 
 // Test seam: makes starting the receive worker fail.
 bool ThreadCreationFailsForTesting();

@@ -44,6 +44,9 @@ struct ValidationInputs {
   bool autoIp = false, dhcp = false, bootP = false, clearGateway = false;
 };
 
+// Copies the new-parameter fields into the inputs.
+void TakeFields(ValidationInputs& in, const NewParameterFields& fields);
+
 struct ValidationMessage {
   const char* text;
   const char* caption;

@@ -975,14 +975,7 @@ void MainWindow::OnSetConfig() {
       TraceDebug("Row Selected in Reader Device List: %d\n", row);
       in.device = service_->Reader(row);
       if (in.device) {
-        const NewParameterFields fields = frontEnd_->NewParameters();
-        in.autoIp = fields.autoIp;
-        in.dhcp = fields.dhcp;
-        in.bootP = fields.bootP;
-        in.clearGateway = fields.clearGateway;
-        in.ip = fields.ip;
-        in.gateway = fields.gateway;
-        in.subnetBits = fields.subnetBits;
+        TakeFields(in, frontEnd_->NewParameters());
         in.adapterAddressAgain = SelectedAdapterAddress();
       }
     }

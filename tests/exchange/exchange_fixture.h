@@ -133,13 +133,7 @@ class ExchangeTest : public ::testing::Test {
     in.adapterAddress = "127.0.0.1";
     in.selectedRow = row;
     in.device = service->Reader(row);
-    in.ip = fields.ip;
-    in.gateway = fields.gateway;
-    in.subnetBits = fields.subnetBits;
-    in.autoIp = fields.autoIp;
-    in.dhcp = fields.dhcp;
-    in.bootP = fields.bootP;
-    in.clearGateway = fields.clearGateway;
+    TakeFields(in, fields);
     in.adapterAddressAgain = "127.0.0.1";
     NewNetworkParameters params;
     run.failure = ValidateNewNetworkParameters(in, params);
