@@ -257,7 +257,7 @@ class ReaderListTest : public QObject {
         [&](QMenu* menu) {
           for (QAction* a : menu->actions()) seen << a->text();
         });
-    QCOMPARE(seen, QStringList({"Copy"}));
+    QCOMPARE(seen, QStringList({"&Copy"}));
     ExpectShown(3);
   }
 
@@ -574,7 +574,7 @@ class ReaderListTest : public QObject {
         [&] { emit Readers()->customContextMenuRequested(RowCenter(selectViewRows.first())); },
         [&](QMenu* menu) {
           for (QAction* a : menu->actions()) {
-            if (a->text() == QStringLiteral("Copy")) a->trigger();
+            if (a->text() == QStringLiteral("&Copy")) a->trigger();
           }
         });
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);

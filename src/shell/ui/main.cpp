@@ -19,10 +19,13 @@ bool Set(const char* name) {
 
 // The options QGuiApplication and QApplication take themselves: they are let
 // through to it, and left out of --help as Qt's own programs do.
-constexpr const char* kQtValueOptions[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin",   "qwindowgeometry",
-    "qwindowicon", "qwindowtitle",    "display",       "geometry", "style",
-    "stylesheet",  "session",         "qmljsdebugger"};
+constexpr const char* kQtValueOptions[] = {"platform",        "platformpluginpath",
+                                           "platformtheme",   "plugin",
+                                           "qwindowgeometry", "qwindowicon",
+                                           "qwindowtitle",    "display",
+                                           "geometry",        "style",
+                                           "stylesheet",      "session",
+                                           "qmljsdebugger"};
 constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 void Print(std::FILE* stream, const QString& text) {
