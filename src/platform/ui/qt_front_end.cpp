@@ -1,6 +1,7 @@
 #include "platform/ui/qt_front_end.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -629,6 +630,9 @@ void QtFrontEnd::UpdateCursor() {
   const bool busy = waitCursorDepth_ > 0 && !IsShutDown();
   if (owner_ && busy != !owner_->accessibleDescription().isEmpty()) {
     owner_->setAccessibleDescription(busy ? QStringLiteral("Busy") : QString());
+    // Qt 6.4 changes the description without telling the screen reader.
+    QAccessibleEvent changed(owner_.data(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
   }
   const bool wanted = waitCursorDepth_ > 0 && boxesOpen_ == 0 && !IsShutDown();
   if (wanted == cursorShown_) return;

@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QStylePainter>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -593,6 +594,10 @@ void CQuillmereDlg::BuildControls() {
   filter->setPlaceholderText(QStringLiteral("Filter readers"));
   filter->setAccessibleName(QStringLiteral("Filter readers"));
   filter->setClearButtonEnabled(true);
+  // The clear button Qt adds has no name of its own.
+  for (QToolButton* clear : filter->findChildren<QToolButton*>()) {
+    clear->setAccessibleName(QStringLiteral("Clear filter"));
+  }
   filter->setGeometry(MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy));
   filter->setFocusPolicy(Qt::StrongFocus);
   filter->installEventFilter(this);
@@ -624,10 +629,12 @@ void CQuillmereDlg::BuildControls() {
 
 void CQuillmereDlg::BuildMenu() {
   menuBar_ = new QMenuBar(this);
+  menuBar_->setAccessibleName(QStringLiteral("Menu bar"));
   menuBar_->setNativeMenuBar(false);
   int index = 0;
   for (const MenuTemplate& m : MainMenuTemplate()) {
     QMenu* menu = menuBar_->addMenu(QString::fromUtf8(m.title));
+    menu->setAccessibleName(QString::fromUtf8(m.title).remove(QLatin1Char('&')));
     if (index == 0) {
       // The window's own item, ahead of the template's Exit.
       QAction* act = menu->addAction(QStringLiteral("&Export Reader List..."));
