@@ -300,6 +300,8 @@ class KeyboardTest : public QObject {
       QVERIFY2(QToolTip::text().contains(tooltip), qPrintable(QToolTip::text()));
     }
     QToolTip::hideText();
+    // The tooltip's label deletes itself later: before the test ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 };
 
