@@ -118,7 +118,9 @@ complete_words() {
 }
 for command in adapters discover set apply; do
   offered=$(complete_words quillmere-cli "$command" --)
-  for option in $(env -u DISPLAY "$cli_bin" "$command" --help | grep -Eo '^  +--[a-z-]+' | sort -u); do
+  options=$(env -u DISPLAY "$cli_bin" "$command" --help | grep -Eo '^  +--[a-z-]+' | sort -u)
+  [[ -n $options ]] || problem "quillmere-cli $command --help lists no option"
+  for option in $options; do
     grep -qx -- "$option" <<<"$offered" || problem "completion of '$command --' lacks $option"
   done
 done
