@@ -23,10 +23,11 @@ struct MenuItem {
   const char* image;
 };
 
+// Each with the letter that picks it while the menu is open.
 constexpr MenuItem kItems[] = {
-    {ID_RESPONSES_SELECT_ALL, "Select All Responses", ":/images/151.png"},
-    {ID_RESPONSES_COPY, "Copy Selected Responses to Clipboard", ":/images/146.png"},
-    {ID_RESPONSES_CLEAR, "Clear All Responses", ":/images/147.png"},
+    {ID_RESPONSES_SELECT_ALL, "Select &All Responses", ":/images/151.png"},
+    {ID_RESPONSES_COPY, "&Copy Selected Responses to Clipboard", ":/images/146.png"},
+    {ID_RESPONSES_CLEAR, "C&lear All Responses", ":/images/147.png"},
 };
 
 constexpr const char* kCopyCaption = "Copy Messages to Clipboard";

@@ -2,9 +2,13 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelection>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 
 namespace qm {
@@ -110,6 +114,35 @@ QString ActivityListBox::DisplayForm(const QString& text) {
     if (!control && !separator) shown.append(c);
   }
   return shown;
+}
+
+bool ActivityListBox::LineCutShort(int row) const {
+  if (row < 0 || row >= count()) return false;
+  // The delegate draws the text this far in from the item's left edge.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const QRect item = visualRect(model_->index(row));
+  const int left = item.left() + margin;
+  return left < 0 || left + MeasureLine(line(row)) + margin > viewport()->width();
+}
+
+bool ActivityListBox::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    // A line shown whole needs no tooltip; a success line or a warning
+    // cut off at the right edge gets its whole text. The text came partly
+    // off the network: it is shown as plain text, wrapped to the screen.
+    if (index.isValid() && LineCutShort(index.row())) {
+      const QString text = DisplayForm(index.data(Qt::ToolTipRole).toString());
+      QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal),
+                         viewport(), visualRect(index));
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QListView::viewportEvent(event);
 }
 
 void ActivityListBox::mousePressEvent(QMouseEvent* event) {

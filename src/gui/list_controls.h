@@ -46,8 +46,12 @@ class ActivityListBox final : public QListView {
   // Control characters take no room and draw nothing; a line is measured and
   // shown in this form while the list keeps the text as given.
   static QString DisplayForm(const QString& text);
+  // True when the row's text does not fit in the list as it is scrolled
+  // now: its tooltip then shows the whole line.
+  bool LineCutShort(int row) const;
 
  protected:
+  bool viewportEvent(QEvent* event) override;
   // A right-click only opens the menu: it keeps the lines the user selected.
   void mousePressEvent(QMouseEvent* event) override;
 

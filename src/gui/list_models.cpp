@@ -211,8 +211,10 @@ int ActivityListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ActivityListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-  return Line(index.row());
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  // The view shows the tooltip only for a line it cannot show whole.
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return Line(index.row());
+  return {};
 }
 
 void ActivityListModel::Append(std::vector<QString> lines) {

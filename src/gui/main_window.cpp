@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QStylePainter>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
@@ -98,7 +99,9 @@ constexpr int kLeftSharePercent = 40;
 // it, when the window is not on screen yet.
 constexpr QSize kFrameAllowance(10, 40);
 
-// What a screen reader calls each edit: the text of its label.
+// What a screen reader calls each control that has no text of its own: an
+// edit by its label, a list by what it lists. The new modes say "New" as
+// the new edits do, since the current ones carry the same texts.
 constexpr std::pair<int, const char*> kAccessibleNames[] = {
     {IDC_CUR_MAC, "MAC Address"},
     {IDC_CUR_IP, "IP Address"},
@@ -106,7 +109,41 @@ constexpr std::pair<int, const char*> kAccessibleNames[] = {
     {IDC_CUR_SUBNET_BITS, "# Subnet Bits"},
     {IDC_NEW_IP, "New IP Address"},
     {IDC_NEW_GATEWAY, "New Gateway"},
-    {IDC_NEW_SUBNET_BITS, "New # Subnet Bits"}};
+    {IDC_NEW_SUBNET_BITS, "New # Subnet Bits"},
+    {IDC_NEW_AUTOIP, "New AutoIP"},
+    {IDC_NEW_DHCP, "New DHCP"},
+    {IDC_NEW_BOOTP, "New BootP"},
+    {IDC_ADAPTER_LIST, "Network adapters"},
+    {IDC_DEVICE_LIST, "Reader devices"},
+    {IDC_ACTIVITY_LIST, "Activity"},
+    {IDC_LOGO, "Quillmere logo"}};
+
+// What a screen reader adds when the list takes the focus.
+constexpr std::pair<int, const char*> kAccessibleDescriptions[] = {
+    {IDC_ADAPTER_LIST, "Choose the adapter that faces the readers"},
+    {IDC_DEVICE_LIST, "Choose a reader to see and change its network parameters"},
+    {IDC_ACTIVITY_LIST, "What the searches and changes did, newest last"}};
+
+// Alt and the underlined letter press each button; no letter is taken twice,
+// nor by the menus (F, H).
+constexpr std::pair<int, const char*> kMnemonicTexts[] = {
+    {IDC_FIND_ADAPTERS, "Find Network &Adapters"},
+    {IDC_FIND_DEVICES, "Find &Reader Devices"},
+    {IDC_NEW_AUTOIP, "Auto&IP"},
+    {IDC_NEW_DHCP, "&DHCP"},
+    {IDC_NEW_BOOTP, "&BootP"},
+    {IDC_CLEAR_GATEWAY, "Clear &Gateway"},
+    {IDC_SUBNET_CHEAT_SHEET, "&Subnet Cheat Sheet"},
+    {IDC_SET_CONFIG, "Set &Network Configuration"}};
+
+// Tab goes down the left column, then down the right one, as the controls
+// are laid out: the activity list comes after the adapters it reports on,
+// and the new parameters right after the reader they are for.
+constexpr int kTabOrder[] = {IDC_FIND_ADAPTERS, IDC_ADAPTER_LIST,       IDC_ACTIVITY_LIST,
+                             IDC_FIND_DEVICES,  IDC_READER_FILTER,      IDC_DEVICE_LIST,
+                             IDC_NEW_IP,        IDC_NEW_GATEWAY,        IDC_NEW_SUBNET_BITS,
+                             IDC_NEW_AUTOIP,    IDC_NEW_DHCP,           IDC_NEW_BOOTP,
+                             IDC_CLEAR_GATEWAY, IDC_SUBNET_CHEAT_SHEET, IDC_SET_CONFIG};
 
 // A group frame whose top line runs through the middle of its title, as the
 // template's layout was made for. Styles that draw the line below the title
@@ -534,23 +571,40 @@ void MainWindow::BuildControls() {
   }
 
   for (const auto& [id, name] : kAccessibleNames) {
-    if (QWidget* edit = control(id)) edit->setAccessibleName(QString::fromUtf8(name));
+    if (QWidget* widget = control(id)) widget->setAccessibleName(QString::fromUtf8(name));
+  }
+  for (const auto& [id, description] : kAccessibleDescriptions) {
+    if (QWidget* widget = control(id)) {
+      widget->setAccessibleDescription(QString::fromUtf8(description));
+    }
+  }
+  for (const auto& [id, text] : kMnemonicTexts) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control(id))) {
+      button->setText(QString::fromUtf8(text));
+    }
   }
 
-  // The reader filter is the window's own, not the template's: it goes into
+  // The reader filter is the window's own, not the template's: it comes in
   // the tab order between "Find Reader Devices" and the reader list.
   auto* filter = new QLineEdit(client_);
   filter->setObjectName(QStringLiteral("IDC_READER_FILTER"));
   filter->setPlaceholderText(QStringLiteral("Filter readers"));
   filter->setAccessibleName(QStringLiteral("Filter readers"));
   filter->setClearButtonEnabled(true);
+  // The clear button Qt adds has no name of its own.
+  for (QToolButton* clear : filter->findChildren<QToolButton*>()) {
+    clear->setAccessibleName(QStringLiteral("Clear filter"));
+  }
   filter->setGeometry(MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy));
   filter->setFocusPolicy(Qt::StrongFocus);
   filter->installEventFilter(this);
   controls_[IDC_READER_FILTER] = filter;
+  for (std::size_t i = 0; i + 1 < std::size(kTabOrder); ++i) {
+    QWidget* before = control(kTabOrder[i]);
+    QWidget* after = control(kTabOrder[i + 1]);
+    if (before && after) QWidget::setTabOrder(before, after);
+  }
   if (auto* readers = qobject_cast<ReportListView*>(control(IDC_DEVICE_LIST))) {
-    if (QWidget* findDevices = control(IDC_FIND_DEVICES)) QWidget::setTabOrder(findDevices, filter);
-    QWidget::setTabOrder(filter, readers);
     auto* view = static_cast<ReaderViewModel*>(readers->ViewModel());
     connect(filter, &QLineEdit::textChanged, this, [this, view](const QString& text) {
       // Rows still queued are filtered with the others.
@@ -572,10 +626,12 @@ void MainWindow::BuildControls() {
 
 void MainWindow::BuildMenu() {
   menuBar_ = new QMenuBar(this);
+  menuBar_->setAccessibleName(QStringLiteral("Menu bar"));
   menuBar_->setNativeMenuBar(false);
   int index = 0;
   for (const MenuTemplate& m : MainMenuTemplate()) {
     QMenu* menu = menuBar_->addMenu(QString::fromUtf8(m.title));
+    menu->setAccessibleName(QString::fromUtf8(m.title).remove(QLatin1Char('&')));
     if (index == 0) {
       // The window's own item, ahead of the template's Exit.
       QAction* act = menu->addAction(QStringLiteral("&Export Reader List..."));
@@ -793,7 +849,7 @@ void MainWindow::CopyReaderRows() {
 
 void MainWindow::ShowReaderMenu(const QPoint& at) {
   QMenu menu(this);
-  QAction* copy = menu.addAction(QIcon(images_[4]), QStringLiteral("Copy"));
+  QAction* copy = menu.addAction(QIcon(images_[4]), QStringLiteral("&Copy"));
   connect(copy, &QAction::triggered, this, [this] { CopyReaderRows(); });
   menu.exec(at);
 }

@@ -1,6 +1,7 @@
 #include "gui/qt_front_end.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -324,7 +325,10 @@ void QtFrontEnd::ApplyOne(Event& event) {
     SetEnabled(kOperationControls, true);
     if (waitCursorDepth_ > 0) --waitCursorDepth_;
     UpdateCursor();
-    if (e->finished) MoveFocus(*e->finished, e->focus);
+    if (e->finished) {
+      MoveFocus(*e->finished, e->focus);
+      if (*e->finished == Operation::FindAdapters) ChooseOnlyAdapter();
+    }
   } else if (std::holds_alternative<AdaptersClearedEvent>(event)) {
     if (ReportListView* list = List(IDC_ADAPTER_LIST)) list->Table()->Clear();
   } else if (auto* e = std::get_if<AdapterRow>(&event)) {
@@ -569,7 +573,38 @@ bool QtFrontEnd::AskNow(const QString& text, const QString& caption) {
   return pressed == QMessageBox::Yes && !IsShutDown();
 }
 
+void QtFrontEnd::ChooseOnlyAdapter() {
+  ReportListView* list = List(IDC_ADAPTER_LIST);
+  if (!list) return;
+  // After the batch: its rows go into the list at its end, and the
+  // selection then reaches the window as a click would.
+  QMetaObject::invokeMethod(
+      list,
+      [this, list] {
+        // Not when the user has chosen meanwhile.
+        if (IsShutDown() || list->FirstSelectedRow() >= 0) return;
+        int only = -1;
+        for (int row = 0; row < list->Table()->rowCount(); ++row) {
+          const QString address = list->Table()->Text(row, 1);
+          if (address.isEmpty() || address == QStringLiteral("0.0.0.0")) continue;
+          if (only >= 0) return;  // several: the user chooses
+          only = row;
+        }
+        if (only >= 0) list->SelectRow(only);
+      },
+      Qt::QueuedConnection);
+}
+
 void QtFrontEnd::UpdateCursor() {
+  // A screen reader hears the busy state from the window's description; the
+  // operation's controls also say they are off.
+  const bool busy = waitCursorDepth_ > 0 && !IsShutDown();
+  if (owner_ && busy != !owner_->accessibleDescription().isEmpty()) {
+    owner_->setAccessibleDescription(busy ? QStringLiteral("Busy") : QString());
+    // Qt 6.4 changes the description without telling the screen reader.
+    QAccessibleEvent changed(owner_.data(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
   const bool wanted = waitCursorDepth_ > 0 && boxesOpen_ == 0 && !IsShutDown();
   if (wanted == cursorShown_) return;
   if (wanted) {

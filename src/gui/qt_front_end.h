@@ -222,7 +222,12 @@ class QtFrontEnd final : public Progress {
   ActivityListBox* ActivityList() const;
   void MoveFocus(Operation finished, FocusMode focus);
   void EndBusy();
-  // Shows the override wait cursor while an operation runs and no box is open.
+  // With exactly one adapter that has an IPv4 address, selects it once the
+  // adapters are listed, as if the user had clicked it; with several,
+  // nothing.
+  void ChooseOnlyAdapter();
+  // Shows the override wait cursor while an operation runs and no box is
+  // open, and tells screen readers the window is busy while one runs.
   void UpdateCursor();
   bool OnWindowThread() const { return std::this_thread::get_id() == windowThread_; }
   void ShowMessageNow(const QString& text, const QString& caption, MessageIcon icon);

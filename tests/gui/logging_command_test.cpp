@@ -298,7 +298,7 @@ class LoggingCommandTest : public QObject {
       for (QAction* action : menu->actions()) items << action->text();
       // Choose the copy command, as a click would.
       for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("Copy Selected Responses to Clipboard")) {
+        if (action->text() == QStringLiteral("&Copy Selected Responses to Clipboard")) {
           menu->setActiveAction(action);
           QTest::keyClick(menu, Qt::Key_Return);
         }
@@ -311,9 +311,9 @@ class LoggingCommandTest : public QObject {
 
     QCOMPARE(result, shown);
     if (shown) {
-      QCOMPARE(items, QStringList({QStringLiteral("Select All Responses"),
-                                   QStringLiteral("Copy Selected Responses to Clipboard"),
-                                   QStringLiteral("Clear All Responses")}));
+      QCOMPARE(items, QStringList({QStringLiteral("Select &All Responses"),
+                                   QStringLiteral("&Copy Selected Responses to Clipboard"),
+                                   QStringLiteral("C&lear All Responses")}));
       QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A\r\nB\r\n"));
     } else {
       QVERIFY(items.isEmpty());

@@ -266,17 +266,16 @@ class MainWindowTest : public QObject {
       } else {
         QCOMPARE(InClient(widget), expected);
       }
+      // The template's text, with a mnemonic on every button that takes Tab.
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        QCOMPARE(button->text(), text);
+        QCOMPARE(QString(button->text()).remove(QLatin1Char('&')), text);
+        QCOMPARE(button->text().count(QLatin1Char('&')), c.tabStop ? 1 : 0);
       }
       if (auto* push = qobject_cast<QPushButton*>(widget)) {
         QVERIFY(!push->autoDefault());
         QVERIFY(!push->isDefault());
       }
-      if (c.tabStop) tabStops << widget;
       if (!c.tabStop) QVERIFY2(!(widget->focusPolicy() & Qt::TabFocus), c.name);
-      // The window's reader filter comes between the button and its list.
-      if (c.id == IDC_FIND_DEVICES) tabStops << dlg_->control(IDC_READER_FILTER);
     }
     auto* filter = Get<QLineEdit>(IDC_READER_FILTER);
     QCOMPARE(InClient(filter), dlg_->MapDialogRect(450, 7, 70, 14));
@@ -287,7 +286,14 @@ class MainWindowTest : public QObject {
       if (c.kind == ControlKind::GroupBox) continue;
       QVERIFY2(!InClient(filter).intersects(dlg_->MapDialogRect(c.x, c.y, c.cx, c.cy)), c.name);
     }
-    // Template order is the tab order, with the filter after "Find Reader Devices".
+    // Down the left column, then down the right one, the window's reader
+    // filter between "Find Reader Devices" and its list.
+    for (int id : {IDC_FIND_ADAPTERS, IDC_ADAPTER_LIST, IDC_ACTIVITY_LIST, IDC_FIND_DEVICES,
+                   IDC_READER_FILTER, IDC_DEVICE_LIST, IDC_NEW_IP, IDC_NEW_GATEWAY,
+                   IDC_NEW_SUBNET_BITS, IDC_NEW_AUTOIP, IDC_NEW_DHCP, IDC_NEW_BOOTP,
+                   IDC_CLEAR_GATEWAY, IDC_SUBNET_CHEAT_SHEET, IDC_SET_CONFIG}) {
+      tabStops << dlg_->control(id);
+    }
     for (int i = 0; i + 1 < tabStops.size(); ++i) {
       QWidget* next = tabStops[i]->nextInFocusChain();
       while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
@@ -435,8 +441,8 @@ class MainWindowTest : public QObject {
     QContextMenuEvent byMouse(QContextMenuEvent::Mouse, inside,
                               activity->viewport()->mapToGlobal(inside));
     QApplication::sendEvent(activity->viewport(), &byMouse);
-    QCOMPARE(seen, QStringList({"Select All Responses", "Copy Selected Responses to Clipboard",
-                                "Clear All Responses"}));
+    QCOMPARE(seen, QStringList({"Select &All Responses", "&Copy Selected Responses to Clipboard",
+                                "C&lear All Responses"}));
     // From the keyboard, or outside the list, no menu.
     seen.clear();
     QContextMenuEvent byKey(QContextMenuEvent::Keyboard, inside,
@@ -452,7 +458,7 @@ class MainWindowTest : public QObject {
     QContextMenuEvent onReaders(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 devices->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(devices->viewport(), &onReaders);
-    QCOMPARE(seen, QStringList({"Copy"}));
+    QCOMPARE(seen, QStringList({"&Copy"}));
   }
 
   void adaptersListedAndChosenByClick() {
@@ -679,9 +685,12 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor,
         30000);
+    // A screen reader hears it from the window's description.
+    QCOMPARE(dlg_->accessibleDescription(), QStringLiteral("Busy"));
     *busySeen = true;
     QTRY_VERIFY_WITH_TIMEOUT(Idle(), 30000);
     QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(dlg_->accessibleDescription(), QString());
     for (int id : kOperationControls) QVERIFY(dlg_->control(id)->isEnabled());
     QCOMPARE(dlg_->focusWidget(), dlg_->control(IDC_FIND_DEVICES));
     QVERIFY(Get<QPushButton>(IDC_FIND_DEVICES)->isDefault());

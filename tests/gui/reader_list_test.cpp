@@ -258,7 +258,7 @@ class ReaderListTest : public QObject {
         [&](QMenu* menu) {
           for (QAction* a : menu->actions()) seen << a->text();
         });
-    QCOMPARE(seen, QStringList({"Copy"}));
+    QCOMPARE(seen, QStringList({"&Copy"}));
     ExpectShown(3);
   }
 
@@ -568,7 +568,7 @@ class ReaderListTest : public QObject {
         [&] { emit Readers()->customContextMenuRequested(RowCenter(selectViewRows.first())); },
         [&](QMenu* menu) {
           for (QAction* a : menu->actions()) {
-            if (a->text() == QStringLiteral("Copy")) a->trigger();
+            if (a->text() == QStringLiteral("&Copy")) a->trigger();
           }
         });
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);

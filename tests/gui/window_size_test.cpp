@@ -321,11 +321,11 @@ class WindowSizeTest : public QObject {
              !FullyVisible(dlg_->control(IDC_NEW_GATEWAY));
     };
 
-    // Tab from the activity list.
+    // Tab from the reader list.
     QVERIFY(scrolledToTheEnd());
-    QWidget* activity = dlg_->control(IDC_ACTIVITY_LIST);
-    activity->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(activity, Qt::Key_Tab);
+    QWidget* readers = dlg_->control(IDC_DEVICE_LIST);
+    readers->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(readers, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), dlg_->control(IDC_NEW_IP));
     QVERIFY(FullyVisible(dlg_->control(IDC_NEW_IP)));
 

@@ -1,39 +1,158 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build folder and checks what is in it:
-# the programs, the desktop entry, the icon, the man pages and the metainfo,
-# dependencies read off the binaries, and no simulator.
+# Builds the two Debian packages from a build folder and checks them as a
+# distribution would: quillmere-cli (the command line, its man page and bash
+# completion, no Qt library among its dependencies) and quillmere (the
+# window, its man page, desktop entry, icon and metainfo). Each holds exactly
+# its files, a DEP-5 copyright file and changelog.Debian.gz, and passes
+# lintian with no error and no warning; the desktop entry and the metainfo
+# pass their validators with nothing to say. quillmere-cli, unpacked alone,
+# runs every command with no display against the reader simulator, so this
+# runs in a private network namespace (tests/CMakeLists.txt).
 #
-#   tests/package/check_package.sh BUILD_DIR VERSION
+#   tests/package/check_package.sh BUILD_DIR DEB_VERSION
 set -euo pipefail
 build=$(realpath "$1")
 version=$2
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+sim=""
+cleanup() {
+  [[ -n $sim ]] && { kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null || true; }
+  rm -rf "$out"
+}
+trap cleanup EXIT
+fail=0
+problem() { echo "$*"; fail=1; }
 
 cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" 2>&1 ||
   { cat "$out/cpack.log"; exit 1; }
-deb=$(ls "$out"/*.deb)
-fail=0
-files=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for wanted in ./usr/bin/quillmere ./usr/bin/quillmere-cli \
-    ./usr/share/applications/quillmere.desktop \
-    ./usr/share/icons/hicolor/256x256/apps/quillmere.png \
-    ./usr/share/man/man1/quillmere.1 ./usr/share/man/man1/quillmere-cli.1 \
-    ./usr/share/metainfo/io.github.quillmere.Quillmere.metainfo.xml; do
-  grep -qx -- "$wanted" <<<"$files" || { echo "missing from the package: $wanted"; fail=1; }
+arch=$(dpkg --print-architecture)
+cli=$out/quillmere-cli_${version}_$arch.deb
+gui=$out/quillmere_${version}_$arch.deb
+for deb in "$cli" "$gui"; do
+  [[ -f $deb ]] || { echo "not made: $(basename "$deb"); made: $(cd "$out" && ls ./*.deb)"; exit 1; }
 done
-if grep -q readersim <<<"$files"; then echo "the simulator is in the package"; fail=1; fi
+[[ $(ls "$out"/*.deb | wc -l) == 2 ]] || problem "more packages than two: $(ls "$out"/*.deb)"
 
-field() { dpkg-deb -f "$deb" "$1"; }
-[[ $(field Package) == quillmere ]] || { echo "Package: $(field Package)"; fail=1; }
-[[ $(field Version) == "$version" ]] || { echo "Version: $(field Version), not $version"; fail=1; }
-depends=$(field Depends)
-for lib in libc6 libstdc++6 libqt6widgets6; do
-  grep -q "$lib" <<<"$depends" || { echo "Depends lacks $lib: $depends"; fail=1; }
+# Exactly these files, nothing of the other package and no simulator.
+expect_files() {
+  local deb=$1
+  shift
+  local want got
+  want=$(printf '%s\n' "$@" | sort)
+  got=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+  [[ $got == "$want" ]] || problem "$(basename "$deb") holds:" $'\n'"$got" $'\n'"not:" $'\n'"$want"
+}
+expect_files "$cli" ./usr/bin/quillmere-cli \
+  ./usr/share/man/man1/quillmere-cli.1.gz \
+  ./usr/share/bash-completion/completions/quillmere-cli \
+  ./usr/share/doc/quillmere-cli/copyright \
+  ./usr/share/doc/quillmere-cli/changelog.Debian.gz
+expect_files "$gui" ./usr/bin/quillmere \
+  ./usr/share/man/man1/quillmere.1.gz \
+  ./usr/share/applications/quillmere.desktop \
+  ./usr/share/icons/hicolor/256x256/apps/quillmere.png \
+  ./usr/share/metainfo/io.github.quillmere.Quillmere.metainfo.xml \
+  ./usr/share/doc/quillmere/copyright \
+  ./usr/share/doc/quillmere/changelog.Debian.gz
+
+field() { dpkg-deb -f "$1" "$2"; }
+for deb in "$cli" "$gui"; do
+  name=$(basename "$deb" | cut -d_ -f1)
+  [[ $(field "$deb" Package) == "$name" ]] || problem "Package: $(field "$deb" Package), not $name"
+  [[ $(field "$deb" Version) == "$version" ]] ||
+    problem "$name Version: $(field "$deb" Version), not $version"
+done
+cli_depends=$(field "$cli" Depends)
+gui_depends=$(field "$gui" Depends)
+for lib in libc6 libstdc++6; do
+  grep -q "$lib" <<<"$cli_depends" || problem "quillmere-cli Depends lacks $lib: $cli_depends"
+done
+# A server without a display installs quillmere-cli with no Qt and no OpenGL.
+if grep -Eiq 'qt|libgl|opengl|libx|xcb|wayland' <<<"$cli_depends"; then
+  problem "quillmere-cli depends on a graphics library: $cli_depends"
+fi
+grep -q libqt6widgets6 <<<"$gui_depends" || problem "quillmere Depends lacks libqt6widgets6: $gui_depends"
+# The window needs nothing of the command line.
+if grep -q quillmere-cli <<<"$gui_depends"; then problem "quillmere depends on quillmere-cli"; fi
+
+# lintian: no error and no warning (information and pedantic tags may stay).
+if ! lintian --fail-on error,warning --tag-display-limit 0 "$cli" "$gui" >"$out/lintian.log" 2>&1; then
+  problem "lintian:"
+  cat "$out/lintian.log"
+fi
+
+for deb in "$cli" "$gui"; do
+  name=$(basename "$deb" | cut -d_ -f1)
+  root=$out/$name
+  dpkg-deb -x "$deb" "$root"
+  copyright=$root/usr/share/doc/$name/copyright
+  # DEP-5: the format line first, a Files: * paragraph with its copyright
+  # and licence, and each licence it names spelled out in a paragraph.
+  [[ $(head -n 1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    problem "$name: copyright does not start with the DEP-5 Format line"
+  awk -v RS= '/^Files: \*\n/ && /\nCopyright: / && /\nLicense: /' "$copyright" | grep -q . ||
+    problem "$name: copyright has no Files: * paragraph with Copyright and License"
+  for license in $(sed -n 's/^License: \([^ ]*\)$/\1/p' "$copyright" | sort -u); do
+    awk -v RS= -v l="$license" 'index($0, "License: " l "\n ") == 1' "$copyright" | grep -q . ||
+      problem "$name: the licence $license is not spelled out"
+  done
+  zcat "$root/usr/share/doc/$name/changelog.Debian.gz" | head -n 1 |
+    grep -q "^quillmere ($version) " || problem "$name: the changelog's last entry is not $version"
 done
 
-dpkg-deb -x "$deb" "$out/root"
-appstreamcli validate --no-net \
-  "$out/root/usr/share/metainfo/io.github.quillmere.Quillmere.metainfo.xml" || fail=1
+# The validators have nothing to say, not even a hint.
+desktop_out=$(desktop-file-validate "$out/quillmere/usr/share/applications/quillmere.desktop" 2>&1) ||
+  problem "desktop-file-validate failed"
+[[ -z $desktop_out ]] || problem "desktop-file-validate: $desktop_out"
+appstream_out=$(appstreamcli validate --no-net --no-color \
+  "$out/quillmere/usr/share/metainfo/io.github.quillmere.Quillmere.metainfo.xml" 2>&1) ||
+  problem "appstreamcli validate failed: $appstream_out"
+if grep -Eq '^[EW]:' <<<"$appstream_out"; then problem "appstreamcli: $appstream_out"; fi
+
+# The completion offers every option each command's --help lists.
+cli_bin=$out/quillmere-cli/usr/bin/quillmere-cli
+completion=$out/quillmere-cli/usr/share/bash-completion/completions/quillmere-cli
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+           _quillmere_cli; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@"
+}
+for command in adapters discover set apply; do
+  offered=$(complete_words quillmere-cli "$command" --)
+  options=$(env -u DISPLAY "$cli_bin" "$command" --help | grep -Eo '^  +--[a-z-]+' | sort -u)
+  [[ -n $options ]] || problem "quillmere-cli $command --help lists no option"
+  for option in $options; do
+    grep -qx -- "$option" <<<"$offered" || problem "completion of '$command --' lacks $option"
+  done
+done
+[[ $(complete_words quillmere-cli di) == discover ]] || problem "completion of 'di' is not discover"
+
+# quillmere-cli unpacked alone, with no display: every command against the
+# simulator on loopback (this is a private network namespace).
+readersim=$build/tools/readersim/readersim
+if [[ ${QM_IN_NETNS:-} != 1 ]]; then
+  problem "not in a private network namespace: the commands against the simulator are left out"
+elif [[ ! -x $readersim ]]; then
+  problem "no simulator at $readersim"
+else
+  "$readersim" --readers 2 --first-ip 127.0.0.2 >/dev/null &
+  sim=$!
+  run_cli() {
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$cli_bin" "$@" >"$out/cli.out" 2>"$out/cli.err" ||
+      { problem "quillmere-cli $*: status $?"; cat "$out/cli.err"; return 1; }
+  }
+  run_cli adapters --json && grep -q '"lo"' "$out/cli.out" || problem "adapters lists no lo"
+  run_cli discover --adapter lo --csv &&
+    [[ $(grep -c '^127\.0\.0\.[23],' "$out/cli.out") == 2 ]] ||
+    problem "discover did not list both readers: $(cat "$out/cli.out")"
+  printf 'mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway\n02-51-4D-00-00-02,127.0.0.12,,,0,0,0,0\n' \
+    >"$out/plan.csv"
+  run_cli apply --adapter lo "$out/plan.csv" --dry-run && grep -q '127\.0\.0\.12' "$out/cli.out" ||
+    problem "apply --dry-run did not show the plan's row: $(cat "$out/cli.out")"
+  run_cli set --adapter lo --mac 02-51-4D-00-00-01 --ip 127.0.0.11 --yes ||
+    problem "set did not re-address the reader"
+  run_cli discover --adapter lo --csv && grep -q '^127\.0\.0\.11,' "$out/cli.out" ||
+    problem "the reader set to 127.0.0.11 does not answer from it: $(cat "$out/cli.out")"
+fi
+
 if ((fail)); then exit 1; fi
-echo "package ok: $(basename "$deb"), Depends: $depends"
+echo "packages ok: $(basename "$cli") (Depends: $cli_depends), $(basename "$gui") (Depends: $gui_depends)"
