@@ -73,7 +73,8 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
     return status;
   }
   const int searched = session.Discover(expected_);
-  if (searched == kExitInterrupted) return searched;
+  // A search that could not run has no records to print: the error is the result.
+  if (searched != kExitOk) return searched;
   const std::vector<FoundReader>& readers = session.Readers();
   const auto& adapters = session.Adapters();
   if (args.Has("--json")) {
@@ -83,7 +84,6 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
   } else if (!readers.empty()) {
     session.console.Out(ReadersTable(readers, adapters));
   }
-  if (searched != kExitOk) return searched;
   // The records are printed either way; a script learns that some are
   // missing or partial from the status, a person from standard error.
   int status = kExitOk;

@@ -353,7 +353,7 @@ TEST_F(CliTest, ProgramStartedWithStandardErrorClosedPutsNothingElseThere) {
 
   const CliResult result =
       RunProgram({"discover", "--adapter", "lo", "--json", "--log", log}, true);
-  EXPECT_EQ(result.status, cli::kExitIncomplete);
+  EXPECT_EQ(result.status, cli::kExitNotFound);
   EXPECT_NE(result.out.find("\"configuration\":null"), std::string::npos) << result.out;
   std::ifstream in(log, std::ios::binary);
   std::string line;
