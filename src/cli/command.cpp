@@ -128,6 +128,7 @@ std::string Command::HelpText() const {
 }
 
 int Command::UsageError(Console& console, std::string_view message) const {
+  console.RecordError(std::string(name_) + ": " + std::string(message));
   console.Err(std::string(kProgram) + " " + std::string(name_) + ": " + std::string(message) +
               "\nTry '" + kProgram + " " + std::string(name_) + " --help' for more information.\n");
   return kExitUsage;

@@ -34,6 +34,11 @@ void Console::Out(std::string_view text) {
   }
 }
 
+void Console::RecordError(std::string_view message) {
+  std::lock_guard lock(outMutex_);
+  errors_.emplace_back(message);
+}
+
 std::vector<std::string> Console::Errors() const {
   std::lock_guard lock(outMutex_);
   return errors_;

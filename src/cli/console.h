@@ -40,7 +40,9 @@ class Console {
   // A write to standard output failed: its errno (EBADF when it was closed),
   // 0 when every write went through. Nothing more is written after one fails.
   int OutError() const { return outError_; }
-  // The messages of Error(), in order.
+  // Keeps a message for the JSON error document without printing it.
+  void RecordError(std::string_view message);
+  // The messages of Error() and RecordError(), in order.
   std::vector<std::string> Errors() const;
 
  private:
