@@ -65,6 +65,73 @@ std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
 
 // Replaces every byte sequence that is not well-formed UTF-8 (each maximal
 // ill-formed part once) with U+FFFD, so the window never gets invalid text.
+namespace {
+
+// The length of the well-formed UTF-8 sequence at in[i], 0 when there is none.
+std::size_t SequenceLength(std::string_view in, std::size_t i) {
+  const auto c = static_cast<unsigned char>(in[i]);
+  if (c < 0x80) return 1;
+  std::size_t len = 0;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+  } else if (c == 0xE0) {
+    len = 3;
+    lo = 0xA0;
+  } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+    len = 3;
+  } else if (c == 0xED) {
+    len = 3;
+    hi = 0x9F;
+  } else if (c == 0xF0) {
+    len = 4;
+    lo = 0x90;
+  } else if (c >= 0xF1 && c <= 0xF3) {
+    len = 4;
+  } else if (c == 0xF4) {
+    len = 4;
+    hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + len > in.size()) return 0;
+  for (std::size_t j = 1; j < len; ++j) {
+    const auto b = static_cast<unsigned char>(in[i + j]);
+    if (b < (j == 1 ? lo : 0x80) || b > (j == 1 ? hi : 0xBF)) return 0;
+  }
+  return len;
+}
+
+}  // namespace
+
+std::string EscapedText(std::string_view in, std::size_t maxCharacters) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t characters = 0;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    if (++characters > maxCharacters) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(in[i]);
+    const std::size_t len = SequenceLength(in, i);
+    // C1 controls (U+0080-U+009F) are as unprintable as C0 ones.
+    const bool c1 = len == 2 && c == 0xC2 && static_cast<unsigned char>(in[i + 1]) < 0xA0;
+    if (len == 0 || (len == 1 && (c < 0x20 || c == 0x7F)) || c1) {
+      out += "\\x";
+      out.push_back(kDigits[c >> 4]);
+      out.push_back(kDigits[c & 0x0F]);
+      ++i;
+      continue;
+    }
+    out.append(in.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
 std::string ValidUtf8(std::string_view in) {
   std::string out;
   out.reserve(in.size());

@@ -16,6 +16,12 @@ std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
 // ill-formed part once) with U+FFFD.
 std::string ValidUtf8(std::string_view in);
 
+// Text for a message: printable UTF-8 as it is; every other byte (a
+// control character, DEL, a byte of an ill-formed sequence) as \xHH, so
+// junk read from a file never reaches the terminal raw. Cut after
+// maxCharacters characters with "...".
+std::string EscapedText(std::string_view in, std::size_t maxCharacters = 60);
+
 // strtol-style decimal: -1 longer than 1,024 characters, 1 something follows
 // the number (or no digits), 0 success. Empty text gives 0 with value 0.
 int ParseDecimal(std::string_view text, long& value);

@@ -7,11 +7,11 @@ namespace qm::cli {
 
 AdaptersCommand::AdaptersCommand()
     : Command("adapters", "list the network adapters and their IPv4 addresses",
-              "adapters [--json] [--log FILE]",
+              "adapters [-j] [--log FILE]",
               "Lists every network interface with its kind, its first IPv4 address (0.0.0.0\n"
               "when it has none) and whether that address came from DHCP. Give the name or\n"
               "the address to the other commands' --adapter.\n",
-              {{"--json", "", "print a JSON array instead of a table"}}) {}
+              {}) {}
 
 int AdaptersCommand::Execute(const Arguments& args, Session& session) {
   const auto adapters = session.FindAdapters();

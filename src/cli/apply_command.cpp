@@ -85,24 +85,35 @@ PlanRead ReadPlanFile(const std::string& path, int interruptFd, std::string& tex
 
 ApplyCommand::ApplyCommand()
     : Command("apply", "change many readers from a plan file",
-              "apply --adapter NAME|ADDRESS PLAN.csv [--dry-run] [--json] [--force]\n"
+              "apply [-a NAME|ADDRESS|all]... PLAN.csv [--dry-run] [-j] [--force] [-q]\n"
               "       [--log FILE]",
-              "Changes the readers a plan file lists. The plan is CSV whose first line names\n"
-              "the columns, in any order:\n"
-              "  mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway\n"
-              "mac is required, the others may be left out. Each row is one reader, found by\n"
-              "its MAC address; its cells are what the window's new-parameter fields take (an\n"
-              "empty cell is a value not given, flags are 0 or 1). PLAN.csv '-' reads\n"
-              "standard input.\n"
+              "Brings the readers a plan file lists to the configuration it gives. The plan\n"
+              "is CSV whose first line names the columns, in any order; apply reads\n"
+              "  mac,ip,subnet_bits,gateway,autoip,dhcp,bootp,clear_gateway\n"
+              "and reads past the reader list's other columns (adapter, address, id,\n"
+              "version, extended_version, shared_address), so the CSV of 'discover --csv',\n"
+              "or of the window's Export Reader List, edited, is a plan: the readers whose\n"
+              "cells were changed are changed, the rest are reported unchanged. Any other\n"
+              "column is read past with a warning. mac is required; each row is one reader,\n"
+              "found by its MAC address; its cells are what the window's new-parameter\n"
+              "fields take (an empty cell is a value not given, flags are 0 or 1; a mode\n"
+              "address 0.0.M.0 beside ticked flags stands for the flags). A row that gives\n"
+              "no value at all is skipped. PLAN.csv '-' reads standard input.\n"
               "\n"
-              "The readers are found first; every row is then checked with the window's\n"
-              "rules and messages, and against the readers found (unknown or repeated MAC\n"
-              "addresses, a broadcast that would reach a second reader). Any error, reported\n"
-              "with its line number, means nothing is sent. Otherwise the requests go out one\n"
-              "after another, the same bytes the window sends, and a last search checks that\n"
-              "each reader answers with its new values. The plan file is the confirmation:\n"
-              "nothing is asked; --dry-run shows what would be sent, beside each reader's\n"
-              "configuration now.\n"
+              "The plan is checked before any search (header, MAC addresses, values,\n"
+              "repeated readers); any error, reported with its line number, stops the\n"
+              "command at once. The readers are then found (the search ends once every\n"
+              "reader of the plan answered) and every row is checked with the window's\n"
+              "rules and against the readers found (a broadcast that would reach a second\n"
+              "reader); an error there means nothing is sent. A reader that already holds\n"
+              "what its row asks is sent nothing and reported unchanged; the others' requests\n"
+              "go out, each on the adapter its reader answered on, the same bytes the\n"
+              "window sends, and the readers are searched again until each answers with its\n"
+              "new values (within one full search's time). Each row ends changed,\n"
+              "unchanged, not-taken (with the fields that differ), not-found or skipped;\n"
+              "a reader not found does not keep the others from being changed. The plan\n"
+              "file is the confirmation: nothing is asked; --dry-run shows what would be\n"
+              "sent, beside each reader's configuration now.\n"
               "\n"
               "Values not given are kept: a row with a gateway, subnet bits or clear_gateway\n"
               "is sent to the reader's address with subnet bits and gateway both, the ones\n"
@@ -116,19 +127,24 @@ ApplyCommand::ApplyCommand()
               "of its subnet (subnet bits 8-31), a gateway outside the subnet or equal to the\n"
               "address, an address another reader found uses, and an address another row\n"
               "gives. Loopback addresses are allowed.\n",
-              {{"--adapter", "NAME|ADDRESS", "the adapter that faces the readers (required)"},
+              {{"--adapter", "NAME|ADDRESS|all",
+                "search on this adapter (repeatable); all, or none given: every adapter with an "
+                "IPv4 address",
+                'a', true},
                {"--dry-run", "",
                 "find and check, print each request (kind, destination, bytes)"
                 " and send nothing"},
-               {"--json", "", "report each row's outcome as JSON"},
                {"--force", "", "send the rows the address checks question as well"}},
               "the plan file (PLAN.csv)") {}
 
 void ApplyCommand::ReportErrors(Console& console, std::vector<PlanError> errors) const {
   std::stable_sort(errors.begin(), errors.end(),
                    [](const PlanError& a, const PlanError& b) { return a.line < b.line; });
+  // A file of junk gives an error a line: the first hundred say enough.
+  constexpr std::size_t kShown = 100;
   std::string text;
-  for (const PlanError& error : errors) {
+  for (std::size_t i = 0; i < errors.size() && i < kShown; ++i) {
+    const PlanError& error = errors[i];
     text += planName_;
     if (error.line > 0) {
       text += ':';
@@ -136,11 +152,13 @@ void ApplyCommand::ReportErrors(Console& console, std::vector<PlanError> errors)
     }
     text += ": " + error.message + "\n";
   }
+  if (errors.size() > kShown) {
+    text += planName_ + ": and " + std::to_string(errors.size() - kShown) + " more\n";
+  }
   console.Err(text);
 }
 
 int ApplyCommand::Check(const Arguments& args, Console& console, const Terminal& terminal) {
-  if (!args.Has("--adapter")) return UsageError(console, "--adapter is required");
   const std::string path = args.Positionals().at(0);
   planName_ = path == "-" ? "standard input" : Shown(path, 4096);
   std::string text;
@@ -156,9 +174,13 @@ int ApplyCommand::Check(const Arguments& args, Console& console, const Terminal&
       return kExitInterrupted;
   }
   plan_ = ParsePlan(text);
-  // Without rows there is nothing the readers could add to the report.
-  if (plan_.rows.empty()) {
+  for (const std::string& column : plan_.ignored) {
+    console.Err(planName_ + ":1: warning: column '" + column + "' is not one apply reads: read past\n");
+  }
+  // Checks that need no reader fail before any search.
+  if (!plan_.errors.empty()) {
     ReportErrors(console, plan_.errors);
+    console.Error("the plan has errors: nothing was searched or sent");
     return kExitUsage;
   }
   return kExitOk;
@@ -166,41 +188,58 @@ int ApplyCommand::Check(const Arguments& args, Console& console, const Terminal&
 
 int ApplyCommand::Execute(const Arguments& args, Session& session) {
   Console& console = session.console;
-  std::vector<PlanError> errors = plan_.errors;
-  auto failed = [&](int status) {
-    if (errors.empty()) return status;
-    ReportErrors(console, errors);
-    return kExitUsage;
-  };
-  if (const int status = session.UseAdapter(args.Value("--adapter")); status != kExitOk) {
-    return failed(status);
+  if (const int status = session.UseAdapters(args.Values("--adapter")); status != kExitOk) {
+    return status;
   }
-  if (const int status = session.Discover(); status != kExitOk) return failed(status);
-
-  const std::vector<DeviceEntry> readers = session.Readers();
-  const std::string adapter = session.AdapterAddress();
-  std::vector<Change> changes;
+  Expectation expected;
   for (const PlanRow& row : plan_.rows) {
-    if (row.mac.empty()) continue;
-    std::vector<const DeviceEntry*> found;
-    for (const DeviceEntry& reader : readers) {
-      if (reader.MacText == row.mac) found.push_back(&reader);
+    if (!row.asksNothing) expected.macs.push_back(row.mac);
+  }
+  if (const int status = session.Discover(expected); status != kExitOk) return status;
+
+  const std::vector<FoundReader>& readers = session.Readers();
+  const auto& adapters = session.Adapters();
+  std::vector<PlanError> errors;
+  std::vector<ReaderReport> reports;
+  std::vector<Change> changes;
+  std::vector<std::size_t> reportOfChange;
+  for (const PlanRow& row : plan_.rows) {
+    ReaderReport report;
+    report.line = row.line;
+    report.mac = row.mac;
+    if (row.asksNothing) {
+      report.outcome = "skipped";
+      report.detail = "the row gives no value";
+      reports.push_back(std::move(report));
+      continue;
+    }
+    std::vector<const FoundReader*> found;
+    for (const FoundReader& reader : readers) {
+      if (reader.entry.MacText == row.mac) found.push_back(&reader);
     }
     if (found.empty()) {
-      errors.push_back({row.line, "no reader with MAC address " + row.mac + " answered"});
+      report.outcome = "not-found";
+      report.detail = "no reader with this MAC address answered";
+      reports.push_back(std::move(report));
       continue;
     }
-    if (found.size() > 1) {
+    if (found.size() > 1 && found[0]->adapter == found[1]->adapter) {
       errors.push_back({row.line, "two readers answered with MAC address " + row.mac + ", from " +
-                                      found[0]->SenderIpText + " and " + found[1]->SenderIpText});
+                                      found[0]->entry.SenderIpText + " and " +
+                                      found[1]->entry.SenderIpText});
       continue;
     }
-    if (!row.valid) continue;
-    Change change{&row, *found[0], {}, {}};
+    // Seen on two adapters: the first one it answered on carries the change.
+    const FoundReader& where = *found[0];
+    Change change{&row, where.entry, {}, {}};
+    change.adapter = where.adapter;
+    const std::string& adapter = adapters.at(where.adapter).address;
     if (const int failure = Validate(adapter, change.reader, row.fields, change.params)) {
       errors.push_back({row.line, ValidationFailureMessage(failure).text});
       continue;
     }
+    report.adapter = adapters.at(where.adapter).name;
+    report.before = change.reader;
     if (change.reader.SharedAddress && NeedsUnicast(row.fields)) {
       errors.push_back({row.line, "reader " + row.mac + " shares address " +
                                       change.reader.SenderIpText +
@@ -216,26 +255,39 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     }
     Validate(adapter, change.reader, fields, change.params);
     change.request = RequestFor(change.params);
+    report.params = change.params;
+    if (HoldsAlready(change.params, change.reader)) {
+      report.outcome = "unchanged";
+      report.detail = ConfigurationText(change.reader);
+      report.after = change.reader;
+      reports.push_back(std::move(report));
+      continue;
+    }
     if (!change.request.unicast) {
       // The broadcast form names only the MAC's last two bytes: every reader
-      // that shares them takes the change too.
+      // on that adapter that shares them takes the change too.
       const auto& mac = change.reader.MacBytes;
-      const auto other = std::find_if(readers.begin(), readers.end(), [&](const DeviceEntry& r) {
-        return r.MacText != row.mac && r.MacBytes[4] == mac[4] && r.MacBytes[5] == mac[5];
+      const auto other = std::find_if(readers.begin(), readers.end(), [&](const FoundReader& r) {
+        return r.adapter == where.adapter && r.entry.MacText != row.mac &&
+               r.entry.MacBytes[4] == mac[4] && r.entry.MacBytes[5] == mac[5];
       });
       if (other != readers.end()) {
         errors.push_back(
-            {row.line, "reader " + other->MacText + " at " + other->SenderIpText +
+            {row.line, "reader " + other->entry.MacText + " at " + other->entry.SenderIpText +
                            " shares the last two MAC bytes, so it would take this broadcast "
                            "too: give subnet bits or a gateway to send it to the reader's "
                            "address"});
         continue;
       }
     }
+    report.request = change.request;
+    reportOfChange.push_back(reports.size());
+    reports.push_back(std::move(report));
     changes.push_back(std::move(change));
   }
-  // The address checks, with the new addresses of the other rows: two rows
-  // giving one address would leave two readers on it.
+  // The address checks, against the readers of the change's adapter and the
+  // new addresses of the other rows: two rows giving one address would leave
+  // two readers on it.
   std::multimap<Octets, int> lineOfAddress;
   for (const Change& c : changes) {
     if (!c.params.Automatic) lineOfAddress.emplace(c.params.AddressBytes, c.row->line);
@@ -250,7 +302,11 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
         break;
       }
     }
-    for (const AddressQuestion& q : Questions(c.params, c.gatewayKept, readers, other)) {
+    std::vector<DeviceEntry> neighbours;
+    for (const FoundReader& r : readers) {
+      if (r.adapter == c.adapter) neighbours.push_back(r.entry);
+    }
+    for (const AddressQuestion& q : Questions(c.params, c.gatewayKept, neighbours, other)) {
       questioned.push_back({c.row->line, q.text});
     }
   }
@@ -278,10 +334,10 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
   const bool dryRun = args.Has("--dry-run");
   int status = kExitOk;
   ChangeResult result;
-  if (!dryRun) {
-    std::vector<ChangeRequest> requests;
+  if (!dryRun && !changes.empty()) {
+    std::vector<AdapterRequest> requests;
     requests.reserve(changes.size());
-    for (const Change& c : changes) requests.push_back(c.params);
+    for (const Change& c : changes) requests.push_back({c.adapter, c.params});
     result = session.ChangeReaders(requests);
     if (result.stopped || session.Interrupted()) {
       status = kExitInterrupted;
@@ -291,69 +347,49 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     // Nothing went out: a plain interruption.
     if (status == kExitInterrupted && result.sent == 0) return status;
   }
-  // What became of each row; nothing is known of the rows when the change failed.
   auto outcomeOf = [&](std::size_t i) {
     return i < result.outcomes.size() ? result.outcomes[i] : ChangeOutcome{};
   };
   auto wasSent = [](const ChangeOutcome& o) { return o.status != ChangeOutcome::Status::NotSent; };
-
-  std::string report = json ? "[\n" : "";
-  int unchanged = 0;
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    const Change& c = changes[i];
+    ReaderReport& report = reports[reportOfChange[i]];
     const ChangeOutcome o = outcomeOf(i);
-    const std::string hex = HexText(c.request.bytes);
-    std::string outcome;
-    std::string detail;
-    bool changed = false;
     if (dryRun) {
-      outcome = "dry run";
+      report.outcome = "dry-run";
+      report.detail = "would send " + SentText(changes[i].params);
     } else if (status == kExitInterrupted) {
-      outcome = wasSent(o) ? "sent" : "not sent";
-      detail = wasSent(o) ? "interrupted after it was sent: its state is unknown until the "
-                            "next discover"
-                          : "interrupted before it was sent";
+      report.outcome = wasSent(o) ? "sent" : "not-sent";
+      report.detail = wasSent(o) ? "interrupted after it was sent: its state is unknown until "
+                                   "the next discover"
+                                 : "interrupted before it was sent";
     } else if (status != kExitOk) {
-      outcome = "unknown";
-      detail = "the readers could not be searched after the change";
+      report.outcome = "unknown";
+      report.detail = "the readers could not be searched after the change";
     } else {
-      changed = o.status == ChangeOutcome::Status::Taken;
-      outcome = changed ? "changed" : "not changed";
-      detail = o.detail;
-    }
-    if (!dryRun && !changed) ++unchanged;
-    if (json) {
-      report += "{\"line\":" + std::to_string(c.row->line) + ",\"mac\":" + JsonString(c.row->mac) +
-                ",\"reader\":" + JsonString(c.reader.SenderIpText) +
-                ",\"requested\":" + JsonString(RequestedText(c.params)) +
-                ",\"current\":" + ConfigurationJson(c.reader) +
-                ",\"sent\":" + SentJson(c.params) +
-                ",\"request\":" + JsonString(c.request.kind) +
-                ",\"destination\":" + JsonString(c.request.destination) +
-                ",\"hex\":" + JsonString(hex) + ",\"result\":" + JsonString(outcome);
-      if (!dryRun) {
-        const bool checked = status == kExitOk && o.now;
-        report += std::string(",\"answered\":") + (o.answered ? "true" : "false");
-        report += ",\"detail\":" + JsonString(detail);
-        report +=
-            ",\"configuration\":" + (checked ? ConfigurationJson(*o.now) : std::string("null"));
+      const bool taken = o.status == ChangeOutcome::Status::Taken;
+      report.outcome = taken ? "changed" : "not-taken";
+      report.detail = o.detail;
+      report.after = o.now;
+      if (!taken && o.now) report.differs = Differences(changes[i].params, *o.now);
+      if (taken && o.now && o.now->SenderIpText != changes[i].reader.SenderIpText && !o.shared) {
+        report.detail += "; answers from " + o.now->SenderIpText;
       }
-      report += i + 1 < changes.size() ? "},\n" : "}\n";
-    } else {
-      report += "line " + std::to_string(c.row->line) + ": " + c.row->mac + " (" +
-                c.reader.SenderIpText + "): ";
-      if (dryRun) {
-        report += std::string(c.request.kind) + " to " + c.request.destination + ": " + hex;
-        report += "\n  now:  " + ConfigurationText(c.reader);
-        report += "\n  sent: " + SentText(c.params);
-      } else {
-        report += outcome + ": " + detail;
-      }
-      report += '\n';
     }
   }
-  if (json) report += "]\n";
-  console.Out(report);
+  std::string out;
+  if (json) {
+    out = ReportsJson(reports);
+  } else {
+    for (const ReaderReport& report : reports) {
+      out += report.Text();
+      if (dryRun && report.request) {
+        out += "  " + std::string(report.request->kind) + " to " + report.request->destination +
+               ": " + HexText(report.request->bytes) + "\n  now:  " +
+               ConfigurationText(*report.before) + "\n";
+      }
+    }
+  }
+  console.Out(out);
   if (status == kExitInterrupted) {
     std::string lines;
     int sent = 0;
@@ -369,11 +405,22 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     return status;
   }
   if (status != kExitOk) return status;
-  if (unchanged > 0) {
-    console.Error(std::to_string(unchanged) + " of " + std::to_string(changes.size()) +
-                  (changes.size() == 1 ? " reader" : " readers") + " did not take the change");
-    return kExitNotChanged;
+  auto count = [&](const char* outcome) {
+    return std::count_if(reports.begin(), reports.end(),
+                         [&](const ReaderReport& r) { return r.outcome == outcome; });
+  };
+  const auto notFound = count("not-found");
+  const auto notTaken = count("not-taken");
+  if (notFound > 0) {
+    console.Error(std::to_string(notFound) + " of " + std::to_string(reports.size()) +
+                  (notFound == 1 ? " reader was" : " readers were") + " not found");
   }
+  if (notTaken > 0) {
+    console.Error(std::to_string(notTaken) + " of " + std::to_string(reports.size()) +
+                  (notTaken == 1 ? " reader" : " readers") + " did not take the change");
+  }
+  if (notFound > 0) return kExitNotFound;
+  if (notTaken > 0) return kExitNotTaken;
   return kExitOk;
 }
 

@@ -1,18 +1,12 @@
 #include "cli/change.h"
 
 #include "cli/format.h"
+#include "engine/reader_service.h"
 #include "base/text.h"
 #include "protocol/codec.h"
 
 namespace qm::cli {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 ValidationInputs InputsFor(const std::string& adapterAddress, const DeviceEntry& reader,
                            const NewParameterFields& fields) {
@@ -32,30 +26,6 @@ ValidationInputs InputsFor(const std::string& adapterAddress, const DeviceEntry&
 }
 
 }  // namespace
-
-std::optional<std::string> CanonicalMac(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  if (text.size() != 17) return std::nullopt;
-  const char separator = text[2];
-  if (separator != '-' && separator != ':') return std::nullopt;
-  std::string mac;
-  for (std::size_t i = 0; i < 17; i += 3) {
-    const int high = HexDigit(text[i]);
-    const int low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    if (i + 2 < 17 && text[i + 2] != separator) return std::nullopt;
-    if (!mac.empty()) mac.push_back('-');
-    mac.push_back(kDigits[high]);
-    mac.push_back(kDigits[low]);
-  }
-  return mac;
-}
-
-int CheckFields(const NewParameterFields& fields) {
-  // Any adapter and reader pass the checks before the fields'.
-  NewNetworkParameters unused;
-  return ValidateNewNetworkParameters(InputsFor("0.0.0.0", DeviceEntry{}, fields), unused);
-}
 
 int Validate(const std::string& adapterAddress, const DeviceEntry& reader,
              const NewParameterFields& fields, NewNetworkParameters& out) {
@@ -117,9 +87,9 @@ std::string SentJson(const NewNetworkParameters& params) {
   const auto modes = params.Automatic ? DecodeModeAddress(params.AddressBytes) : std::nullopt;
   const bool unicast = params.GatewayGiven || params.SubnetGiven;
   auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
-  std::string json = "{\"address\":" + JsonString(DottedQuad(params.AddressBytes));
-  json += ",\"gateway\":" + (unicast ? JsonString(DottedQuad(params.GatewayBytes)) : "null");
+  std::string json = "{\"ip\":" + JsonString(DottedQuad(params.AddressBytes));
   json += ",\"subnet_bits\":" + (unicast ? std::to_string(params.SubnetBits) : "null");
+  json += ",\"gateway\":" + (unicast ? JsonString(DottedQuad(params.GatewayBytes)) : "null");
   json += ",\"autoip\":" + flag(modes && modes->autoIp);
   json += ",\"dhcp\":" + flag(modes && modes->dhcp);
   json += ",\"bootp\":" + flag(modes && modes->bootP) + "}";
@@ -152,6 +122,76 @@ std::string RequestedText(const NewNetworkParameters& params) {
     text += ", gateway " + DottedQuad(params.GatewayBytes);
   }
   return text;
+}
+
+}  // namespace qm::cli
+
+namespace qm::cli {
+
+bool HoldsAlready(const NewNetworkParameters& params, const DeviceEntry& reader) {
+  // Only what the reader reported of itself can be compared.
+  if (reader.SharedAddress || !HasConfiguration(reader)) return false;
+  return CheckChange(params, reader).changed;
+}
+
+std::vector<std::string> Differences(const NewNetworkParameters& params, const DeviceEntry& now) {
+  std::vector<std::string> differ;
+  if (now.SharedAddress || !HasConfiguration(now)) return differ;
+  if (now.ConfigIpBytes != params.AddressBytes) differ.push_back("ip");
+  if (params.GatewayGiven || params.SubnetGiven) {
+    if (now.ConfigSubnetBits != params.SubnetBits) differ.push_back("subnet_bits");
+    if (now.ConfigGatewayBytes != params.GatewayBytes) differ.push_back("gateway");
+  }
+  return differ;
+}
+
+std::string ReaderReport::Json() const {
+  auto text = [](const std::string& t) { return t.empty() ? std::string("null") : JsonString(t); };
+  std::string json = "{";
+  if (line > 0) json += "\"line\":" + std::to_string(line) + ",";
+  json += "\"mac\":" + JsonString(mac);
+  json += ",\"adapter\":" + text(adapter);
+  json += ",\"reader\":" + text(before ? before->SenderIpText : std::string());
+  json += ",\"outcome\":" + JsonString(outcome);
+  json += ",\"before\":" + (before ? ConfigurationJson(*before) : std::string("null"));
+  json += ",\"requested\":" + (params ? SentJson(*params) : std::string("null"));
+  json += ",\"after\":" + (after ? ConfigurationJson(*after) : std::string("null"));
+  json += ",\"differs\":[";
+  for (std::size_t i = 0; i < differs.size(); ++i) {
+    json += (i > 0 ? "," : "") + JsonString(differs[i]);
+  }
+  json += "],\"detail\":" + JsonString(detail);
+  if (request) {
+    json += ",\"request\":" + JsonString(request->kind);
+    json += ",\"destination\":" + JsonString(request->destination);
+    json += ",\"hex\":" + JsonString(HexText(request->bytes));
+  } else {
+    json += ",\"request\":null,\"destination\":null,\"hex\":null";
+  }
+  return json + "}";
+}
+
+std::string ReaderReport::Text() const {
+  std::string text = line > 0 ? "line " + std::to_string(line) + ": " : std::string();
+  text += mac;
+  if (before) text += " (" + before->SenderIpText + ")";
+  text += ": " + outcome;
+  if (!detail.empty()) text += ": " + detail;
+  if (!differs.empty()) {
+    text += " (differs: ";
+    for (std::size_t i = 0; i < differs.size(); ++i) text += (i > 0 ? ", " : "") + differs[i];
+    text += ")";
+  }
+  return text + "\n";
+}
+
+std::string ReportsJson(const std::vector<ReaderReport>& reports) {
+  if (reports.empty()) return "[]\n";
+  std::string json = "[\n";
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    json += reports[i].Json() + (i + 1 < reports.size() ? ",\n" : "\n");
+  }
+  return json + "]\n";
 }
 
 }  // namespace qm::cli

@@ -11,17 +11,10 @@
 #include <vector>
 
 #include "engine/address_checks.h"
+#include "engine/reader_csv.h"
 #include "engine/validation.h"
 
 namespace qm::cli {
-
-// A MAC address in the reader table's form (00-1A-2B-3C-4D-5E), from six
-// hex pairs separated by '-' or ':' in either case; nullopt otherwise.
-std::optional<std::string> CanonicalMac(std::string_view text);
-
-// The window's checks of the new-parameter fields alone, before any reader
-// is chosen: 0, or the failure number for ValidationFailureMessage.
-int CheckFields(const NewParameterFields& fields);
 
 // The window's whole validation for one reader of the list.
 int Validate(const std::string& adapterAddress, const DeviceEntry& reader,
@@ -65,5 +58,29 @@ Request RequestFor(const NewNetworkParameters& params);
 // "10.0.0.9" or "DHCP", with ", subnet bits 24, gateway 0.0.0.0" for the
 // unicast form: what the reader is asked to take.
 std::string RequestedText(const NewNetworkParameters& params);
+
+// The reader already holds what the request sets: nothing need be sent.
+bool HoldsAlready(const NewNetworkParameters& params, const DeviceEntry& reader);
+// The configuration fields (ip, subnet_bits, gateway) the reader reports
+// otherwise than it was sent.
+std::vector<std::string> Differences(const NewNetworkParameters& params, const DeviceEntry& now);
+
+// What became of one reader of set or apply.
+struct ReaderReport {
+  int line = 0;         // the plan's line; 0 for set
+  std::string mac;
+  std::string adapter;  // where it was found; empty when it was not
+  std::string outcome;  // changed, unchanged, not-taken, not-found, refused, skipped, ...
+  std::string detail;
+  std::vector<std::string> differs;
+  std::optional<DeviceEntry> before;
+  std::optional<NewNetworkParameters> params;  // what was (or would be) requested
+  std::optional<DeviceEntry> after;
+  std::optional<Request> request;  // the datagram it takes, when there is one
+
+  std::string Json() const;
+  std::string Text() const;
+};
+std::string ReportsJson(const std::vector<ReaderReport>& reports);
 
 }  // namespace qm::cli

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifndef QM_VERSION
+#error "QM_VERSION comes from the project version"
+#endif
+
 #include "base/trace.h"
 #include "cli/format.h"
 #include "cli/session.h"
@@ -10,28 +14,62 @@ namespace qm::cli {
 namespace {
 
 constexpr OptionInfo kCommonOptions[] = {
+    {"--json", "",
+     "print one JSON document on standard output, also when the command fails (an "
+     "\"error\" object with its code and message)",
+     'j'},
+    {"--quiet", "", "print no progress lines", 'q'},
     {"--log", "FILE",
      "append every datagram sent and received to FILE, in the message log's format"},
     {"--trace", "", "write the developer's time-stamped trace lines to standard error"},
-    {"--help", "", "print this help and exit"},
+    {"--version", "", "print the version and exit"},
+    {"--help", "", "print this help and exit", 'h'},
 };
 
-constexpr const char* kExitStatus = R"(
+}  // namespace
+
+std::string ErrorJson(int status, const std::vector<std::string>& messages) {
+  std::string message;
+  for (const std::string& m : messages) message += (message.empty() ? "" : "\n") + m;
+  if (message.empty()) message = status == kExitInterrupted ? "interrupted" : "failed";
+  return "{\"error\":{\"code\":" + std::to_string(status) +
+         ",\"message\":" + JsonString(message) + "}}\n";
+}
+
+const char* const kExitStatusTable = R"(
 Exit status:
-  0    done
-  1    a reader did not answer or did not take the change
-  2    bad usage or a bad plan, or a change the address checks question
-       (refused without --force)
+  0    every reader ended as asked: changed, or unchanged (nothing sent)
+  1    a reader answered with other values than it was sent (not-taken)
+  2    bad usage, a bad plan, or a change refused (questioned without
+       --force, or not confirmed)
   3    the network could not be used (no such adapter, the port taken)
-  4    discover: a reader listed sent no extended version or configuration
+  4    a reader asked for did not answer (not-found); discover: no reader,
+       fewer than --expect, a --mac missing, or a record left incomplete
+  5    standard output could not be written (a full disk, a closed descriptor)
   130  interrupted
+When several apply, the first of 2, 3, 4, 1 in this list is the status.
 )";
+
+namespace {
 
 }  // namespace
 
 std::string Arguments::Value(std::string_view option) const {
   const auto found = options_.find(std::string(option));
-  return found == options_.end() ? std::string() : found->second;
+  return found == options_.end() || found->second.empty() ? std::string() : found->second.front();
+}
+
+std::vector<std::string> Arguments::Values(std::string_view option) const {
+  const auto found = options_.find(std::string(option));
+  return found == options_.end() ? std::vector<std::string>() : found->second;
+}
+
+bool Command::WantsJson(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--json" || arg == "-j") return true;
+  }
+  return false;
 }
 
 Command::Command(std::string_view name, std::string_view summary, std::string_view synopsis,
@@ -59,6 +97,7 @@ std::string Command::HelpText() const {
       head += ' ';
       head += option.valueName;
     }
+    if (option.shortName != '\0') head = "  -" + std::string(1, option.shortName) + "," + head.substr(1);
     width = std::max(width, head.size());
     heads.push_back(std::move(head));
   }
@@ -84,11 +123,12 @@ std::string Command::HelpText() const {
     }
     text += line + '\n';
   }
-  text += kExitStatus;
+  text += kExitStatusTable;
   return text;
 }
 
 int Command::UsageError(Console& console, std::string_view message) const {
+  console.RecordError(std::string(name_) + ": " + std::string(message));
   console.Err(std::string(kProgram) + " " + std::string(name_) + ": " + std::string(message) +
               "\nTry '" + kProgram + " " + std::string(name_) + " --help' for more information.\n");
   return kExitUsage;
@@ -109,14 +149,22 @@ std::optional<int> Command::ParseOptions(const std::vector<std::string>& args, C
       optionsEnded = true;
       continue;
     }
-    // "--name=value" or "--name value".
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    const auto known = std::find_if(options_.begin(), options_.end(),
-                                    [&](const OptionInfo& o) { return o.name == name; });
+    // "--name=value", "--name value", or "-x value" for the short names.
+    const bool isShort = arg[1] != '-';
+    const std::size_t equals = isShort ? std::string::npos : arg.find('=');
+    std::string name = arg.substr(0, equals);
+    if (isShort && arg.size() != 2) return UsageError(console, "unknown option '" + Shown(arg) + "'");
+    const auto known = std::find_if(options_.begin(), options_.end(), [&](const OptionInfo& o) {
+      return isShort ? o.shortName == arg[1] : o.name == name;
+    });
     if (known == options_.end()) return UsageError(console, "unknown option '" + Shown(name) + "'");
+    name = std::string(known->name);
     if (name == "--help") {
       console.Out(HelpText());
+      return kExitOk;
+    }
+    if (name == "--version") {
+      console.Out(std::string(kProgram) + " " + QM_VERSION + "\n");
       return kExitOk;
     }
     std::string value;
@@ -132,9 +180,11 @@ std::optional<int> Command::ParseOptions(const std::vector<std::string>& args, C
       return UsageError(
           console, "option " + name + " needs a value (" + std::string(known->valueName) + ")");
     }
-    if (!parsed.options_.emplace(name, value).second) {
+    std::vector<std::string>& values = parsed.options_[name];
+    if (!values.empty() && !known->repeatable) {
       return UsageError(console, "option " + name + " is given twice");
     }
+    values.push_back(std::move(value));
   }
   const std::size_t wanted = positional_.empty() ? 0 : 1;
   if (parsed.positionals_.size() > wanted) {
@@ -159,7 +209,20 @@ std::optional<int> Command::Prepare(const std::vector<std::string>& args, Consol
 int Command::Run(const std::vector<std::string>& args, Console& console,
                  const ExchangeTiming& timing, const Terminal& terminal) {
   Arguments parsed;
-  if (const auto status = Prepare(args, console, terminal, parsed)) return *status;
+  const bool json = WantsJson(args);
+  // With --json standard output holds one document whatever happens: the
+  // command's own, or the error that kept it from writing one.
+  auto finished = [&](int status) {
+    if (json && status != kExitOk && !console.WroteOut()) {
+      console.Out(ErrorJson(status, console.Errors()));
+    }
+    return status;
+  };
+  if (std::find(args.begin(), args.end(), "-q") != args.end() ||
+      std::find(args.begin(), args.end(), "--quiet") != args.end()) {
+    console.SetQuiet();
+  }
+  if (const auto status = Prepare(args, console, terminal, parsed)) return finished(*status);
 
   // Only for this run: a test that runs commands one after another sees no
   // trace left on by an earlier one.
@@ -179,7 +242,7 @@ int Command::Run(const std::vector<std::string>& args, Console& console,
     }
   }
   if (trace) SetTraceToStandardError(false);
-  return status;
+  return finished(status);
 }
 
 }  // namespace qm::cli

@@ -20,18 +20,22 @@ struct OptionInfo {
   std::string_view name;       // "--adapter"
   std::string_view valueName;  // "NAME|ADDRESS"; empty for an option without a value
   std::string_view help;
+  char shortName = '\0';       // 'a' for -a
+  bool repeatable = false;     // may be given more than once
 };
 
 class Arguments {
  public:
   bool Has(std::string_view option) const { return options_.contains(std::string(option)); }
-  // The option's value; empty when it was not given.
+  // The option's (first) value; empty when it was not given.
   std::string Value(std::string_view option) const;
+  // Every value of a repeatable option, in order.
+  std::vector<std::string> Values(std::string_view option) const;
   const std::vector<std::string>& Positionals() const { return positionals_; }
 
  private:
   friend class Command;
-  std::map<std::string, std::string> options_;
+  std::map<std::string, std::vector<std::string>> options_;
   std::vector<std::string> positionals_;
 };
 
@@ -53,6 +57,8 @@ class Command {
   // Only the options against this command's, as Prepare reads them.
   std::optional<int> ParseOptions(const std::vector<std::string>& args, Console& console,
                                   Arguments& parsed) const;
+  // Whether the command writes its results to standard output as JSON.
+  static bool WantsJson(const std::vector<std::string>& args);
 
  protected:
   Command(std::string_view name, std::string_view summary, std::string_view synopsis,
@@ -67,6 +73,7 @@ class Command {
   // "quillmere-cli NAME: message" and the pointer to --help; the usage status.
   int UsageError(Console& console, std::string_view message) const;
 
+
  private:
   std::string_view name_;
   std::string_view summary_;
@@ -77,5 +84,8 @@ class Command {
 };
 
 std::vector<std::unique_ptr<Command>> AllCommands();
+
+// The JSON document of a failure: {"error":{"code":STATUS,"message":...}}.
+std::string ErrorJson(int status, const std::vector<std::string>& messages);
 
 }  // namespace qm::cli

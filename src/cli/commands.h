@@ -6,7 +6,8 @@
 
 #include "cli/change.h"
 #include "cli/command.h"
-#include "cli/plan.h"
+#include "cli/session.h"
+#include "engine/reader_csv.h"
 
 namespace qm::cli {
 
@@ -25,6 +26,9 @@ class DiscoverCommand final : public Command {
  protected:
   int Check(const Arguments& args, Console& console, const Terminal& terminal) override;
   int Execute(const Arguments& args, Session& session) override;
+
+ private:
+  Expectation expected_;
 };
 
 class SetCommand final : public Command {
@@ -57,6 +61,7 @@ class ApplyCommand final : public Command {
     NewNetworkParameters params;
     Request request;
     bool gatewayKept = false;  // the reader's own gateway fills the request
+    std::size_t adapter = 0;   // the adapter it answered on
   };
 
   void ReportErrors(Console& console, std::vector<PlanError> errors) const;

@@ -1,11 +1,13 @@
 #include "cli/console.h"
 
+#include <cerrno>
+
 #include "cli/cli.h"
 
 namespace qm::cli {
 
-Console::Console(std::ostream& out, std::ostream& err, bool progress)
-    : out_(out), err_(err), progress_(progress) {
+Console::Console(std::ostream& out, std::ostream& err, bool progress, bool outClosed)
+    : out_(out), err_(err), progress_(progress), outError_(outClosed ? EBADF : 0) {
   if (progress_) printer_ = std::jthread([this](std::stop_token stop) { PrintProgress(stop); });
 }
 
@@ -20,8 +22,26 @@ Console::~Console() {
 
 void Console::Out(std::string_view text) {
   std::lock_guard lock(outMutex_);
+  wroteOut_ = true;
+  if (outError_ != 0) return;
+  errno = 0;
   out_ << text;
   out_.flush();
+  // A full disk or a closed pipe: the stream says it failed, errno says why.
+  if (!out_) {
+    outError_ = errno != 0 ? errno : EIO;
+    out_.clear();
+  }
+}
+
+void Console::RecordError(std::string_view message) {
+  std::lock_guard lock(outMutex_);
+  errors_.emplace_back(message);
+}
+
+std::vector<std::string> Console::Errors() const {
+  std::lock_guard lock(outMutex_);
+  return errors_;
 }
 
 void Console::Err(std::string_view text) {
@@ -32,6 +52,10 @@ void Console::Err(std::string_view text) {
 }
 
 void Console::Error(std::string_view message) {
+  {
+    std::lock_guard lock(outMutex_);
+    errors_.emplace_back(message);
+  }
   std::string line = std::string(kProgram) + ": ";
   line += message;
   line += '\n';
@@ -39,7 +63,7 @@ void Console::Error(std::string_view message) {
 }
 
 void Console::Progress(std::string_view line) {
-  if (!progress_) return;
+  if (!progress_ || quiet_) return;
   // The activity list's blank separators and line ends mean nothing here.
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.find_first_not_of(' ') == std::string_view::npos) return;

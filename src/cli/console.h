@@ -4,6 +4,7 @@
 // terminal never holds up a receive worker.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <ostream>
@@ -16,7 +17,7 @@ namespace qm::cli {
 
 class Console {
  public:
-  Console(std::ostream& out, std::ostream& err, bool progress);
+  Console(std::ostream& out, std::ostream& err, bool progress, bool outClosed = false);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -24,13 +25,25 @@ class Console {
   void Out(std::string_view text);
   // Text as it is, after every progress line queued so far.
   void Err(std::string_view text);
-  // "quillmere-cli: " + message + newline.
+  // "quillmere-cli: " + message + newline; kept for the JSON error document.
   void Error(std::string_view message);
   // One activity line; dropped unless progress is shown.
   void Progress(std::string_view line);
-  bool ShowsProgress() const { return progress_; }
+  bool ShowsProgress() const { return progress_ && !quiet_; }
+  // -q: no progress lines from now on.
+  void SetQuiet() { quiet_ = true; }
   // Waits until every queued progress line is printed.
   void FlushProgress();
+
+  // Whether anything was written to standard output.
+  bool WroteOut() const { return wroteOut_; }
+  // A write to standard output failed: its errno (EBADF when it was closed),
+  // 0 when every write went through. Nothing more is written after one fails.
+  int OutError() const { return outError_; }
+  // Keeps a message for the JSON error document without printing it.
+  void RecordError(std::string_view message);
+  // The messages of Error() and RecordError(), in order.
+  std::vector<std::string> Errors() const;
 
  private:
   void PrintProgress(std::stop_token stop);
@@ -38,7 +51,11 @@ class Console {
   std::ostream& out_;
   std::ostream& err_;
   const bool progress_;
-  std::mutex outMutex_;
+  std::atomic<bool> quiet_ = false;
+  bool wroteOut_ = false;
+  int outError_ = 0;
+  std::vector<std::string> errors_;
+  mutable std::mutex outMutex_;
   std::mutex errMutex_;
   std::mutex queueMutex_;
   std::condition_variable_any queued_;

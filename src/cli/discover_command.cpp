@@ -1,55 +1,116 @@
-// "discover": the window's reader search, printed.
+// "discover": the window's reader search, printed, on every chosen adapter.
+#include <algorithm>
+
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
+#include "engine/reader_csv.h"
 
 namespace qm::cli {
 
 DiscoverCommand::DiscoverCommand()
-    : Command("discover", "find the readers reachable through an adapter",
-              "discover --adapter NAME|ADDRESS [--json | --csv] [--log FILE]",
+    : Command("discover", "find the readers reachable through the adapters",
+              "discover [-a NAME|ADDRESS|all]... [--mac MAC]... [--expect N]\n"
+              "       [-j | --csv] [-q] [--log FILE]",
               "Broadcasts the firmware query ten times (about five seconds), then asks the\n"
               "readers that answered for their extended version and their configuration,\n"
-              "and prints one record per reader: address, ID, firmware version, extended\n"
-              "version, MAC address and configuration (configured address, gateway, subnet\n"
-              "bits and the AutoIP, DHCP and BootP modes; empty or null when the reader\n"
-              "sent none). Unanswered queries are repeated within their waits; a reader\n"
-              "that still sent no extended version or configuration is printed without\n"
-              "it, standard error says how many, and the exit status is 4.\n",
-              {{"--adapter", "NAME|ADDRESS", "the adapter that faces the readers (required)"},
-               {"--json", "", "print a JSON array"},
+              "and prints one record per reader: the adapter it answered on, address, ID,\n"
+              "firmware version, extended version, MAC address and configuration (ip,\n"
+              "subnet bits, gateway and the AutoIP, DHCP and BootP modes; empty or null\n"
+              "when the reader sent none). Every adapter with an IPv4 address is searched\n"
+              "at the same time unless --adapter names some; a reader seen on two adapters\n"
+              "is listed once for each.\n"
+              "\n"
+              "With --mac or --expect the search ends as soon as those readers (or that\n"
+              "many) have answered with their extended version and configuration, and\n"
+              "takes the full five seconds at most. Unanswered queries are repeated within\n"
+              "their waits. The exit status is 4 when no reader answered, fewer than\n"
+              "--expect did, a --mac did not, or a record is left incomplete (standard\n"
+              "error says which); the records found are printed either way.\n"
+              "\n"
+              "The CSV is the tool's one reader list, which apply takes as its plan:\n"
+              "  adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,\n"
+              "  autoip,dhcp,bootp,shared_address\n",
+              {{"--adapter", "NAME|ADDRESS|all",
+                "search on this adapter (repeatable); all, or none given: every adapter with an "
+                "IPv4 address",
+                'a', true},
+               {"--mac", "MAC", "end once the reader with this MAC address answered (repeatable)",
+                '\0', true},
+               {"--expect", "N", "end once N readers answered"},
                {"--csv", "", "print CSV with a header line"}}) {}
 
 int DiscoverCommand::Check(const Arguments& args, Console& console, const Terminal&) {
-  if (!args.Has("--adapter")) return UsageError(console, "--adapter is required");
   if (args.Has("--json") && args.Has("--csv")) {
     return UsageError(console, "--json and --csv exclude each other");
+  }
+  expected_ = {};
+  for (const std::string& text : args.Values("--mac")) {
+    const auto mac = CanonicalMac(text);
+    if (!mac) {
+      return UsageError(console, "invalid MAC address '" + Shown(text) +
+                                     "': expected six hex pairs such as 00-1A-2B-3C-4D-5E");
+    }
+    if (std::find(expected_.macs.begin(), expected_.macs.end(), *mac) == expected_.macs.end()) {
+      expected_.macs.push_back(*mac);
+    }
+  }
+  if (args.Has("--expect")) {
+    const std::string text = args.Value("--expect");
+    long n = 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 6 || (n = std::stol(text)) < 1) {
+      return UsageError(console, "--expect needs a number of readers from 1 to 999999, not '" +
+                                     Shown(text) + "'");
+    }
+    expected_.readers = static_cast<int>(n);
   }
   return kExitOk;
 }
 
 int DiscoverCommand::Execute(const Arguments& args, Session& session) {
-  if (const int status = session.UseAdapter(args.Value("--adapter")); status != kExitOk) {
+  if (const int status = session.UseAdapters(args.Values("--adapter")); status != kExitOk) {
     return status;
   }
-  if (const int status = session.Discover(); status != kExitOk) return status;
-  const std::vector<DeviceEntry> readers = session.Readers();
+  const int searched = session.Discover(expected_);
+  // A search that could not run has no records to print: the error is the result.
+  if (searched != kExitOk) return searched;
+  const std::vector<FoundReader>& readers = session.Readers();
+  const auto& adapters = session.Adapters();
   if (args.Has("--json")) {
-    session.console.Out(ReadersJson(readers));
+    session.console.Out(ReadersJson(readers, adapters));
   } else if (args.Has("--csv")) {
-    session.console.Out(ReadersCsv(readers));
-  } else if (readers.empty()) {
-    session.console.Error("no reader answered");
-  } else {
-    session.console.Out(ReadersTable(readers));
+    session.console.Out(ReadersCsv(readers, adapters));
+  } else if (!readers.empty()) {
+    session.console.Out(ReadersTable(readers, adapters));
   }
   // The records are printed either way; a script learns that some are
-  // partial from the status, a person from standard error.
+  // missing or partial from the status, a person from standard error.
+  int status = kExitOk;
+  if (readers.empty()) {
+    session.console.Error("no reader answered");
+    status = kExitNotFound;
+  }
+  if (expected_.readers > 0 && readers.size() < static_cast<std::size_t>(expected_.readers)) {
+    if (!readers.empty()) {
+      session.console.Error(std::to_string(readers.size()) + " of the " +
+                            std::to_string(expected_.readers) + " readers expected answered");
+    }
+    status = kExitNotFound;
+  }
+  for (const std::string& mac : expected_.macs) {
+    const bool found = std::any_of(readers.begin(), readers.end(),
+                                   [&](const FoundReader& r) { return r.entry.MacText == mac; });
+    if (!found) {
+      session.console.Error("no reader with MAC address " + mac + " answered");
+      status = kExitNotFound;
+    }
+  }
   if (const std::string& incomplete = session.Incomplete(); !incomplete.empty()) {
     session.console.Error(incomplete);
-    return kExitIncomplete;
+    status = kExitNotFound;
   }
-  return kExitOk;
+  return status;
 }
 
 }  // namespace qm::cli

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "engine/reader_csv.h"
 #include "protocol/codec.h"
 
 namespace qm::cli {
@@ -15,7 +16,6 @@ std::size_t Characters(std::string_view text) {
   }));
 }
 
-const char* Flag(bool on) { return on ? "1" : "0"; }
 const char* JsonBool(bool on) { return on ? "true" : "false"; }
 
 }  // namespace
@@ -55,18 +55,6 @@ std::string JsonString(std::string_view text) {
   return json;
 }
 
-std::string CsvField(std::string_view text) {
-  const std::string valid = ValidUtf8(text);
-  if (valid.find_first_of(",\"\r\n") == std::string::npos) return valid;
-  std::string field = "\"";
-  for (char c : valid) {
-    if (c == '"') field += '"';
-    field.push_back(c);
-  }
-  field += '"';
-  return field;
-}
-
 std::string Table(const std::vector<std::vector<std::string>>& rows) {
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
@@ -91,18 +79,7 @@ std::string Table(const std::vector<std::vector<std::string>>& rows) {
 }
 
 std::string Shown(std::string_view text, std::size_t maxCharacters) {
-  const std::string valid = ValidUtf8(text);
-  std::string shown;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < valid.size(); ++i) {
-    const auto b = static_cast<unsigned char>(valid[i]);
-    if ((b & 0xC0) != 0x80 && ++characters > maxCharacters) {
-      shown += "...";
-      break;
-    }
-    shown.push_back(b < 0x20 || b == 0x7F ? '?' : valid[i]);
-  }
-  return shown;
+  return EscapedText(text, maxCharacters);
 }
 
 std::string AdapterName(const AdapterInfo& adapter) {
@@ -119,10 +96,10 @@ std::string AdapterKind(const AdapterInfo& adapter) {
 }
 
 std::string ConfigurationJson(const DeviceEntry& entry) {
-  if (!HasConfiguration(entry)) return "null";
-  std::string json = "{\"address\":" + JsonString(entry.ConfigIpText);
-  json += ",\"gateway\":" + JsonString(entry.ConfigGatewayText);
+  if (!HasConfiguration(entry) || entry.SharedAddress) return "null";
+  std::string json = "{\"ip\":" + JsonString(entry.ConfigIpText);
   json += ",\"subnet_bits\":" + std::to_string(entry.ConfigSubnetBits);
+  json += ",\"gateway\":" + JsonString(entry.ConfigGatewayText);
   json += ",\"autoip\":";
   json += JsonBool(entry.ConfigAutoIp);
   json += ",\"dhcp\":";
@@ -133,15 +110,19 @@ std::string ConfigurationJson(const DeviceEntry& entry) {
   return json;
 }
 
-std::string ReadersJson(const std::vector<DeviceEntry>& readers) {
+std::string ReadersJson(const std::vector<FoundReader>& readers,
+                        const std::vector<ChosenAdapter>& adapters) {
   if (readers.empty()) return "[]\n";
   std::string json = "[\n";
   for (std::size_t i = 0; i < readers.size(); ++i) {
-    const DeviceEntry& r = readers[i];
-    json += "{\"address\":" + JsonString(r.SenderIpText);
+    const DeviceEntry& r = readers[i].entry;
+    json += "{\"adapter\":" + JsonString(adapters.at(readers[i].adapter).name);
+    json += ",\"address\":" + JsonString(r.SenderIpText);
     json += ",\"id\":" + JsonString(r.IdText);
-    json += ",\"version\":" + JsonString(r.VersionText);
-    json += ",\"extended_version\":" + JsonString(r.ExtendedVersionText);
+    // The byte the reader sends, as a number.
+    json += ",\"version\":" + (r.VersionText.empty() ? std::string("null") : r.VersionText);
+    json += ",\"extended_version\":" +
+            (r.ExtendedVersionText.empty() ? std::string("null") : JsonString(r.ExtendedVersionText));
     json += ",\"mac\":" + JsonString(r.MacText);
     json += ",\"configuration\":" + ConfigurationJson(r);
     json += ",\"shared_address\":";
@@ -152,40 +133,29 @@ std::string ReadersJson(const std::vector<DeviceEntry>& readers) {
   return json;
 }
 
-std::string ReadersCsv(const std::vector<DeviceEntry>& readers) {
-  std::string csv =
-      "address,id,version,extended_version,mac,config_address,config_gateway,"
-      "config_subnet_bits,config_autoip,config_dhcp,config_bootp,shared_address\r\n";
-  for (const DeviceEntry& r : readers) {
-    csv += CsvField(r.SenderIpText) + ',' + CsvField(r.IdText) + ',' + CsvField(r.VersionText) +
-           ',' + CsvField(r.ExtendedVersionText) + ',' + CsvField(r.MacText) + ',';
-    if (HasConfiguration(r)) {
-      csv += CsvField(r.ConfigIpText) + ',' + CsvField(r.ConfigGatewayText) + ',' +
-             std::to_string(r.ConfigSubnetBits) + ',' + Flag(r.ConfigAutoIp) + ',' +
-             Flag(r.ConfigDhcp) + ',' + Flag(r.ConfigBootP);
-    } else {
-      csv += ",,,,,";
-    }
-    csv += ',';
-    csv += Flag(r.SharedAddress);
-    csv += "\r\n";
-  }
+std::string ReadersCsv(const std::vector<FoundReader>& readers,
+                       const std::vector<ChosenAdapter>& adapters) {
+  std::string csv = ReaderCsvHeader();
+  for (const FoundReader& r : readers) csv += ReaderCsvLine(r.entry, adapters.at(r.adapter).name);
   return csv;
 }
 
-std::string ReadersTable(const std::vector<DeviceEntry>& readers) {
-  std::vector<std::vector<std::string>> rows = {{"ADDRESS", "ID", "VERSION", "EXTENDED VERSION",
-                                                 "MAC", "CONFIGURED", "SUBNET BITS", "GATEWAY",
-                                                 "MODES"}};
+std::string ReadersTable(const std::vector<FoundReader>& readers,
+                         const std::vector<ChosenAdapter>& adapters) {
+  std::vector<std::vector<std::string>> rows = {{"ADAPTER", "ADDRESS", "ID", "VERSION",
+                                                 "EXTENDED VERSION", "MAC", "IP", "SUBNET BITS",
+                                                 "GATEWAY", "MODES"}};
   // Readers that share an address get a column saying so, only when there are some.
   const bool anyShared = std::any_of(readers.begin(), readers.end(),
-                                     [](const DeviceEntry& r) { return r.SharedAddress; });
+                                     [](const FoundReader& r) { return r.entry.SharedAddress; });
   if (anyShared) rows.front().push_back("SHARED ADDRESS");
-  for (const DeviceEntry& r : readers) {
-    std::vector<std::string> row = {r.SenderIpText, r.IdText, r.VersionText,
+  for (const FoundReader& found : readers) {
+    const DeviceEntry& r = found.entry;
+    std::vector<std::string> row = {adapters.at(found.adapter).name, r.SenderIpText, r.IdText,
+                                    r.VersionText,
                                     r.ExtendedVersionText.empty() ? "-" : r.ExtendedVersionText,
                                     r.MacText};
-    if (HasConfiguration(r)) {
+    if (HasConfiguration(r) && !r.SharedAddress) {
       const std::string modes = ModesText(r);
       row.insert(row.end(), {r.ConfigIpText, std::to_string(r.ConfigSubnetBits),
                              r.ConfigGatewayText, modes.empty() ? "-" : modes});

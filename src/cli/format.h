@@ -11,26 +11,40 @@
 
 namespace qm::cli {
 
+// A reader as a search found it, and the adapter it answered on.
+struct FoundReader {
+  std::size_t adapter = 0;  // index into the chosen adapters
+  DeviceEntry entry;
+};
+
+struct ChosenAdapter {
+  std::string name;     // interface name (eth0)
+  std::string address;  // the IPv4 address searched on
+};
+
 // A JSON string literal, quotes included; ill-formed UTF-8 replaced.
 std::string JsonString(std::string_view text);
-// One CSV field: quoted when it holds a comma, a quote, CR or LF.
-std::string CsvField(std::string_view text);
 // Columns padded to their widest cell (in characters); two spaces apart, no
 // trailing blanks. The first row is the heading.
 std::string Table(const std::vector<std::vector<std::string>>& rows);
-// User text for a message: valid UTF-8, controls shown as '?', cut after
-// maxCharacters with "...".
+// User text for a message: printable UTF-8, every other byte as \xHH, cut
+// after maxCharacters with "...".
 std::string Shown(std::string_view text, std::size_t maxCharacters = 60);
 
 // Interface name and kind from an adapter description "name (kind)".
 std::string AdapterName(const AdapterInfo& adapter);
 std::string AdapterKind(const AdapterInfo& adapter);
 
-// {"address":...,"subnet_bits":...} or null.
+// {"ip":...,"subnet_bits":...,"gateway":...,"autoip":...} (the CSV's order), or
+// null when the reader sent none or shares its address.
 std::string ConfigurationJson(const DeviceEntry& entry);
 
-std::string ReadersJson(const std::vector<DeviceEntry>& readers);
-std::string ReadersCsv(const std::vector<DeviceEntry>& readers);
-std::string ReadersTable(const std::vector<DeviceEntry>& readers);
+// The reader records; the CSV is the tool's one reader list (engine/reader_csv.h).
+std::string ReadersJson(const std::vector<FoundReader>& readers,
+                        const std::vector<ChosenAdapter>& adapters);
+std::string ReadersCsv(const std::vector<FoundReader>& readers,
+                       const std::vector<ChosenAdapter>& adapters);
+std::string ReadersTable(const std::vector<FoundReader>& readers,
+                         const std::vector<ChosenAdapter>& adapters);
 
 }  // namespace qm::cli

@@ -1,13 +1,12 @@
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/format.h"
 
-#ifndef QM_VERSION
-#error "QM_VERSION comes from the project version"
-#endif
 
 namespace qm::cli {
 namespace {
@@ -24,11 +23,14 @@ std::string MainHelp() {
     text += "  " + name + std::string(command->Summary()) + "\n";
   }
   text +=
-      std::string("\nEvery command takes --log FILE (append every datagram to FILE), --trace\n") +
-      "(the developer's trace lines on standard error) and --help.\n'" + kProgram +
-      " COMMAND --help' describes a command.\n\n" +
+      std::string("\nEvery command takes -j/--json (one JSON document on standard output, also\n") +
+      "on failure), -q/--quiet (no progress lines), --log FILE (append every datagram\n"
+      "to FILE), --trace\n(the developer's trace lines on standard error), --version and --help.\n"
+      "Without --adapter (or with --adapter all) every adapter with an IPv4 address\n"
+      "is searched at the same time.\n'" +
+      kProgram + " COMMAND --help' describes a command.\n\n" +
       "  --version  print the version and exit\n"
-      "  --help     print this help and exit\n";
+      "  --help     print this help and exit\n" + kExitStatusTable;
   return text;
 }
 
@@ -43,9 +45,33 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   return commands;
 }
 
+namespace {
+
+int RunCommandLine(const std::vector<std::string>& args, Console& console,
+                   const ExchangeTiming& timing, const Terminal& terminal);
+
+}  // namespace
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const ExchangeTiming& timing, const Terminal& terminal) {
-  Console console(out, err, terminal.stderrIsTerminal);
+  Console console(out, err, terminal.stderrIsTerminal, terminal.stdoutClosed);
+  int status = RunCommandLine(args, console, timing, terminal);
+  if (status != kExitOk && Command::WantsJson(args) && !console.WroteOut()) {
+    console.Out(ErrorJson(status, console.Errors()));
+  }
+  const int error = console.OutError();
+  // A reader that stopped reading (| head) wanted no more: no message.
+  if (error == 0 || error == EPIPE) return status;
+  console.Error(error == EBADF ? std::string("cannot write the results: standard output is closed")
+                               : std::string("cannot write the results to standard output: ") +
+                                     std::strerror(error));
+  return kExitOutput;
+}
+
+namespace {
+
+int RunCommandLine(const std::vector<std::string>& args, Console& console,
+                   const ExchangeTiming& timing, const Terminal& terminal) {
   auto usage = [&](const std::string& message) {
     console.Err(std::string(kProgram) + ": " + message + "\nTry '" + kProgram +
                 " --help' for more information.\n");
@@ -71,5 +97,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return (*command)->Run(std::vector<std::string>(args.begin() + 1, args.end()), console, timing,
                          terminal);
 }
+
+}  // namespace
 
 }  // namespace qm::cli

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,9 +11,16 @@
 
 namespace qm::cli {
 
+void Session::ConsoleProgress::ActivityLine(std::string line) {
+  session_.console.Progress(prefix_.empty() ? line : prefix_ + line);
+}
+
+void Session::ConsoleProgress::ReaderFound(int, const DeviceEntry& entry) {
+  session_.Found(entry.MacText);
+}
+
 Session::Session(Console& c, const ExchangeTiming& timing, const Terminal& t)
-    : console(c), terminal(t), progress_(c), service_(progress_) {
-  service_.SetTiming(timing);
+    : console(c), terminal(t), timing_(timing), progress_(*this, ""), lister_(progress_) {
   if (terminal.interruptFd >= 0) {
     watcher_ = std::jthread([this](std::stop_token stop) { WatchInterrupt(stop); });
   }
@@ -52,7 +60,7 @@ void Session::ReportInterrupted(const std::string& text) {
   interruptReported_ = true;
 }
 
-int Session::Failed(const ServiceError& error) {
+int Session::Failed(const ServiceError& error, const std::string& adapter) {
   // The window's texts end lines with CR LF.
   std::string message;
   const std::string& text = error.text;
@@ -60,15 +68,18 @@ int Session::Failed(const ServiceError& error) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     message.push_back(text[i]);
   }
-  console.Error(message);
+  console.Error(adapters_.size() > 1 ? adapter + ": " + message : message);
   return kExitNetwork;
 }
 
 bool Session::StartLog(const std::string& path) {
-  MessageLog& log = service_.Log();
+  MessageLog& log = lister_.Log();
   errno = 0;
   log.StartLogging(path);
-  if (log.enabled()) return true;
+  if (log.enabled()) {
+    logPath_ = path;
+    return true;
+  }
   const int error = errno;
   console.Error("cannot open the message log '" + Shown(path, 4096) + "'" +
                 (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
@@ -76,52 +87,158 @@ bool Session::StartLog(const std::string& path) {
 }
 
 std::optional<std::vector<AdapterInfo>> Session::FindAdapters() {
-  AdapterSearch search = service_.FindAdapters(stop_.get_token());
+  AdapterSearch search = lister_.FindAdapters(stop_.get_token());
   if (Interrupted()) return std::nullopt;
   if (search.error) {
-    Failed(*search.error);
+    Failed(*search.error, "");
     return std::nullopt;
   }
   return std::move(search.adapters);
 }
 
-int Session::UseAdapter(const std::string& wanted) {
+int Session::UseAdapters(const std::vector<std::string>& wanted) {
   const auto adapters = FindAdapters();
   if (!adapters) return Interrupted() ? kExitInterrupted : kExitNetwork;
-  // A name is looked for first: an address could be shared by two adapters.
-  const AdapterInfo* chosen = nullptr;
-  for (const AdapterInfo& adapter : *adapters) {
-    if (chosen == nullptr && AdapterName(adapter) == wanted) chosen = &adapter;
+  adapters_.clear();
+  services_.clear();
+  auto add = [this](const AdapterInfo& adapter) {
+    const std::string address(CutUtf8(adapter.Address, kMaxAdapterAddressBytes));
+    // Two adapters with one address would bind the same socket.
+    for (const ChosenAdapter& chosen : adapters_) {
+      if (chosen.address == address) return;
+    }
+    adapters_.push_back({AdapterName(adapter), address});
+  };
+  const bool all = wanted.empty() || std::find(wanted.begin(), wanted.end(), "all") != wanted.end();
+  if (all) {
+    for (const AdapterInfo& adapter : *adapters) {
+      if (adapter.Address != "0.0.0.0" && !adapter.Address.empty()) add(adapter);
+    }
+    if (adapters_.empty()) {
+      console.Error("no network adapter has an IPv4 address ('" + std::string(kProgram) +
+                    " adapters' lists them)");
+      return kExitNetwork;
+    }
   }
-  for (const AdapterInfo& adapter : *adapters) {
-    if (chosen == nullptr && adapter.Address == wanted) chosen = &adapter;
+  for (const std::string& name : all ? std::vector<std::string>() : wanted) {
+    // A name is looked for first: an address could be shared by two adapters.
+    const AdapterInfo* chosen = nullptr;
+    for (const AdapterInfo& adapter : *adapters) {
+      if (chosen == nullptr && AdapterName(adapter) == name) chosen = &adapter;
+    }
+    for (const AdapterInfo& adapter : *adapters) {
+      if (chosen == nullptr && adapter.Address == name) chosen = &adapter;
+    }
+    if (chosen == nullptr) {
+      console.Error("no network adapter is named or has the address '" + Shown(name) + "' ('" +
+                    kProgram + " adapters' lists them)");
+      return kExitNetwork;
+    }
+    if (chosen->Address == "0.0.0.0") {
+      console.Error("the network adapter '" + Shown(AdapterName(*chosen)) +
+                    "' has no IPv4 address");
+      return kExitNetwork;
+    }
+    add(*chosen);
   }
-  if (chosen == nullptr) {
-    console.Error("no network adapter is named or has the address '" + Shown(wanted) + "' ('" +
-                  kProgram + " adapters' lists them)");
-    return kExitNetwork;
+  const bool several = adapters_.size() > 1;
+  for (const ChosenAdapter& adapter : adapters_) {
+    auto service = std::make_unique<Service>(*this, several ? adapter.name + ": " : std::string());
+    ExchangeTiming timing = timing_;
+    // The search after a change waits only for the changed readers.
+    timing.checkChangedReadersOnly = true;
+    service->service.SetTiming(timing);
+    if (!logPath_.empty()) service->service.Log().StartLogging(logPath_);
+    services_.push_back(std::move(service));
   }
-  if (chosen->Address == "0.0.0.0") {
-    console.Error("the network adapter '" + Shown(AdapterName(*chosen)) + "' has no IPv4 address");
-    return kExitNetwork;
-  }
-  adapterAddress_ = std::string(CutUtf8(chosen->Address, kMaxAdapterAddressBytes));
   return kExitOk;
 }
 
-int Session::Discover() {
-  const Discovery discovery = service_.Discover(adapterAddress_, stop_.get_token());
-  incomplete_ = discovery.incomplete;
-  if (discovery.error) Failed(*discovery.error);
-  if (discovery.stopped || Interrupted()) return kExitInterrupted;
-  return discovery.error ? kExitNetwork : kExitOk;
+void Session::Found(const std::string& mac) {
+  std::lock_guard lock(expectMutex_);
+  ++foundCount_;
+  std::erase(macsMissing_, mac);
 }
 
-ChangeResult Session::ChangeReaders(std::span<const ChangeRequest> requests) {
-  PostActivity(progress_, "Setting Network Configuration for %s", adapterAddress_.c_str());
-  ChangeResult result = service_.ChangeReaders(requests, stop_.get_token());
-  if (result.error) Failed(*result.error);
-  return result;
+bool Session::ExpectationMet() {
+  std::lock_guard lock(expectMutex_);
+  return foundCount_ >= expected_.readers && macsMissing_.empty();
+}
+
+int Session::Discover(const Expectation& expected) {
+  {
+    std::lock_guard lock(expectMutex_);
+    expected_ = expected;
+    foundCount_ = 0;
+    macsMissing_ = expected.macs;
+  }
+  const bool expecting = expected.readers > 0 || !expected.macs.empty();
+  std::vector<Discovery> results(services_.size());
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+      ReaderService& service = services_[i]->service;
+      ExchangeTiming timing = service.Timing();
+      timing.listedEnough = expecting ? std::function<bool()>([this] { return ExpectationMet(); })
+                                      : std::function<bool()>();
+      service.SetTiming(timing);
+      threads.emplace_back([this, i, &service, &results] {
+        results[i] = service.Discover(adapters_[i].address, stop_.get_token());
+      });
+    }
+  }  // every search has ended here
+  readers_.clear();
+  incomplete_.clear();
+  int status = kExitOk;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const Discovery& discovery = results[i];
+    for (const DeviceEntry& entry : discovery.readers) readers_.push_back({i, entry});
+    if (!discovery.incomplete.empty()) {
+      if (!incomplete_.empty()) incomplete_ += "\n";
+      incomplete_ += (services_.size() > 1 ? adapters_[i].name + ": " : std::string()) +
+                     discovery.incomplete;
+    }
+    if (discovery.error) status = Failed(*discovery.error, adapters_[i].name);
+  }
+  if (std::any_of(results.begin(), results.end(), [](const Discovery& d) { return d.stopped; }) ||
+      Interrupted()) {
+    return kExitInterrupted;
+  }
+  return status;
+}
+
+ChangeResult Session::ChangeReaders(std::span<const AdapterRequest> requests) {
+  ChangeResult merged;
+  merged.outcomes.resize(requests.size());
+  std::vector<std::vector<std::size_t>> byAdapter(services_.size());
+  for (std::size_t i = 0; i < requests.size(); ++i) byAdapter[requests[i].adapter].push_back(i);
+  std::vector<ChangeResult> results(services_.size());
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t a = 0; a < services_.size(); ++a) {
+      if (byAdapter[a].empty()) continue;
+      threads.emplace_back([this, a, &byAdapter, &requests, &results] {
+        std::vector<ChangeRequest> own;
+        for (std::size_t i : byAdapter[a]) own.push_back(requests[i].request);
+        PostActivity(services_[a]->progress, "Setting Network Configuration for %s",
+                     adapters_[a].address.c_str());
+        results[a] = services_[a]->service.ChangeReaders(own, stop_.get_token());
+      });
+    }
+  }
+  for (std::size_t a = 0; a < services_.size(); ++a) {
+    ChangeResult& result = results[a];
+    for (std::size_t k = 0; k < byAdapter[a].size() && k < result.outcomes.size(); ++k) {
+      merged.outcomes[byAdapter[a][k]] = std::move(result.outcomes[k]);
+    }
+    merged.sent += result.sent;
+    merged.stopped = merged.stopped || result.stopped;
+    if (result.error) {
+      Failed(*result.error, adapters_[a].name);
+      if (!merged.error) merged.error = result.error;
+    }
+  }
+  return merged;
 }
 
 }  // namespace qm::cli

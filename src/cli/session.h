@@ -1,9 +1,11 @@
-// What every command that talks to readers shares: the reader service with a
-// progress that prints activity lines, the stop source an interruption
-// trips, the chosen adapter and the last search, each failure reported as an
-// exit status.
+// What every command that talks to readers shares: one reader service per
+// chosen adapter (each owns its table and binds the tool's port on its own
+// address), progress printed from all of them, the stop source an
+// interruption trips, and the last search; each failure reported as an exit
+// status.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -13,9 +15,22 @@
 
 #include "cli/cli.h"
 #include "cli/console.h"
+#include "cli/format.h"
 #include "engine/reader_service.h"
 
 namespace qm::cli {
+
+// What a search waits for before it ends its firmware phase early.
+struct Expectation {
+  int readers = 0;                // --expect N: this many readers, on all adapters together
+  std::vector<std::string> macs;  // --mac: these readers (table form)
+};
+
+// One change and the adapter it goes out on.
+struct AdapterRequest {
+  std::size_t adapter = 0;
+  ChangeRequest request;
+};
 
 class Session {
  public:
@@ -33,20 +48,22 @@ class Session {
   // Lists the adapters as the window does; nullopt (with a message, or
   // interrupted) when there is none to list.
   std::optional<std::vector<AdapterInfo>> FindAdapters();
-  // Chooses the adapter of this interface name or IPv4 address: 0, or the
-  // exit status after a message.
-  int UseAdapter(const std::string& nameOrAddress);
-  // The chosen adapter's address, as the window's list keeps it.
-  const std::string& AdapterAddress() const { return adapterAddress_; }
-  // Searches on the chosen adapter: 0, or the exit status after a message.
-  int Discover();
-  // The readers of the last search, in the order they answered.
-  std::vector<DeviceEntry> Readers() const { return service_.Readers(); }
-  // What the last search left unanswered (Discovery::incomplete).
+  // Chooses the adapters of these interface names or IPv4 addresses; none,
+  // or "all", chooses every adapter with an IPv4 address. 0, or the exit
+  // status after a message.
+  int UseAdapters(const std::vector<std::string>& wanted);
+  const std::vector<ChosenAdapter>& Adapters() const { return adapters_; }
+  // Searches every chosen adapter at the same time: 0, or the exit status
+  // after a message. The search ends early once expected is met.
+  int Discover(const Expectation& expected = {});
+  // The readers of the last search: adapter by adapter, each in the order
+  // they answered.
+  const std::vector<FoundReader>& Readers() const { return readers_; }
+  // What the last search left unanswered ("" when nothing), over all adapters.
   const std::string& Incomplete() const { return incomplete_; }
-  // Posts the window's line for the change, then sends the requests and
-  // checks them with one search. An error is printed here.
-  ChangeResult ChangeReaders(std::span<const ChangeRequest> requests);
+  // Sends the requests, each on its adapter, and checks them: one result
+  // with one outcome per request, in their order. An error is printed here.
+  ChangeResult ChangeReaders(std::span<const AdapterRequest> requests);
 
   // Also looks at the interrupt itself: a question on the terminal ends the
   // moment the signal arrives, before the watcher's next look.
@@ -56,29 +73,50 @@ class Session {
   bool InterruptReported() const { return interruptReported_; }
 
  private:
-  // Activity lines become progress lines; the reader list is the commands' own.
+  // Activity lines become progress lines (named by adapter when there are
+  // several); found readers count towards the expectation.
   class ConsoleProgress final : public Progress {
    public:
-    explicit ConsoleProgress(Console& console) : console_(console) {}
-    void ActivityLine(std::string line) override { console_.Progress(line); }
+    ConsoleProgress(Session& session, std::string prefix)
+        : session_(session), prefix_(std::move(prefix)) {}
+    void ActivityLine(std::string line) override;
     void ReadersCleared() override {}
-    void ReaderFound(int, const DeviceEntry&) override {}
+    void ReaderFound(int, const DeviceEntry& entry) override;
     void ReaderUpdated(int, const DeviceEntry&, ReaderChange) override {}
 
    private:
-    Console& console_;
+    Session& session_;
+    std::string prefix_;
+  };
+  struct Service {
+    Service(Session& session, std::string prefix)
+        : progress(session, std::move(prefix)), service(progress) {}
+    ConsoleProgress progress;
+    ReaderService service;
   };
 
   // The service's error as the window's box showed it: kExitNetwork.
-  int Failed(const ServiceError& error);
+  int Failed(const ServiceError& error, const std::string& adapter);
   void WatchInterrupt(std::stop_token stop);
+  void Found(const std::string& mac);
+  bool ExpectationMet();
 
+  const ExchangeTiming timing_;
   ConsoleProgress progress_;
-  ReaderService service_;
-  std::stop_source stop_;
-  std::string adapterAddress_;
+  ReaderService lister_;  // lists the adapters
+  std::string logPath_;
+  std::vector<ChosenAdapter> adapters_;
+  std::vector<std::unique_ptr<Service>> services_;  // one per chosen adapter
+  std::vector<FoundReader> readers_;
   std::string incomplete_;
+  std::stop_source stop_;
   bool interruptReported_ = false;
+
+  std::mutex expectMutex_;
+  Expectation expected_;
+  int foundCount_ = 0;
+  std::vector<std::string> macsMissing_;
+
   std::jthread watcher_;
 };
 

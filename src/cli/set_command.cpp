@@ -14,17 +14,23 @@ namespace qm::cli {
 SetCommand::SetCommand()
     : Command(
           "set", "change one reader's network configuration",
-          "set --adapter NAME|ADDRESS (--mac MAC | --reader ADDRESS) [--ip ADDRESS]\n"
+          "set [-a NAME|ADDRESS|all]... (--mac MAC | --reader ADDRESS) [--ip ADDRESS]\n"
           "       [--gateway ADDRESS | --clear-gateway] [--subnet-bits N] [--autoip] [--dhcp]\n"
-          "       [--bootp] [--yes] [--force] [--log FILE]",
+          "       [--bootp] [--yes] [--force] [-j] [-q] [--log FILE]",
           "Finds the readers, then sends the reader of that MAC address (or that address)\n"
           "its new configuration, exactly as the window's Set Network Configuration does:\n"
           "the same checks with the same messages, and the same request. With only a new\n"
           "address or automatic modes the request is broadcast and keyed on the reader's\n"
           "MAC address, so it reaches a reader on a wrong subnet too; with a gateway,\n"
-          "--clear-gateway or subnet bits it is sent to the reader's address. The readers\n"
-          "are then searched again, and the change counts as done only when the reader\n"
-          "answers with the new values.\n"
+          "--clear-gateway or subnet bits it is sent to the reader's address. It goes out\n"
+          "on the adapter the reader answered on. The readers are then searched again,\n"
+          "until the reader answers with the new values (within one full search's time),\n"
+          "and the change counts as done only then.\n"
+          "\n"
+          "With --mac the search ends as soon as that reader has answered. A reader that\n"
+          "already holds what would be sent is sent nothing and reported unchanged. The\n"
+          "outcome is one of changed, unchanged, not-taken (with the fields that differ),\n"
+          "not-found and refused.\n"
           "\n"
           "Values not given are kept: a request sent to the reader's address carries\n"
           "subnet bits and gateway both, so the ones not given are taken from the\n"
@@ -40,7 +46,10 @@ SetCommand::SetCommand()
           "\n"
           "On a terminal the command shows the reader's configuration and the one to be\n"
           "sent, and asks before it sends; without a terminal it sends only with --yes.\n",
-          {{"--adapter", "NAME|ADDRESS", "the adapter that faces the readers (required)"},
+          {{"--adapter", "NAME|ADDRESS|all",
+            "search on this adapter (repeatable); all, or none given: every adapter with an IPv4 "
+            "address",
+            'a', true},
            {"--mac", "MAC", "the reader with this MAC address (00-1A-2B-3C-4D-5E or 00:1a:...)"},
            {"--reader", "ADDRESS", "the reader that answers from this address"},
            {"--ip", "ADDRESS", "the new static address"},
@@ -56,7 +65,6 @@ SetCommand::SetCommand()
             "reader or that another reader uses)"}}) {}
 
 int SetCommand::Check(const Arguments& args, Console& console, const Terminal& terminal) {
-  if (!args.Has("--adapter")) return UsageError(console, "--adapter is required");
   if (args.Has("--mac") == args.Has("--reader")) {
     return UsageError(console, "give either --mac or --reader");
   }
@@ -75,7 +83,7 @@ int SetCommand::Check(const Arguments& args, Console& console, const Terminal& t
   fields_.dhcp = args.Has("--dhcp");
   fields_.bootP = args.Has("--bootp");
   fields_.clearGateway = args.Has("--clear-gateway");
-  if (const int failure = CheckFields(fields_); failure != 0) {
+  if (const int failure = CheckParameterFields(fields_); failure != 0) {
     console.Error(ValidationFailureMessage(failure).text);
     return kExitUsage;
   }
@@ -99,25 +107,37 @@ bool SetCommand::Confirmed(Session& session, const NewNetworkParameters& params)
 }
 
 int SetCommand::Execute(const Arguments& args, Session& session) {
-  if (const int status = session.UseAdapter(args.Value("--adapter")); status != kExitOk) {
+  if (const int status = session.UseAdapters(args.Values("--adapter")); status != kExitOk) {
     return status;
   }
-  if (const int status = session.Discover(); status != kExitOk) return status;
+  Expectation expected;
+  if (!mac_.empty()) expected.macs = {mac_};
+  if (const int status = session.Discover(expected); status != kExitOk) return status;
 
-  const std::vector<DeviceEntry> readers = session.Readers();
-  int row = -1;
+  const bool json = args.Has("--json");
+  ReaderReport report;
+  report.mac = mac_;
+  auto finish = [&](int status) {
+    if (json) session.console.Out(ReportsJson({report}));
+    return status;
+  };
+  const std::vector<FoundReader>& readers = session.Readers();
+  const FoundReader* found = nullptr;
   std::vector<std::string> atAddress;  // MACs of the readers at --reader
-  for (std::size_t i = 0; i < readers.size(); ++i) {
-    const bool match = mac_.empty() ? readers[i].SenderIpText == args.Value("--reader")
-                                    : readers[i].MacText == mac_;
-    if (!match) continue;
-    if (row < 0) row = static_cast<int>(i);
-    atAddress.push_back(readers[i].MacText);
+  for (const FoundReader& r : readers) {
+    const bool match = mac_.empty() ? r.entry.SenderIpText == args.Value("--reader")
+                                    : r.entry.MacText == mac_;
+    // Seen on two adapters: the first one it answered on carries the change.
+    if (!match || (found != nullptr && r.adapter != found->adapter)) continue;
+    if (found == nullptr) found = &r;
+    atAddress.push_back(r.entry.MacText);
   }
-  if (row < 0) {
+  if (found == nullptr) {
     session.console.Error(mac_.empty() ? "no reader answered from " + Shown(args.Value("--reader"))
                                        : "no reader with MAC address " + mac_ + " answered");
-    return kExitNotChanged;
+    report.outcome = "not-found";
+    report.detail = "no such reader answered";
+    return finish(kExitNotFound);
   }
   if (mac_.empty() && atAddress.size() > 1) {
     std::string macs;
@@ -126,46 +146,70 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
                           Shown(args.Value("--reader")) + " (" + macs + "): name one with --mac");
     return kExitUsage;
   }
-  const DeviceEntry& reader = readers[static_cast<std::size_t>(row)];
+  const DeviceEntry& reader = found->entry;
+  const ChosenAdapter& adapter = session.Adapters().at(found->adapter);
+  report.mac = reader.MacText;
+  report.adapter = adapter.name;
+  report.before = reader;
+  auto refused = [&](const std::string& message) {
+    session.console.Error(message);
+    report.outcome = "refused";
+    report.detail = message;
+    return finish(kExitUsage);
+  };
   NewNetworkParameters params;
-  if (const int failure = Validate(session.AdapterAddress(), reader, fields_, params)) {
-    session.console.Error(ValidationFailureMessage(failure).text);
-    return kExitUsage;
+  if (const int failure = Validate(adapter.address, reader, fields_, params)) {
+    return refused(ValidationFailureMessage(failure).text);
   }
   if (reader.SharedAddress && RequestFor(params).unicast) {
-    session.console.Error("reader " + reader.MacText + " shares address " + reader.SenderIpText +
-                          " with another reader, so a request sent there could change either: "
-                          "give it a new --ip alone first (that is sent by its MAC address)");
-    return kExitUsage;
+    return refused("reader " + reader.MacText + " shares address " + reader.SenderIpText +
+                   " with another reader, so a request sent there could change either: "
+                   "give it a new --ip alone first (that is sent by its MAC address)");
   }
   bool gatewayKept = false;
   if (const auto reason = KeepReaderValues(fields_, reader, gatewayKept)) {
-    session.console.Error(*reason + ": give --subnet-bits, and --gateway or --clear-gateway");
-    return kExitUsage;
+    return refused(*reason + ": give --subnet-bits, and --gateway or --clear-gateway");
   }
   // Again with the kept values: the request carries them.
-  if (const int failure = Validate(session.AdapterAddress(), reader, fields_, params)) {
-    session.console.Error(ValidationFailureMessage(failure).text);
-    return kExitUsage;
+  if (const int failure = Validate(adapter.address, reader, fields_, params)) {
+    return refused(ValidationFailureMessage(failure).text);
+  }
+  report.params = params;
+  const std::string who = reader.MacText + " (" + reader.SenderIpText + ")";
+  if (HoldsAlready(params, reader)) {
+    report.outcome = "unchanged";
+    report.detail = ConfigurationText(reader);
+    report.after = reader;
+    if (!json) session.console.Out(who + ": unchanged: " + report.detail + "\n");
+    return finish(kExitOk);
   }
 
-  const std::vector<AddressQuestion> questions = Questions(params, gatewayKept, readers);
+  std::vector<DeviceEntry> neighbours;
+  for (const FoundReader& r : readers) {
+    if (r.adapter == found->adapter) neighbours.push_back(r.entry);
+  }
+  const std::vector<AddressQuestion> questions = Questions(params, gatewayKept, neighbours);
   const bool force = args.Has("--force");
   for (const AddressQuestion& question : questions) {
     session.console.Error((force ? "warning: " : "") + question.text);
   }
   if (!questions.empty() && !force) {
+    report.outcome = "refused";
+    report.detail = questions.front().text;
     session.console.Error("nothing was sent: give --force to send it anyway");
-    return kExitUsage;
+    return finish(kExitUsage);
   }
   if (!args.Has("--yes") && !Confirmed(session, params)) {
     if (session.Interrupted()) return kExitInterrupted;
     session.console.Error("nothing was sent");
-    return kExitNotChanged;
+    report.outcome = "refused";
+    report.detail = "not confirmed";
+    return finish(kExitUsage);
   }
 
   if (session.Interrupted()) return kExitInterrupted;
-  const ChangeResult result = session.ChangeReaders(std::span(&params, 1));
+  const AdapterRequest request{found->adapter, params};
+  const ChangeResult result = session.ChangeReaders(std::span(&request, 1));
   if (result.stopped || session.Interrupted()) {
     if (result.sent > 0) {
       session.ReportInterrupted("interrupted after the request to reader " + reader.MacText +
@@ -177,17 +221,24 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
   if (result.error || result.outcomes.empty()) return kExitNetwork;
 
   const ChangeOutcome& outcome = result.outcomes.front();
-  const std::string who = reader.MacText + " (" + reader.SenderIpText + ")";
+  report.after = outcome.now;
   if (outcome.status != ChangeOutcome::Status::Taken || !outcome.now) {
-    session.console.Error("reader " + who + " did not take the change: " + outcome.detail);
-    return kExitNotChanged;
+    report.outcome = "not-taken";
+    report.detail = outcome.detail;
+    if (outcome.now) report.differs = Differences(params, *outcome.now);
+    std::string differs;
+    for (const std::string& field : report.differs) differs += (differs.empty() ? "" : ", ") + field;
+    session.console.Error("reader " + who + " did not take the change: " + outcome.detail +
+                          (differs.empty() ? std::string() : " (differs: " + differs + ")"));
+    return finish(kExitNotTaken);
   }
-  std::string line = who + ": changed: " + outcome.detail;
+  report.outcome = "changed";
+  report.detail = outcome.detail;
   if (outcome.now->SenderIpText != reader.SenderIpText && !outcome.shared) {
-    line += "; answers from " + outcome.now->SenderIpText;
+    report.detail += "; answers from " + outcome.now->SenderIpText;
   }
-  session.console.Out(line + "\n");
-  return kExitOk;
+  if (!json) session.console.Out(who + ": changed: " + report.detail + "\n");
+  return finish(kExitOk);
 }
 
 }  // namespace qm::cli

@@ -4,6 +4,7 @@
 #include "engine/change.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -213,6 +214,7 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
   }
   // Show the readers as they are now, and what each request left.
   ExchangeTiming timing = call.timing;
+  timing.listedEnough = nullptr;
   if (timing.checkChangedReadersOnly) {
     timing.expectedReaders = 0;
     timing.expectedMacs.clear();
@@ -220,7 +222,35 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
       timing.expectedMacs.push_back(request.TargetDevice.MacText);
     }
   }
-  Discovery after = RunDiscovery(call, local, timing);
+  // A caller that waits only for the changed readers searches again until
+  // each answers with its new values, within one full search's time: a
+  // reader still restarting, or slow to take its new address, is waited for.
+  const auto schedule = std::chrono::milliseconds(
+      static_cast<long long>(call.timing.firmwareQuerySends) * call.timing.firmwareWaitMs +
+      call.timing.extendedVersionWaitMs + call.timing.configurationWaitMs);
+  const auto until = std::chrono::steady_clock::now() + schedule;
+  Discovery after;
+  for (;;) {
+    after = RunDiscovery(call, local, timing);
+    if (after.error || after.stopped || !timing.checkChangedReadersOnly) break;
+    const bool allTaken = std::all_of(requests.begin(), requests.end(), [&](const auto& request) {
+      const auto found = std::find_if(after.readers.begin(), after.readers.end(), [&](const auto& r) {
+        return r.MacText == request.TargetDevice.MacText;
+      });
+      if (found == after.readers.end()) return false;
+      return CheckChange(request, *found).changed;
+    });
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          until - std::chrono::steady_clock::now())
+                          .count();
+    if (allTaken || left <= 0) break;
+    // The next search fits in what is left of the bound.
+    const long long firmwareLeft =
+        left - call.timing.extendedVersionWaitMs - call.timing.configurationWaitMs;
+    timing.firmwareQuerySends = static_cast<int>(std::clamp<long long>(
+        firmwareLeft / std::max(call.timing.firmwareWaitMs, 1), 1,
+        std::max(call.timing.firmwareQuerySends, 1)));
+  }
   if (after.error) {
     result.error = std::move(after.error);
     return result;

@@ -44,6 +44,7 @@ bool RepliesQueued(int fd) {
 // Whether the readers the caller expects are all listed; false when it
 // expects none in particular.
 bool ExpectedListed(const CallState& call, const ExchangeTiming& timing) {
+  if (timing.listedEnough) return timing.listedEnough();
   if (timing.expectedReaders <= 0 && timing.expectedMacs.empty()) return false;
   if (call.table.Count() < static_cast<std::size_t>(std::max(timing.expectedReaders, 0))) {
     return false;
@@ -57,7 +58,7 @@ bool ExpectedListed(const CallState& call, const ExchangeTiming& timing) {
 // every expected reader is listed, 0 otherwise.
 int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing) {
   const int timeoutMs = timing.firmwareWaitMs;
-  if (timing.expectedReaders <= 0 && timing.expectedMacs.empty()) {
+  if (timing.expectedReaders <= 0 && timing.expectedMacs.empty() && !timing.listedEnough) {
     return WaitFirst(call.replies, &call.stopped, timeoutMs) == 1 ? 1 : 0;
   }
   using namespace std::chrono;

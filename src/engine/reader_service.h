@@ -9,6 +9,7 @@
 // overlap: a call made while another runs waits for it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,10 @@ struct ExchangeTiming {
   // The search after a change ends its firmware phase as soon as every
   // changed reader is listed (the window's search lists every reader).
   bool checkChangedReadersOnly = false;
+  // Asked during the firmware phase: true ends it as the counts above do.
+  // For a caller that searches several adapters at once and counts the
+  // readers of all of them (called from the service's threads).
+  std::function<bool()> listedEnough{};
 };
 
 // Why a call could not do its work. text is the message the user is shown

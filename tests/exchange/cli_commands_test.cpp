@@ -45,16 +45,19 @@ std::pair<std::string, std::string> ExpectedRecord(const sim::ReaderConfig& r) {
   auto b = [](bool on) { return std::string(on ? "true" : "false"); };
   auto f = [](bool on) { return std::string(on ? "1" : "0"); };
   const std::string mac = CliTest::Mac(r);
+  // The configuration in one order everywhere: ip, subnet bits, gateway, modes.
   const std::string json =
-      "{\"address\":\"" + r.address + "\",\"id\":" + JsonText(r.id) + ",\"version\":\"" +
-      std::to_string(r.version) + "\",\"extended_version\":" + JsonText(r.extendedVersion) +
-      ",\"mac\":\"" + mac + "\",\"configuration\":{\"address\":\"" + address + "\",\"gateway\":\"" +
-      gateway + "\",\"subnet_bits\":" + std::to_string(record[6]) + ",\"autoip\":" + b(autoIp) +
-      ",\"dhcp\":" + b(dhcp) + ",\"bootp\":" + b(bootP) + "},\"shared_address\":false}";
-  const std::string csv = r.address + "," + CsvText(r.id) + "," + std::to_string(r.version) + "," +
-                          CsvText(r.extendedVersion) + "," + mac + "," + address + "," + gateway +
-                          "," + std::to_string(record[6]) + "," + f(autoIp) + "," + f(dhcp) + "," +
-                          f(bootP) + ",0\r";
+      "{\"adapter\":\"lo\",\"address\":\"" + r.address + "\",\"id\":" + JsonText(r.id) +
+      ",\"version\":" + std::to_string(r.version) +
+      ",\"extended_version\":" + JsonText(r.extendedVersion) + ",\"mac\":\"" + mac +
+      "\",\"configuration\":{\"ip\":\"" + address +
+      "\",\"subnet_bits\":" + std::to_string(record[6]) + ",\"gateway\":\"" + gateway +
+      "\",\"autoip\":" + b(autoIp) + ",\"dhcp\":" + b(dhcp) + ",\"bootp\":" + b(bootP) +
+      "},\"shared_address\":false}";
+  const std::string csv = "lo," + r.address + "," + CsvText(r.id) + "," +
+                          std::to_string(r.version) + "," + CsvText(r.extendedVersion) + "," + mac +
+                          "," + address + "," + std::to_string(record[6]) + "," + gateway + "," +
+                          f(autoIp) + "," + f(dhcp) + "," + f(bootP) + ",0\r";
   return {json, csv};
 }
 
@@ -104,8 +107,8 @@ TEST_F(CliTest, DiscoverPrintsEveryFieldOfFiftyReadersInJsonCsvAndTable) {
   lines = SplitLines(asCsv.out);
   ASSERT_EQ(lines.size(), 51u);
   EXPECT_EQ(lines[0],
-            "address,id,version,extended_version,mac,config_address,config_gateway,"
-            "config_subnet_bits,config_autoip,config_dhcp,config_bootp,shared_address\r");
+            "adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,autoip,dhcp,"
+            "bootp,shared_address\r");
   EXPECT_EQ(std::set<std::string>(lines.begin() + 1, lines.end()), csv);
 
   const CliResult table = Run({"discover", "--adapter", "lo"});
@@ -114,14 +117,14 @@ TEST_F(CliTest, DiscoverPrintsEveryFieldOfFiftyReadersInJsonCsvAndTable) {
   ASSERT_EQ(lines.size(), 51u);
   std::istringstream heading(lines[0]);
   EXPECT_EQ(std::vector<std::string>(std::istream_iterator<std::string>(heading), {}),
-            (std::vector<std::string>{"ADDRESS", "ID", "VERSION", "EXTENDED", "VERSION", "MAC",
-                                      "CONFIGURED", "SUBNET", "BITS", "GATEWAY", "MODES"}));
+            (std::vector<std::string>{"ADAPTER", "ADDRESS", "ID", "VERSION", "EXTENDED", "VERSION",
+                                      "MAC", "IP", "SUBNET", "BITS", "GATEWAY", "MODES"}));
   const auto row = std::find_if(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.starts_with("127.0.0.2 "); });
+                                [](const std::string& l) { return l.starts_with("lo       127.0.0.2 "); });
   ASSERT_NE(row, lines.end());
   std::istringstream words(*row);
   std::vector<std::string> cells{std::istream_iterator<std::string>(words), {}};
-  EXPECT_EQ(cells, (std::vector<std::string>{"127.0.0.2", "QM", "1", "V1.0", "02-51-4D-00-00-01",
+  EXPECT_EQ(cells, (std::vector<std::string>{"lo", "127.0.0.2", "QM", "1", "V1.0", "02-51-4D-00-00-01",
                                              "10.0.0.1", "24", "10.0.0.254", "-"}));
 }
 
@@ -129,17 +132,17 @@ TEST_F(CliTest, DiscoverShowsAMissingConfigurationAsNull) {
   StartSimulator(sim::MakeReaders(1), [](sim::Options& o) { o.answerConfiguration = false; });
   const CliResult json = Run({"discover", "--adapter", "lo", "--json"});
   // Printed all the same, but the status and standard error say it is partial.
-  EXPECT_EQ(json.status, cli::kExitIncomplete);
+  EXPECT_EQ(json.status, cli::kExitNotFound);
   EXPECT_NE(json.err.find("Not every reader answered: 1 of 1 sent no configuration\n"),
             std::string::npos)
       << json.err;
   EXPECT_EQ(json.out,
-            "[\n{\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":\"5\",\"extended_version\":"
-            "\"V1.0.4\",\"mac\":\"02-51-4D-00-00-01\",\"configuration\":null,"
+            "[\n{\"adapter\":\"lo\",\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":5,"
+            "\"extended_version\":\"V1.0.4\",\"mac\":\"02-51-4D-00-00-01\",\"configuration\":null,"
             "\"shared_address\":false}\n]\n");
   const CliResult csv = Run({"discover", "--adapter", "lo", "--csv"});
-  EXPECT_EQ(csv.status, cli::kExitIncomplete);
-  EXPECT_EQ(SplitLines(csv.out).at(1), "127.0.0.2,QM,5,V1.0.4,02-51-4D-00-00-01,,,,,,,0\r");
+  EXPECT_EQ(csv.status, cli::kExitNotFound);
+  EXPECT_EQ(SplitLines(csv.out).at(1), "lo,127.0.0.2,QM,5,V1.0.4,02-51-4D-00-00-01,,,,,,,0\r");
 }
 
 struct SetCase {
@@ -264,8 +267,6 @@ TEST_F(CliTest, SetShowsTheWindowsMessagesAndRefusesBadUsageBeforeSending) {
        "quillmere-cli set: invalid MAC address '02-51-4D-00-00': expected six hex pairs such as "
        "00-1A-2B-3C-4D-5E" +
            usage},
-      {{"--mac", "02-51-4D-00-00-01", "--ip", "1.2.3.4", "--yes"},
-       "quillmere-cli set: --adapter is required" + usage},
       // No terminal to ask on.
       {{"--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "1.2.3.4"},
        "quillmere-cli set: standard input is not a terminal: give --yes to send the change" +
@@ -293,14 +294,14 @@ TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
   CliResult result = Run({"discover", "--adapter", "lo", "--json"});
   EXPECT_EQ(result.status, 0);
   auto record = [](const char* mac) {
-    return std::string("{\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":\"5\",") +
-           "\"extended_version\":\"\",\"mac\":\"" + mac +
+    return std::string("{\"adapter\":\"lo\",\"address\":\"127.0.0.2\",\"id\":\"QM\",") +
+           "\"version\":5,\"extended_version\":null,\"mac\":\"" + mac +
            "\",\"configuration\":null,\"shared_address\":true}";
   };
   EXPECT_EQ(result.out,
             "[\n" + record("02-51-4D-00-00-01") + ",\n" + record("02-51-4D-00-00-02") + "\n]\n");
   result = Run({"discover", "--adapter", "lo", "--csv"});
-  EXPECT_EQ(SplitLines(result.out).at(2), "127.0.0.2,QM,5,,02-51-4D-00-00-02,,,,,,,1\r");
+  EXPECT_EQ(SplitLines(result.out).at(2), "lo,127.0.0.2,QM,5,,02-51-4D-00-00-02,,,,,,,1\r");
   result = Run({"discover", "--adapter", "lo"});
   EXPECT_TRUE(SplitLines(result.out).at(0).ends_with("SHARED ADDRESS")) << result.out;
   EXPECT_TRUE(SplitLines(result.out).at(1).ends_with("yes")) << result.out;
@@ -403,14 +404,14 @@ TEST_F(CliTest, SetRefusesAQuestionedChangeUnlessForced) {
   EXPECT_EQ(Dotted(simulator->Readers().at(0).record.data()), "224.0.0.1");
 }
 
-TEST_F(CliTest, SetExitsWithOneWhenTheReaderIsMissingOrDoesNotConfirm) {
+TEST_F(CliTest, SetExitsWithFourForAMissingReaderAndOneWhenItDoesNotConfirm) {
   StartSimulator(sim::MakeReaders(2));
   CliResult result =
       Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-63", "--ip", "127.0.1.1", "--yes"});
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, cli::kExitNotFound);
   EXPECT_EQ(result.err, "quillmere-cli: no reader with MAC address 02-51-4D-00-00-63 answered\n");
   result = Run({"set", "--adapter", "lo", "--reader", "127.0.0.9", "--ip", "127.0.1.1", "--yes"});
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, cli::kExitNotFound);
   EXPECT_EQ(result.err, "quillmere-cli: no reader answered from 127.0.0.9\n");
   ExpectNothingSet();
 
@@ -444,7 +445,7 @@ TEST_F(CliTest, SetOnATerminalAsksFirstAndShowsProgress) {
               std::string::npos)
         << result.err;
     if (answer == "n") {
-      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.status, cli::kExitUsage);
       EXPECT_NE(result.err.find("quillmere-cli: nothing was sent\n"), std::string::npos);
       ExpectNothingSet();
     } else {
@@ -534,7 +535,7 @@ TEST_F(CliTest, AnInterruptionAfterARequestWentOutSaysWhichWereSent) {
             // The first reader took the interrupted set's address.
             "line 2: 02-51-4D-00-00-01 (127.0.1.1): sent: interrupted after it was sent: its "
             "state is unknown until the next discover\n"
-            "line 3: 02-51-4D-00-00-02 (127.0.0.3): not sent: interrupted before it was sent\n");
+            "line 3: 02-51-4D-00-00-02 (127.0.0.3): not-sent: interrupted before it was sent\n");
   EXPECT_EQ(result.err,
             "quillmere-cli: interrupted after sending 1 of 2 requests (line 2): the readers' "
             "state is unknown until the next discover\n");
@@ -561,7 +562,10 @@ TEST_F(CliTest, NetworkFailuresExitWithThree) {
   result = Run({"discover", "--adapter", "lo", "--json"});
   ::close(fd);
   EXPECT_EQ(result.status, 3);
-  EXPECT_EQ(result.out, "");
+  // With --json the failure is the one document on standard output.
+  EXPECT_EQ(result.out,
+            "{\"error\":{\"code\":3,\"message\":\"Bind socket failed.  Another application is "
+            "bound this UDP socket 30719.\\n\\nFind and close that application and try again\"}}\n");
   EXPECT_EQ(result.err,
             "quillmere-cli: Bind socket failed.  Another application is bound this UDP socket "
             "30719.\n\nFind and close that application and try again\n");
@@ -608,7 +612,7 @@ TEST_F(CliTest, ApplyChangesTwentyReadersAndChecksEach) {
     SCOPED_TRACE(line);
     EXPECT_TRUE(line.starts_with("{\"line\":" + std::to_string(k + 2) + ",\"mac\":\"" +
                                  Mac(readers[static_cast<std::size_t>(k)]) + "\""));
-    EXPECT_NE(line.find("\"result\":\"changed\",\"answered\":true"), std::string::npos);
+    EXPECT_NE(line.find("\"outcome\":\"changed\""), std::string::npos);
   }
   const auto now = simulator->Readers();
   for (std::size_t k = 0; k < 25; ++k) {
@@ -633,46 +637,82 @@ TEST_F(CliTest, ApplyChangesTwentyReadersAndChecksEach) {
   }
 }
 
+// The plan's own errors stop the command before any search; the errors only
+// the readers found can show stop it before anything is sent.
 TEST_F(CliTest, ApplyReportsEveryBadRowWithItsLineAndSendsNothing) {
   auto readers = sim::MakeReaders(6);
   readers[5].mac = {0x02, 0x51, 0x4E, 0x00, 0x00, 0x05};  // ends like reader 5's
   StartSimulator(readers);
-  const std::string path = File("plan.csv",
-                                "mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway\n"
-                                "02-51-4D-00-00-01,10.0.0.300,,,,,,\n"
-                                "02-51-4D-00-00-63,10.0.0.3,,,,,,\n"
-                                "02-51-4D-00-00-02,10.0.0.4,,24,,,,\n"
-                                "02-51-4d-00-00-02,10.0.0.5,,,,,,\n"
-                                "02-51-4D-00-00-03,,,,2,,,\n"
-                                "02-51-4D-00-00-04,10.0.0.7\n"
-                                "02-51-4D-00-00-05,10.0.0.8,,,,,,\n"
-                                "zz,10.0.0.9,,,,,,\n"
-                                "02-51-4E-00-00-05,10.0.0.1,,,,1,,\n"
-                                "\n"
-                                "02-51-4D-00-00-04,10.0.0.1,10.0.0.254,,,,,1\n");
-  const CliResult result = Run({"apply", "--adapter", "lo", path});
+  std::string path = File("plan.csv",
+                          "mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway,notes\n"
+                          "02-51-4D-00-00-01,10.0.0.300,,,,,,,\n"
+                          "02-51-4D-00-00-02,10.0.0.4,,24,,,,,\n"
+                          "02-51-4d-00-00-02,10.0.0.5,,,,,,,\n"
+                          "02-51-4D-00-00-03,,,,2,,,,\n"
+                          "02-51-4D-00-00-04,10.0.0.7\n"
+                          "zz,10.0.0.9,,,,,,,\x1b[31m\n"
+                          "02-51-4E-00-00-05,10.0.0.1,,,,1,,,\n"
+                          "\n"
+                          "02-51-4D-00-00-04,10.0.0.1,10.0.0.254,,,,,1,\n"
+                          "02-51-4D-00-00-06,\xff\x1b,,,,,,,\n");
+  CliResult result = Run({"apply", "--adapter", "lo", path});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            path + ":2: The IP Address is not valid\n" + path +
-                ":3: no reader with MAC address 02-51-4D-00-00-63 answered\n" + path +
-                ":5: MAC 02-51-4D-00-00-02 already appears on line 4\n" + path +
-                ":6: invalid value '2' for autoip: expected 0, 1 or nothing\n" + path +
-                ":7: expected 8 fields, found 2\n" + path +
-                ":8: reader 02-51-4E-00-00-05 at 127.0.0.7 shares the last two MAC bytes, "
-                "so it would take this broadcast too: give subnet bits or a gateway to send "
-                "it to the reader's address\n" +
-                path +
-                ":9: invalid MAC address 'zz': expected six hex pairs such as "
+            path + ":1: warning: column 'notes' is not one apply reads: read past\n" + path +
+                ":2: The IP Address is not valid\n" + path +
+                ":4: MAC 02-51-4D-00-00-02 already appears on line 3\n" + path +
+                ":5: invalid value '2' for autoip: expected 0, 1 or nothing\n" + path +
+                ":6: expected 9 fields, found 2\n" + path +
+                ":7: invalid MAC address 'zz': expected six hex pairs such as "
                 "00-1A-2B-3C-4D-5E\n" +
                 path +
-                ":10: An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is "
+                ":8: An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is "
                 "selected\n" +
                 path +
-                ":12: 'Clear Gateway' and a Gateway address can not be specified at the same "
-                "time\n"
-                "quillmere-cli: the plan has errors: nothing was sent\n");
+                ":10: 'Clear Gateway' and a Gateway address can not be specified at the same "
+                "time\n" +
+                path + ":11: The IP Address is not valid\n" +
+                "quillmere-cli: the plan has errors: nothing was searched or sent\n");
+  EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
+
+  path = File("found.csv",
+              "mac,ip\n"
+              "02-51-4D-00-00-63,10.0.0.3\n"
+              "02-51-4D-00-00-05,10.0.0.8\n");
+  result = Run({"apply", "--adapter", "lo", path});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            path + ":3: reader 02-51-4E-00-00-05 at 127.0.0.7 shares the last two MAC bytes, "
+                   "so it would take this broadcast too: give subnet bits or a gateway to send "
+                   "it to the reader's address\n"
+                   "quillmere-cli: the plan has errors: nothing was sent\n");
   ExpectNothingSet();
+}
+
+// A file of junk: a hundred errors and a count of the rest, every byte that
+// is not printable UTF-8 escaped.
+TEST_F(CliTest, ApplyShowsAHundredErrorsOfJunkEscaped) {
+  std::string junk = "mac,ip\n";
+  for (int i = 0; i < 500; ++i) junk += "\x01\xfe" + std::to_string(i) + ",x\n";
+  const std::string path = File("junk.csv", junk);
+  const CliResult result = Run({"apply", path, "--json"});
+  EXPECT_EQ(result.status, 2);
+  const auto lines = SplitLines(result.err);
+  ASSERT_EQ(lines.size(), 102u);
+  EXPECT_EQ(lines[0], path + ":2: invalid MAC address '\\x01\\xFE0': expected six hex pairs such as "
+                             "00-1A-2B-3C-4D-5E");
+  EXPECT_EQ(lines[100], path + ": and 900 more");
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::count_if(line.begin(), line.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20 ||
+                                                static_cast<unsigned char>(c) >= 0x80; }),
+              0)
+        << line;
+  }
+  EXPECT_EQ(result.out,
+            "{\"error\":{\"code\":2,\"message\":\"the plan has errors: nothing was searched or "
+            "sent\"}}\n");
 }
 
 TEST_F(CliTest, ApplyRefusesAnUnreadablePlanBeforeSearching) {
@@ -680,12 +720,11 @@ TEST_F(CliTest, ApplyRefusesAnUnreadablePlanBeforeSearching) {
     std::string content;
     std::string err;  // after the path
   };
-  const std::string columns = "mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway";
+  const std::string columns = "mac,ip,subnet_bits,gateway,autoip,dhcp,bootp,clear_gateway";
   const Case cases[] = {
       {"", ":1: the plan is empty: its first line must be the header " + columns},
       {"\xEF\xBB\xBF\r\n\r\n",
        ":1: the plan is empty: its first line must be the header " + columns},
-      {"mac,ip,colour\n", ":1: unknown column 'colour' (the columns are " + columns + ")"},
       {"ip,gateway\n1.2.3.4,\n",
        ":1: the header has no 'mac' column (the columns are " + columns + ")"},
       {"mac,ip,MAC\n", ":1: column 'mac' appears twice"},
@@ -698,7 +737,8 @@ TEST_F(CliTest, ApplyRefusesAnUnreadablePlanBeforeSearching) {
     const std::string path = File("plan.csv", c.content);
     const CliResult result = Run({"apply", "--adapter", "lo", path});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, path + c.err + "\n");
+    EXPECT_EQ(result.err, path + c.err +
+                              "\nquillmere-cli: the plan has errors: nothing was searched or sent\n");
   }
   CliResult result = Run({"apply", "--adapter", "lo", "/nonexistent/plan.csv"});
   EXPECT_EQ(result.status, 2);
@@ -729,38 +769,37 @@ TEST_F(CliTest, ApplyDryRunShowsTheRequestsAndSendsNothing) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(
       result.out,
-      "line 2: 02-51-4D-00-00-01 (127.0.0.2): IpSetupRequest to 255.255.255.255: " + broadcast +
-          "\n  now:  address 0.0.0.0 (AutoIP/DHCP/BootP), subnet bits 0, gateway 0.0.0.0"
-          "\n  sent: address 127.0.1.1 (static); subnet bits and gateway are not sent (the "
-          "reader keeps its own)"
-          "\nline 3: 02-51-4D-00-00-02 (127.0.0.3): SetConfigurationRequest "
-          "to 127.0.0.3: " +
-          unicast +
-          "\n  now:  address 0.0.0.0 (AutoIP/DHCP/BootP), subnet bits 0, gateway 0.0.0.0"
-          "\n  sent: address 10.0.0.9 (static), subnet bits 24, gateway 0.0.0.0\n");
+      "line 2: 02-51-4D-00-00-01 (127.0.0.2): dry-run: would send address 127.0.1.1 (static); "
+      "subnet bits and gateway are not sent (the reader keeps its own)\n"
+      "  IpSetupRequest to 255.255.255.255: " +
+          broadcast +
+          "\n  now:  address 0.0.0.0 (AutoIP/DHCP/BootP), subnet bits 0, gateway 0.0.0.0\n"
+          "line 3: 02-51-4D-00-00-02 (127.0.0.3): dry-run: would send address 10.0.0.9 "
+          "(static), subnet bits 24, gateway 0.0.0.0\n"
+          "  SetConfigurationRequest to 127.0.0.3: " +
+          unicast + "\n  now:  address 0.0.0.0 (AutoIP/DHCP/BootP), subnet bits 0, gateway 0.0.0.0\n");
   result = Run({"apply", "--adapter", "lo", "--dry-run", "--json", path});
-  const std::string current =
-      "\"current\":{\"address\":\"0.0.0.0\",\"gateway\":\"0.0.0.0\",\"subnet_bits\":0,"
+  const std::string before =
+      "\"before\":{\"ip\":\"0.0.0.0\",\"subnet_bits\":0,\"gateway\":\"0.0.0.0\","
       "\"autoip\":true,\"dhcp\":true,\"bootp\":true}";
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(
-      result.out,
-      "[\n{\"line\":2,\"mac\":\"02-51-4D-00-00-01\",\"reader\":\"127.0.0.2\",\"requested\":"
-      "\"127.0.1.1\"," +
-          current +
-          ",\"sent\":{\"address\":\"127.0.1.1\",\"gateway\":null,\"subnet_bits\":null,"
-          "\"autoip\":false,\"dhcp\":false,\"bootp\":false},\"request\":\"IpSetupRequest\",\"destination\":\"255.255.255.255\","
-      "\"hex\":\"" +
-          broadcast +
-          "\",\"result\":\"dry run\"},\n"
-          "{\"line\":3,\"mac\":\"02-51-4D-00-00-02\",\"reader\":\"127.0.0.3\",\"requested\":"
-          "\"10.0.0.9, subnet bits 24, gateway 0.0.0.0\"," +
-          current +
-          ",\"sent\":{\"address\":\"10.0.0.9\",\"gateway\":\"0.0.0.0\",\"subnet_bits\":24,"
-          "\"autoip\":false,\"dhcp\":false,\"bootp\":false},"
-          "\"request\":\"SetConfigurationRequest\","
-          "\"destination\":\"127.0.0.3\",\"hex\":\"" +
-          unicast + "\",\"result\":\"dry run\"}\n]\n");
+  const auto lines = SplitLines(result.out);
+  ASSERT_EQ(lines.size(), 4u) << result.out;
+  EXPECT_TRUE(lines[1].starts_with("{\"line\":2,\"mac\":\"02-51-4D-00-00-01\",\"adapter\":\"lo\","
+                                   "\"reader\":\"127.0.0.2\",\"outcome\":\"dry-run\"," +
+                                   before +
+                                   ",\"requested\":{\"ip\":\"127.0.1.1\",\"subnet_bits\":null,"
+                                   "\"gateway\":null,"))
+      << lines[1];
+  EXPECT_TRUE(lines[1].ends_with("\"request\":\"IpSetupRequest\",\"destination\":"
+                                 "\"255.255.255.255\",\"hex\":\"" +
+                                 broadcast + "\"},"))
+      << lines[1];
+  EXPECT_NE(lines[2].find("\"requested\":{\"ip\":\"10.0.0.9\",\"subnet_bits\":24,\"gateway\":"
+                          "\"0.0.0.0\","),
+            std::string::npos)
+      << lines[2];
+  EXPECT_TRUE(lines[2].ends_with("\"destination\":\"127.0.0.3\",\"hex\":\"" + unicast + "\"}"));
   ExpectNothingSet();
 }
 
@@ -773,9 +812,9 @@ TEST_F(CliTest, ApplyExitsWithOneWhenAReaderDoesNotConfirm) {
   const CliResult result = Run({"apply", "--adapter", "lo", path});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
-            "line 2: 02-51-4D-00-00-01 (127.0.0.2): not changed: it did not send its configuration "
+            "line 2: 02-51-4D-00-00-01 (127.0.0.2): not-taken: it did not send its configuration "
             "after the change\n"
-            "line 3: 02-51-4D-00-00-02 (127.0.0.3): not changed: it did not send its configuration "
+            "line 3: 02-51-4D-00-00-02 (127.0.0.3): not-taken: it did not send its configuration "
             "after the change\n");
   EXPECT_EQ(result.err, "quillmere-cli: 2 of 2 readers did not take the change\n");
   EXPECT_EQ(Received(0xFC).size(), 2u);

@@ -74,7 +74,8 @@ TEST_F(CliTest, ProgramExitStatusesWithoutReaders) {
   const Case cases[] = {
       {{}, 2, "quillmere-cli: missing command\n"},
       {{"frobnicate"}, 2, "quillmere-cli: unknown command 'frobnicate'\n"},
-      {{"discover"}, 2, "quillmere-cli discover: --adapter is required\n"},
+      // Every adapter by default: loopback alone here, with no reader on it.
+      {{"discover", "-q"}, 4, "quillmere-cli: no reader answered\n"},
       {{"discover", "--adapter", "lo", "--json", "--csv"}, 2, "exclude each other"},
       {{"discover", "--adapter", "wlan7"}, 3, "no network adapter is named"},
       // Standard input is /dev/null: nobody to ask.
@@ -87,7 +88,13 @@ TEST_F(CliTest, ProgramExitStatusesWithoutReaders) {
   for (const Case& c : cases) {
     const CliResult result = RunProgram(c.args);
     EXPECT_EQ(result.status, c.status) << c.err;
-    EXPECT_EQ(result.out, "");
+    // With --json the failure is the document on standard output.
+    if (std::find(c.args.begin(), c.args.end(), "--json") == c.args.end()) {
+      EXPECT_EQ(result.out, "");
+    } else {
+      EXPECT_TRUE(result.out.starts_with("{\"error\":{\"code\":2,\"message\":\"discover: "))
+          << result.out;
+    }
     EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
   }
   CliResult result = RunProgram({"--version"});
@@ -193,7 +200,7 @@ TEST_F(CliTest, ProgramReportsEveryQuestionedRowOfAPlanAndSendsNothing) {
   StartSimulator(readers);
   std::string plan = "mac,ip,gateway,subnet_bits\n";
   const char* rows[] = {
-      "0.0.0.0,,",           "224.0.0.1,,",           "240.0.0.1,,",
+      "0.0.0.1,,",           "224.0.0.1,,",           "240.0.0.1,,",
       "127.0.0.255,,24",     "10.0.0.0,,24",          "10.0.0.9,10.0.1.1,24",
       "10.0.0.10,10.0.0.10,24", "127.0.0.2,,",        "10.0.0.20,,",
       "10.0.0.20,,",
@@ -207,7 +214,7 @@ TEST_F(CliTest, ProgramReportsEveryQuestionedRowOfAPlanAndSendsNothing) {
                          "automatic modes, which AutoIP, DHCP and BootP choose";
   const std::string apart = "; two readers with one address cannot be told apart";
   const std::vector<std::string> reasons = {
-      "0.0.0.0 is " + in,
+      "0.0.0.1 is " + in,
       "224.0.0.1 is a multicast address (224.0.0.0 to 239.255.255.255), which no host can have",
       "240.0.0.1 is a reserved address (240.0.0.0 to 255.255.255.254), which no host can have",
       "127.0.0.255 is the broadcast address of its subnet 127.0.0.0/24, which no host can have",
@@ -256,11 +263,11 @@ TEST_F(CliTest, ProgramKeepsTheValuesNotGiven) {
                                 "02-51-4D-00-00-02,127.0.0.3,1\n");
   result = RunProgram({"apply", "--adapter", "lo", path, "--json"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find("\"sent\":{\"address\":\"127.0.0.3\",\"gateway\":\"0.0.0.0\","
-                            "\"subnet_bits\":24,"),
+  EXPECT_NE(result.out.find("\"requested\":{\"ip\":\"127.0.0.3\",\"subnet_bits\":24,"
+                            "\"gateway\":\"0.0.0.0\","),
             std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("\"result\":\"changed\""), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\"outcome\":\"changed\""), std::string::npos) << result.out;
   const auto now = simulator->Readers();
   EXPECT_EQ(now[0].record[6], 16);
   EXPECT_EQ(Dotted(now[0].record.data() + 12), "127.0.0.1");
@@ -353,7 +360,7 @@ TEST_F(CliTest, ProgramStartedWithStandardErrorClosedPutsNothingElseThere) {
 
   const CliResult result =
       RunProgram({"discover", "--adapter", "lo", "--json", "--log", log}, true);
-  EXPECT_EQ(result.status, cli::kExitIncomplete);
+  EXPECT_EQ(result.status, cli::kExitNotFound);
   EXPECT_NE(result.out.find("\"configuration\":null"), std::string::npos) << result.out;
   std::ifstream in(log, std::ios::binary);
   std::string line;
@@ -376,6 +383,138 @@ TEST_F(CliTest, ProgramRefusesAPlanThatIsNotARegularFile) {
         << result.err;
   }
   std::remove(fifo.c_str());
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Runs the program with standard output on path (/dev/full, a file).
+int RunProgramInto(const std::vector<std::string>& args, const char* path) {
+  std::vector<char*> argv = {const_cast<char*>(QM_CLI)};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    if (path == nullptr) {
+      ::close(STDOUT_FILENO);
+    } else {
+      const int out = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(out, STDOUT_FILENO);
+    }
+    ::execv(QM_CLI, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same plan twice: the second run sends nothing and says so; and the
+// reader list, one cell edited, is a plan that changes that reader alone.
+TEST_F(CliTest, ProgramAppliesAPlanIdempotentlyAndTakesTheReaderListBack) {
+  auto readers = sim::MakeReaders(10);
+  StartSimulator(readers);
+  std::string plan = "mac,ip,subnet_bits\n";
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    plan += Mac(readers[i]) + ",127.0.5." + std::to_string(i + 1) + ",24\n";
+  }
+  const std::string path = File("plan.csv", plan);
+  CliResult result = RunProgram({"apply", path});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10);
+  EXPECT_EQ(Received(0xFD).size(), 10u);
+  simulator->ClearReceived();
+  result = RunProgram({"apply", path, "-j"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(SplitLines(result.out).size(), 12u) << result.out;
+  for (const std::string& line : SplitLines(result.out)) {
+    if (line.size() > 1) {
+      EXPECT_NE(line.find("\"outcome\":\"unchanged\""), std::string::npos) << line;
+    }
+  }
+  ExpectNothingSet();
+
+  result = RunProgram({"discover", "--expect", "10", "--csv"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::string list = result.out;
+  const std::string cell = ",127.0.5.4,24,";
+  ASSERT_NE(list.find(cell), std::string::npos) << list;
+  list.replace(list.find(cell), cell.size(), ",127.0.5.44,24,");
+  simulator->ClearReceived();
+  result = RunProgram({"apply", File("list.csv", list)});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10);
+  EXPECT_NE(result.out.find("02-51-4D-00-00-04 (127.0.5.4): changed: address 127.0.5.44"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(CountOf(result.out, ": unchanged: "), 9);
+  EXPECT_EQ(Received(0xFD).size(), 1u);
+  EXPECT_EQ(Dotted(simulator->Readers().at(3).record.data()), "127.0.5.44");
+}
+
+// --expect and --mac end the search once their readers answered, and say
+// with status 4 when they did not.
+TEST_F(CliTest, ProgramEndsASearchOnTheReadersAskedForOrExitsWithFour) {
+  StartSimulator(sim::MakeReaders(3));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"discover", "--expect", "3", "-j"}, 0, ""},
+      {{"discover", "--mac", "02-51-4D-00-00-02", "--mac", "02:51:4d:00:00:03"}, 0, ""},
+      {{"discover", "--expect", "4", "-j"}, 4,
+       "quillmere-cli: 3 of the 4 readers expected answered\n"},
+      {{"discover", "--mac", "02-51-4D-00-00-09", "-q"}, 4,
+       "quillmere-cli: no reader with MAC address 02-51-4D-00-00-09 answered\n"},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = RunProgram(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args[1];
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_NE(result.out.find("02-51-4D-00-00-03"), std::string::npos) << result.out;
+  }
+}
+
+// Standard output that cannot be written is an error with its own status;
+// with --json every failure is one JSON document.
+TEST_F(CliTest, ProgramReportsOutputFailuresAndFailsInJson) {
+  StartSimulator(sim::MakeReaders(1));
+  EXPECT_EQ(RunProgramInto({"discover", "--expect", "1", "--csv"}, "/dev/full"), cli::kExitOutput);
+  EXPECT_EQ(RunProgramInto({"discover", "--expect", "1", "--csv"}, nullptr), cli::kExitOutput);
+  const std::regex error(R"(\{"error":\{"code":(\d+),"message":"([^"\\]|\\.)*"\}\}\n)");
+  const std::vector<std::vector<std::string>> failures = {
+      {"discover", "-j", "--csv"},
+      {"discover", "-j", "-a", "wlan7"},
+      {"set", "-j", "--mac", "02-51-4D-00-00-01", "--ip", "10.0.0.1"},
+      {"apply", "-j", "/nonexistent/plan.csv"},
+      {"adapters", "-j", "--log", "/nonexistent/dir/x.log"},
+  };
+  for (const auto& args : failures) {
+    const CliResult result = RunProgram(args);
+    std::smatch match;
+    EXPECT_TRUE(std::regex_match(result.out, match, error)) << result.out;
+    if (!match.empty()) {
+      EXPECT_EQ(match[1], std::to_string(result.status)) << result.out;
+    }
+    EXPECT_NE(result.status, 0);
+  }
+  // A reader not found is a record of its own, with the status that says so.
+  const CliResult missing =
+      RunProgram({"set", "-j", "--mac", "02-51-4D-00-00-09", "--ip", "10.0.0.1", "--yes"});
+  EXPECT_EQ(missing.status, cli::kExitNotFound);
+  EXPECT_NE(missing.out.find("\"outcome\":\"not-found\""), std::string::npos) << missing.out;
+  const CliResult refused =
+      RunProgram({"set", "-j", "--mac", "02-51-4D-00-00-01", "--ip", "255.255.255.255", "--yes"});
+  EXPECT_EQ(refused.status, cli::kExitUsage);
+  EXPECT_NE(refused.out.find("\"outcome\":\"refused\""), std::string::npos) << refused.out;
 }
 
 }  // namespace

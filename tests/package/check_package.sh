@@ -118,7 +118,9 @@ complete_words() {
 }
 for command in adapters discover set apply; do
   offered=$(complete_words quillmere-cli "$command" --)
-  options=$(env -u DISPLAY "$cli_bin" "$command" --help | grep -Eo '^  +--[a-z-]+' | sort -u)
+  # The option list ends where the exit-status table begins.
+  options=$(env -u DISPLAY "$cli_bin" "$command" --help | sed '/^Exit status:/,$d' |
+            grep -Eo -- '(^ +|, )--[a-z-]+' | grep -Eo -- '--[a-z-]+' | sort -u)
   [[ -n $options ]] || problem "quillmere-cli $command --help lists no option"
   for option in $options; do
     grep -qx -- "$option" <<<"$offered" || problem "completion of '$command --' lacks $option"
@@ -142,7 +144,7 @@ else
   }
   run_cli adapters --json && grep -q '"lo"' "$out/cli.out" || problem "adapters lists no lo"
   run_cli discover --adapter lo --csv &&
-    [[ $(grep -c '^127\.0\.0\.[23],' "$out/cli.out") == 2 ]] ||
+    [[ $(grep -c '^lo,127\.0\.0\.[23],' "$out/cli.out") == 2 ]] ||
     problem "discover did not list both readers: $(cat "$out/cli.out")"
   printf 'mac,ip,gateway,subnet_bits,autoip,dhcp,bootp,clear_gateway\n02-51-4D-00-00-02,127.0.0.12,,,0,0,0,0\n' \
     >"$out/plan.csv"
@@ -150,7 +152,7 @@ else
     problem "apply --dry-run did not show the plan's row: $(cat "$out/cli.out")"
   run_cli set --adapter lo --mac 02-51-4D-00-00-01 --ip 127.0.0.11 --yes ||
     problem "set did not re-address the reader"
-  run_cli discover --adapter lo --csv && grep -q '^127\.0\.0\.11,' "$out/cli.out" ||
+  run_cli discover --adapter lo --csv && grep -q '^lo,127\.0\.0\.11,' "$out/cli.out" ||
     problem "the reader set to 127.0.0.11 does not answer from it: $(cat "$out/cli.out")"
 fi
 

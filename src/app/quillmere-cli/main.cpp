@@ -2,8 +2,12 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "cli/cli.h"
@@ -26,6 +30,9 @@ void OnInterrupt(int signal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Results written to a closed descriptor would be lost without a word:
+  // noted before /dev/null takes its place.
+  const bool stdoutClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
   qm::OpenClosedStandardStreams();
   // A closed pipe on either output loses text; it never ends the program.
   ::signal(SIGPIPE, SIG_IGN);
@@ -44,6 +51,17 @@ int main(int argc, char** argv) {
   terminal.stdinIsTerminal = ::isatty(STDIN_FILENO) == 1;
   terminal.input = &std::cin;
   terminal.interruptFd = g_interrupt;
+  terminal.stdoutClosed = stdoutClosed;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return qm::cli::RunCli(args, std::cout, std::cerr, qm::ExchangeTiming{}, terminal);
+  int status = qm::cli::RunCli(args, std::cout, std::cerr, qm::ExchangeTiming{}, terminal);
+  // What the last flush left to the kernel can still fail on close (a full
+  // disk over NFS); a closed pipe is a reader that wanted no more.
+  errno = 0;
+  if (!stdoutClosed && status != qm::cli::kExitOutput && std::fclose(stdout) != 0 &&
+      errno != EPIPE) {
+    std::cerr << "quillmere-cli: cannot write the results to standard output: "
+              << std::strerror(errno) << std::endl;
+    status = qm::cli::kExitOutput;
+  }
+  return status;
 }

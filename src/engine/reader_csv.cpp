@@ -1,19 +1,39 @@
-#include "cli/plan.h"
+#include "engine/reader_csv.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
 
-#include "cli/change.h"
-#include "cli/format.h"
-#include "engine/validation.h"
+#include "base/text.h"
+#include "protocol/codec.h"
 
-namespace qm::cli {
+namespace qm {
 namespace {
 
-constexpr std::array<std::string_view, 8> kColumns = {"mac",    "ip",   "gateway", "subnet_bits",
-                                                      "autoip", "dhcp", "bootp",   "clear_gateway"};
+// What a plan reads; the list's other columns it reads past.
+constexpr std::array<std::string_view, 8> kColumns = {"mac",    "ip",   "subnet_bits", "gateway",
+                                                      "autoip", "dhcp", "bootp",       "clear_gateway"};
+constexpr std::array<std::string_view, 13> kListColumns = {
+    "adapter", "address", "id",     "version", "extended_version", "mac",           "ip",
+    "subnet_bits", "gateway", "autoip", "dhcp", "bootp",            "shared_address"};
+
+std::string Shown(std::string_view text) { return EscapedText(text, 60); }
+
+const char* Flag(bool on) { return on ? "1" : "0"; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A mode address 0.0.M.0 (M up to 7) as the list writes it beside its flags.
+bool IsModeAddressText(std::string_view ip) {
+  return ip.size() == 7 && ip.starts_with("0.0.") && ip.ends_with(".0") && ip[4] >= '0' &&
+         ip[4] <= '7';
+}
 
 struct Record {
   int line = 0;
@@ -105,8 +125,9 @@ std::string ColumnList() {
   return list;
 }
 
-// The column of each header field, or errors.
-std::optional<std::vector<int>> ReadHeader(const Record& header, std::vector<PlanError>& errors) {
+// The column of each header field (-1: read past), or errors.
+std::optional<std::vector<int>> ReadHeader(const Record& header, std::vector<PlanError>& errors,
+                                           std::vector<std::string>& ignored) {
   std::vector<int> columns;
   bool good = true;
   std::vector<bool> seen(kColumns.size(), false);
@@ -117,9 +138,11 @@ std::optional<std::vector<int>> ReadHeader(const Record& header, std::vector<Pla
     });
     const auto found = std::find(kColumns.begin(), kColumns.end(), name);
     if (found == kColumns.end()) {
-      errors.push_back({header.line, "unknown column '" + Shown(raw) + "' (the columns are " +
-                                         ColumnList() + ")"});
-      good = false;
+      // The list's own columns say which reader it was; others a person added.
+      if (std::find(kListColumns.begin(), kListColumns.end(), name) == kListColumns.end()) {
+        ignored.push_back(Shown(raw));
+      }
+      columns.push_back(-1);
       continue;
     }
     const auto index = static_cast<std::size_t>(found - kColumns.begin());
@@ -178,7 +201,8 @@ Plan ParsePlan(std::string_view text) {
     }
     return InLineOrder(plan);
   }
-  const std::optional<std::vector<int>> columns = ReadHeader(records[0], plan.errors);
+  const std::optional<std::vector<int>> columns =
+      ReadHeader(records[0], plan.errors, plan.ignored);
   if (!columns) return InLineOrder(plan);
 
   std::map<std::string, int> firstLineOfMac;
@@ -193,7 +217,7 @@ Plan ParsePlan(std::string_view text) {
     } else {
       std::array<std::string, kColumns.size()> cells;
       for (std::size_t i = 0; i < columns->size(); ++i) {
-        cells[static_cast<std::size_t>((*columns)[i])] = record.fields[i];
+        if ((*columns)[i] >= 0) cells[static_cast<std::size_t>((*columns)[i])] = record.fields[i];
       }
       const std::string& macCell = cells[0];
       if (const auto mac = CanonicalMac(macCell)) {
@@ -211,8 +235,8 @@ Plan ParsePlan(std::string_view text) {
       }
       NewParameterFields& f = row.fields;
       f.ip = cells[1];
-      f.gateway = cells[2];
-      f.subnetBits = cells[3];
+      f.subnetBits = cells[2];
+      f.gateway = cells[3];
       // Every flag is read, so that each bad one is reported.
       bool flagsGood = true;
       for (const auto& [index, flag] : {std::pair{4, &f.autoIp}, std::pair{5, &f.dhcp},
@@ -220,8 +244,12 @@ Plan ParsePlan(std::string_view text) {
         const auto column = static_cast<std::size_t>(index);
         if (!ReadFlag(cells[column], kColumns[column], *flag, problems)) flagsGood = false;
       }
-      if (flagsGood) {
-        if (const int failure = CheckFields(f); failure != 0) {
+      // The list writes a mode address beside its flags: the flags are the wish.
+      if ((f.autoIp || f.dhcp || f.bootP) && IsModeAddressText(f.ip)) f.ip.clear();
+      row.asksNothing = flagsGood && f.ip.empty() && f.gateway.empty() && f.subnetBits.empty() &&
+                        !f.autoIp && !f.dhcp && !f.bootP && !f.clearGateway;
+      if (flagsGood && !row.asksNothing) {
+        if (const int failure = CheckParameterFields(f); failure != 0) {
           problems.emplace_back(ValidationFailureMessage(failure).text);
         }
       }
@@ -236,4 +264,85 @@ Plan ParsePlan(std::string_view text) {
   return InLineOrder(plan);
 }
 
-}  // namespace qm::cli
+std::string CsvField(std::string_view text) {
+  const std::string valid = ValidUtf8(text);
+  if (valid.find_first_of(",\"\r\n") == std::string::npos) return valid;
+  std::string field = "\"";
+  for (char c : valid) {
+    if (c == '"') field += '"';
+    field.push_back(c);
+  }
+  field += '"';
+  return field;
+}
+
+std::string ReaderCsvHeader() {
+  std::string header;
+  for (std::string_view name : kListColumns) {
+    if (!header.empty()) header += ',';
+    header += name;
+  }
+  return header + "\r\n";
+}
+
+std::string ReaderCsvLine(const DeviceEntry& r, std::string_view adapter) {
+  std::string csv = CsvField(adapter) + ',' + CsvField(r.SenderIpText) + ',' + CsvField(r.IdText) +
+                    ',' + CsvField(r.VersionText) + ',' + CsvField(r.ExtendedVersionText) + ',' +
+                    CsvField(r.MacText) + ',';
+  // A shared address's replies reach neither reader: nothing of them is known.
+  if (HasConfiguration(r) && !r.SharedAddress) {
+    csv += CsvField(r.ConfigIpText) + ',' + std::to_string(r.ConfigSubnetBits) + ',' +
+           CsvField(r.ConfigGatewayText) + ',' + Flag(r.ConfigAutoIp) + ',' + Flag(r.ConfigDhcp) +
+           ',' + Flag(r.ConfigBootP);
+  } else {
+    csv += ",,,,,";
+  }
+  csv += ',';
+  csv += Flag(r.SharedAddress);
+  csv += "\r\n";
+  return csv;
+}
+
+std::string ReaderListCsv(std::span<const DeviceEntry> readers, std::string_view adapter) {
+  std::string csv = ReaderCsvHeader();
+  for (const DeviceEntry& r : readers) csv += ReaderCsvLine(r, adapter);
+  return csv;
+}
+
+std::optional<std::string> CanonicalMac(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  if (text.size() != 17) return std::nullopt;
+  const char separator = text[2];
+  if (separator != '-' && separator != ':') return std::nullopt;
+  std::string mac;
+  for (std::size_t i = 0; i < 17; i += 3) {
+    const int high = HexDigit(text[i]);
+    const int low = HexDigit(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    if (i + 2 < 17 && text[i + 2] != separator) return std::nullopt;
+    if (!mac.empty()) mac.push_back('-');
+    mac.push_back(kDigits[high]);
+    mac.push_back(kDigits[low]);
+  }
+  return mac;
+}
+
+int CheckParameterFields(const NewParameterFields& fields) {
+  // Any adapter and reader pass the checks before the fields'.
+  ValidationInputs in;
+  in.adapterAddress = "0.0.0.0";
+  in.selectedRow = 0;
+  in.device = DeviceEntry{};
+  in.adapterAddressAgain = "0.0.0.0";
+  in.ip = fields.ip;
+  in.gateway = fields.gateway;
+  in.subnetBits = fields.subnetBits;
+  in.autoIp = fields.autoIp;
+  in.dhcp = fields.dhcp;
+  in.bootP = fields.bootP;
+  in.clearGateway = fields.clearGateway;
+  NewNetworkParameters unused;
+  return ValidateNewNetworkParameters(in, unused);
+}
+
+}  // namespace qm
