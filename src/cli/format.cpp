@@ -82,12 +82,6 @@ std::string Shown(std::string_view text, std::size_t maxCharacters) {
   return EscapedText(text, maxCharacters);
 }
 
-std::string AdapterName(const AdapterInfo& adapter) {
-  // Interface names hold no spaces, so the first " (" starts the kind.
-  const std::size_t open = adapter.Description.find(" (");
-  return adapter.Description.substr(0, open);
-}
-
 std::string AdapterKind(const AdapterInfo& adapter) {
   const std::string& text = adapter.Description;
   const std::size_t open = text.find(" (");

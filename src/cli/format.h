@@ -31,8 +31,7 @@ std::string Table(const std::vector<std::vector<std::string>>& rows);
 // after maxCharacters with "...".
 std::string Shown(std::string_view text, std::size_t maxCharacters = 60);
 
-// Interface name and kind from an adapter description "name (kind)".
-std::string AdapterName(const AdapterInfo& adapter);
+// The hardware kind of "eth0 (Ethernet)": "Ethernet"; "" when none is given.
 std::string AdapterKind(const AdapterInfo& adapter);
 
 // {"ip":...,"subnet_bits":...,"gateway":...,"autoip":...} (the CSV's order), or

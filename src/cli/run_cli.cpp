@@ -25,7 +25,8 @@ std::string MainHelp() {
   text +=
       std::string("\nEvery command takes -j/--json (one JSON document on standard output, also\n") +
       "on failure), -q/--quiet (no progress lines), --log FILE (append every datagram\n"
-      "to FILE), --trace\n(the developer's trace lines on standard error), --version and --help.\n"
+      "to FILE), --trace (the developer's trace lines on standard error), --version\n"
+      "and --help.\n"
       "Without --adapter (or with --adapter all) every adapter with an IPv4 address\n"
       "is searched at the same time.\n'" +
       kProgram + " COMMAND --help' describes a command.\n\n" +

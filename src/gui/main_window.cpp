@@ -860,8 +860,8 @@ void MainWindow::ExportReaderList() {
   const std::optional<QString> path = ChooseExportFile(this);
   if (!path || path->isEmpty()) return;
   frontEnd_->Flush();
-  const QByteArray csv =
-      ReaderListCsv(*list->Table(), [this](int row) { return service_->Reader(row); });
+  const QByteArray csv = ExportCsv(
+      *list->Table(), [this](int row) { return service_->Reader(row); }, searchedAdapter_);
   // Written whole or not at all: a failed export leaves no half file.
   QSaveFile file(*path);
   const bool written =
@@ -978,6 +978,7 @@ void MainWindow::OnFindAdapters() {
   if (shutDown_ || running_) return;
   frontEnd_->AdaptersCleared();
   adapterAddresses_.clear();
+  adapterNames_.clear();
   selectedAdapter_ = -1;
   StartOperation(Operation::FindAdapters, [this](std::stop_token stop) -> Ending {
     auto found = std::make_shared<AdapterSearch>(service_->FindAdapters(stop));
@@ -989,6 +990,7 @@ void MainWindow::OnFindAdapters() {
       for (const AdapterInfo& adapter : found->adapters) {
         frontEnd_->AdapterListed(adapter);
         adapterAddresses_.push_back(adapter.Address);
+        adapterNames_.push_back(AdapterName(adapter));
       }
       return FocusMode::DefaultButton;
     };
@@ -1003,6 +1005,10 @@ void MainWindow::OnFindDevices() {
     return;
   }
   const std::string address = SelectedAdapterAddress().value_or(std::string());
+  // The export names the adapter the list was found on.
+  searchedAdapter_ = static_cast<std::size_t>(selectedAdapter_) < adapterNames_.size()
+                         ? adapterNames_[static_cast<std::size_t>(selectedAdapter_)]
+                         : address;
   StartOperation(Operation::FindDevices, [this, address](std::stop_token stop) -> Ending {
     auto found = std::make_shared<Discovery>(service_->Discover(address, stop));
     return [this, found] {

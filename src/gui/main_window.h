@@ -128,6 +128,8 @@ class MainWindow final : public QDialog {
   // Set was clicked while a search ran: it runs once that has ended.
   bool setWaiting_ = false;
   std::vector<std::string> adapterAddresses_;  // the adapter list's rows
+  std::vector<std::string> adapterNames_;      // their interface names
+  std::string searchedAdapter_;                // the adapter of the last reader search
   int selectedAdapter_ = -1;
   QWidget* client_ = nullptr;
   QScrollArea* groupArea_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <utility>
 
+#include "engine/reader_csv.h"
 #include "gui/list_models.h"
 
 namespace qm {
@@ -23,15 +24,6 @@ QString OneCell(QString text) {
   return text;
 }
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString YesNo(bool known, bool value) {
-  if (!known) return {};
-  return value ? QStringLiteral("Yes") : QStringLiteral("No");
-}
-
 }  // namespace
 
 QString ReaderRowsAsTabText(const ReportTableModel& table, std::span<const int> rows) {
@@ -49,41 +41,18 @@ QString ReaderRowsAsTabText(const ReportTableModel& table, std::span<const int> 
   return text;
 }
 
-QString CsvField(const QString& text) {
-  const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
-                      text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-  if (!quoted) return text;
-  QString field = text;
-  field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + field + QLatin1Char('"');
-}
-
-QByteArray ReaderListCsv(const ReportTableModel& table,
-                         const std::function<std::optional<DeviceEntry>(int)>& entryAt) {
-  const int columns = table.columnCount();
-  QStringList cells;
-  for (int column = 0; column < columns; ++column) {
-    cells << CsvField(table.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-  }
-  cells << QStringLiteral("Configured IP Address") << QStringLiteral("Gateway")
-        << QStringLiteral("# Subnet Bits") << QStringLiteral("AutoIP") << QStringLiteral("DHCP")
-        << QStringLiteral("BootP");
-  QString text = cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+QByteArray ExportCsv(const ReportTableModel& table,
+                     const std::function<std::optional<DeviceEntry>(int)>& entryAt,
+                     std::string_view adapter) {
+  std::vector<DeviceEntry> readers;
+  readers.reserve(static_cast<std::size_t>(table.rowCount()));
   for (int row = 0; row < table.rowCount(); ++row) {
-    cells.clear();
-    for (int column = 0; column < columns; ++column) cells << CsvField(table.Text(row, column));
-    const std::optional<DeviceEntry> entry = entryAt ? entryAt(row) : std::nullopt;
-    // The configuration is known once the reader has sent it.
-    const bool known = entry && !entry->ConfigIpText.empty();
-    cells << CsvField(known ? FromUtf8(entry->ConfigIpText) : QString())
-          << CsvField(known ? FromUtf8(entry->ConfigGatewayText) : QString())
-          << (known && entry->ConfigSubnetBits >= 0 ? QString::number(entry->ConfigSubnetBits)
-                                                    : QString())
-          << YesNo(known, known && entry->ConfigAutoIp) << YesNo(known, known && entry->ConfigDhcp)
-          << YesNo(known, known && entry->ConfigBootP);
-    text += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    if (std::optional<DeviceEntry> entry = entryAt ? entryAt(row) : std::nullopt) {
+      readers.push_back(std::move(*entry));
+    }
   }
-  return text.toUtf8();
+  const std::string csv = ReaderListCsv(readers, adapter);
+  return QByteArray(csv.data(), static_cast<qsizetype>(csv.size()));
 }
 
 std::optional<QString> ChooseExportFile(QWidget* owner) {

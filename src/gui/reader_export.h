@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "protocol/device_table.h"
 
@@ -20,15 +21,13 @@ class ReportTableModel;
 // given, cells joined by tabs, every line ending in CR LF.
 QString ReaderRowsAsTabText(const ReportTableModel& table, std::span<const int> rows);
 
-// One field as RFC 4180 writes it: quoted, with quotes doubled, when it holds
-// a comma, a quote or a line break.
-QString CsvField(const QString& text);
-
-// Every row of the table in its order, the list's columns followed by the
-// reader's configuration from entryAt(row) (empty while unknown). UTF-8,
-// CR LF line ends, a header line first.
-QByteArray ReaderListCsv(const ReportTableModel& table,
-                         const std::function<std::optional<DeviceEntry>(int)>& entryAt);
+// Every row of the table in the order found, as the tool's one reader list
+// (engine/reader_csv.h): the file quillmere-cli discover --csv prints and
+// quillmere-cli apply takes back as a plan. adapter names the adapter the
+// readers were found on.
+QByteArray ExportCsv(const ReportTableModel& table,
+                     const std::function<std::optional<DeviceEntry>(int)>& entryAt,
+                     std::string_view adapter);
 
 // Asks for the file to export to; nullopt when the user cancels. Tests put
 // their own chooser in place of the save dialog (empty restores it).

@@ -115,7 +115,7 @@ TEST_F(CliTest, ProgramExitStatusesWithoutReaders) {
   }
   result = RunProgram({"--help"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find("--trace\n(the developer's trace lines on standard error)"),
+  EXPECT_NE(result.out.find("--trace (the developer's trace lines on standard error)"),
             std::string::npos)
       << result.out;
   result = RunProgram({"adapters", "--json"});

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "base/trace.h"
+#include "engine/reader_csv.h"
 #include "engine/reader_service.h"
 #include "gui/data/resource_ids.h"
 #include "gui/list_controls.h"
@@ -594,9 +595,11 @@ class ReaderListTest : public QObject {
   void csvFields() {
     QFETCH(QString, text);
     QFETCH(QString, field);
-    QCOMPARE(CsvField(text), field);
+    QCOMPARE(QString::fromStdString(CsvField(text.toStdString())), field);
   }
 
+  // The export is the tool's one reader list, the file quillmere-cli apply
+  // takes back as a plan.
   void exportWritesEveryReaderWithItsConfiguration() {
     Open();
     AddReaders(4);
@@ -629,16 +632,24 @@ class ReaderListTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray expected =
         QStringLiteral(
-            "IP Address,ID,Version,MAC Addr,Configured IP Address,Gateway,# Subnet "
-            "Bits,AutoIP,DHCP,"
-            "BootP\r\n"
-            "10.0.0.9,QM,V1.0.4,02-51-4D-00-00-01,,,,,,\r\n"
-            "10.0.0.10,QM,V2.1,02-51-4D-00-00-0B,172.16.0.1,172.16.0.254,17,No,No,No\r\n"
-            "9.1.1.1,RX,V1.0.4,AA-BB-CC-00-00-03,,,,,,\r\n"
-            "192.168.1.2,QM,V1.2,02-51-4D-00-00-04,172.16.0.3,172.16.0.254,19,No,Yes,No\r\n"
-            "10.0.0.100,\"Q,M\",Lesegerät 2,AA-BB,10.0.0.100,,24,Yes,No,Yes\r\n")
+            "adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,autoip,"
+            "dhcp,bootp,shared_address\r\n"
+            ",10.0.0.9,QM,V1.0.4,,02-51-4D-00-00-01,,,,,,,0\r\n"
+            ",10.0.0.10,QM,V2.1,,02-51-4D-00-00-0B,172.16.0.1,17,172.16.0.254,0,0,0,0\r\n"
+            ",9.1.1.1,RX,V1.0.4,,AA-BB-CC-00-00-03,,,,,,,0\r\n"
+            ",192.168.1.2,QM,V1.2,,02-51-4D-00-00-04,172.16.0.3,19,172.16.0.254,0,1,0,0\r\n"
+            ",10.0.0.100,\"Q,M\",\"V\"\"2\"\"\",Lesegerät 2,AA-BB,10.0.0.100,24,,1,0,1,0\r\n")
             .toUtf8();
     QCOMPARE(file.readAll(), expected);
+    // quillmere-cli apply reads it back. Only the two records no reader could
+    // send are refused: DHCP ticked beside a static address (line 5), and the
+    // MAC "AA-BB" (line 6).
+    const Plan plan = ParsePlan(std::string(expected.constData(), expected.size()));
+    QCOMPARE(plan.rows.size(), std::size_t{5});
+    for (const PlanError& error : plan.errors) QVERIFY(error.line == 5 || error.line == 6);
+    QVERIFY(plan.rows[0].valid && plan.rows[1].valid && plan.rows[2].valid);
+    QCOMPARE(plan.rows[1].mac, std::string("02-51-4D-00-00-0B"));
+    QCOMPARE(plan.rows[1].fields.ip, std::string("172.16.0.1"));
 
     // Cancelling the dialog writes nothing.
     SetExportFileChooserForTesting([&](QWidget*) { return std::optional<QString>(); });
