@@ -52,25 +52,23 @@ bool ExpectedListed(const CallState& call, const ExchangeTiming& timing) {
   return timing.expectedMacs.empty() || call.table.ListsEveryMac(timing.expectedMacs);
 }
 
-// Waits up to timeoutMs after one firmware query. Firmware replies signal
-// nothing, so the wait runs its length, unless a caller that knows which
-// readers there are has them all. Returns 1 when the call is stopped, 2 when
-// every expected reader is listed, 0 otherwise.
+// Waits the firmware wait's length after one firmware query, or less when a
+// caller that knows which readers there are has them all. Firmware replies
+// signal nothing; a configuration reply does, but one arriving now answers
+// an earlier search's query (a late reader's), and must not cut the wait
+// short: the readers still on their way would be missed. Returns 1 when the
+// call is stopped, 2 when every expected reader is listed, 0 otherwise.
 int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing) {
-  const int timeoutMs = timing.firmwareWaitMs;
-  if (timing.expectedReaders <= 0 && timing.expectedMacs.empty() && !timing.listedEnough) {
-    return WaitFirst(call.replies, &call.stopped, timeoutMs) == 1 ? 1 : 0;
-  }
+  const bool expecting =
+      timing.listedEnough || timing.expectedReaders > 0 || !timing.expectedMacs.empty();
   using namespace std::chrono;
-  const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
+  const auto deadline = steady_clock::now() + milliseconds(timing.firmwareWaitMs);
   for (;;) {
-    if (ExpectedListed(call, timing)) return 2;
+    if (expecting && ExpectedListed(call, timing)) return 2;
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
     if (left <= 0) return 0;
-    const int result = WaitFirst(call.replies, &call.stopped,
-                                 static_cast<int>(std::min<long long>(left, kSliceMs)));
-    if (result == 1) return 1;
-    if (result == 0) return 0;  // a stray configuration reply ends it, as it always has
+    const long long slice = expecting ? std::min<long long>(left, kSliceMs) : left;
+    if (WaitFirst(call.replies, &call.stopped, static_cast<int>(slice)) == 1) return 1;
   }
 }
 

@@ -220,16 +220,15 @@ TEST_F(DiscoveryTest, ASecondCopyOnThePortGetsTheBindTextInsteadOfASearch) {
 }
 
 TEST_F(DiscoveryTest, UnparsableAdapterAddressBindsAllInterfacesAndGoesOn) {
-  // One long first wait, ended by the test's replies.
+  // One long first wait, ended once the test's reader is listed.
   timing.firmwareQuerySends = 1;
   timing.firmwareWaitMs = 60000;
+  timing.expectedReaders = 1;
 
   std::jthread search([this] { found = Discover("not-an-address"); });
   AwaitSocket("not-an-address");
   // Only a socket bound to every address receives what is sent to 127.0.0.7.
-  // The configuration reply, handled after the firmware reply, ends the wait.
   SendFrom("127.0.0.2", FirmwareReply(), "127.0.0.7");
-  SendFrom("127.0.0.2", Typed(0xF9, 8), "127.0.0.7");
   search.join();
 
   EXPECT_FALSE(found.error);

@@ -121,6 +121,36 @@ TEST_F(LateReadersTest, AReaderWithoutConfigurationIsListedAndReported) {
   EXPECT_TRUE(Repeats(0xF4).empty());
 }
 
+// Configuration replies that answer an earlier search's queries (late
+// readers of the last run) arrive while this search waits for firmware
+// replies: they must not cut its waits short, or the late readers of this
+// search are missed.
+TEST_F(LateReadersTest, StrayConfigurationRepliesDoNotCutTheFirmwareWaitsShort) {
+  auto readers = sim::MakeReaders(2);
+  readers[1].replyDelayMs = 300;
+  StartSimulator(With(readers));
+  timing.expectedReaders = 0;  // nobody knows how many readers there are
+  timing.firmwareQuerySends = 2;
+
+  std::atomic<bool> searching{true};
+  std::jthread stray([&] {
+    while (searching && !Has(Activity(), "Finding Reader Devices for 127.0.0.1...")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; searching && i < 40; ++i) {
+      SendFrom("127.0.0.50", Typed(0xF9, 124));
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  });
+  const Discovery found = Discover();
+  searching = false;
+  stray.join();
+
+  ASSERT_FALSE(found.error);
+  ASSERT_EQ(found.readers.size(), 2u);
+  EXPECT_EQ(found.readers[1].MacText, RowOf(readers[1])[3]);
+}
+
 TEST_F(LateReadersTest, IncompleteTextCountsBothQueries) {
   DeviceTable table;
   auto add = [&](const std::string& address, std::uint8_t last) {
