@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "cli_fixture.h"
+#include "veth_adapter.h"
 
 namespace qm::test {
 namespace {
@@ -515,6 +516,80 @@ TEST_F(CliTest, ProgramReportsOutputFailuresAndFailsInJson) {
       RunProgram({"set", "-j", "--mac", "02-51-4D-00-00-01", "--ip", "255.255.255.255", "--yes"});
   EXPECT_EQ(refused.status, cli::kExitUsage);
   EXPECT_NE(refused.out.find("\"outcome\":\"refused\""), std::string::npos) << refused.out;
+}
+
+// Two adapters in one namespace, loopback and a veth, each with readers
+// that hear only its broadcasts: one search lists both groups by adapter,
+// and a set goes out on the adapter its reader answered on.
+TEST_F(CliTest, ProgramSearchesTwoAdaptersAtOnceAndSetsOnTheReadersOwn) {
+  VethAdapter veth({"192.0.2.10", "192.0.2.11"});
+  ASSERT_EQ(veth.Error(), "") << "the second adapter could not be made in the namespace";
+  CliResult result = RunProgram({"adapters", "--json"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("{\"name\":\"qm0\",\"kind\":\"veth\",\"description\":"
+                            "\"qm0 (veth)\",\"address\":\"192.0.2.1\",\"dhcp\":false}"),
+            std::string::npos)
+      << result.out;
+
+  auto readers = sim::MakeReaders(2);  // 127.0.0.2 and 127.0.0.3
+  for (auto& reader : readers) reader.interface = "lo";
+  for (auto reader : sim::MakeReaders(2, "192.0.2.10")) {
+    reader.interface = VethAdapter::kName;
+    reader.mac[4] = 0x10;  // 02-51-4D-00-10-01 and -02
+    readers.push_back(reader);
+  }
+  StartSimulator(readers);
+
+  result = RunProgram({"discover", "--json"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const auto lines = SplitLines(result.out);
+  ASSERT_EQ(lines.size(), 6u) << result.out;  // [, four readers, ]
+  const std::pair<const char*, const char*> expected[] = {
+      {"02-51-4D-00-00-01", "{\"adapter\":\"lo\",\"address\":\"127.0.0.2\","},
+      {"02-51-4D-00-00-02", "{\"adapter\":\"lo\",\"address\":\"127.0.0.3\","},
+      {"02-51-4D-00-10-01", "{\"adapter\":\"qm0\",\"address\":\"192.0.2.10\","},
+      {"02-51-4D-00-10-02", "{\"adapter\":\"qm0\",\"address\":\"192.0.2.11\","},
+  };
+  for (const auto& [mac, start] : expected) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(std::string("\"mac\":\"") + mac + "\"") != std::string::npos;
+    });
+    ASSERT_NE(line, lines.end()) << mac << " missing from\n" << result.out;
+    EXPECT_TRUE(line->starts_with(start)) << *line;
+  }
+  // Each adapter's broadcasts came in on that adapter's interface alone.
+  bool heardLoopback = false;
+  bool heardVeth = false;
+  for (const sim::Received& query : Received(0xF6)) {
+    if (query.from == "127.0.0.1") {
+      heardLoopback = true;
+      EXPECT_EQ(query.interface, "lo");
+    } else {
+      heardVeth = true;
+      EXPECT_EQ(query.from, VethAdapter::kAddress);
+      EXPECT_EQ(query.interface, VethAdapter::kName);
+    }
+  }
+  EXPECT_TRUE(heardLoopback);
+  EXPECT_TRUE(heardVeth);
+
+  simulator->ClearReceived();
+  result = RunProgram({"set", "--mac", "02-51-4D-00-10-02", "--ip", "192.0.2.50", "--yes"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "02-51-4D-00-10-02 (192.0.2.11): changed: address 192.0.2.50, subnet bits 0, "
+            "gateway 0.0.0.0\n");
+  const auto sets = Received(0xFC);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].from, VethAdapter::kAddress);
+  EXPECT_EQ(sets[0].interface, VethAdapter::kName);
+  EXPECT_TRUE(Received(0xFD).empty());
+  const auto after = simulator->Readers();
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(Dotted(after[3].record.data()), "192.0.2.50");
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(Dotted(after[i].record.data()), "0.0.0.0") << i;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "loopback_socket.h"
 #include "protocol/codec.h"
+#include "veth_adapter.h"
 
 namespace qm::test {
 namespace {
@@ -61,6 +62,10 @@ TEST(ReadersimProgram, RejectsEveryBadArgumentWithAMessage) {
       {"--listen localhost", "for --listen"},
       {"--port 0", "invalid value '0' for --port: expected a number 1-65535"},
       {"--port 65536", "for --port"},
+      {"--interface", "option --interface needs an interface name"},
+      {"--interface ''", "invalid value '' for --interface: expected 1-15 characters"},
+      {"--interface abcdefghijklmnop", "for --interface"},
+      {"--interface-from 0", "invalid value '0' for --interface-from"},
       {"--frobnicate", "unknown option '--frobnicate'"},
   };
   for (const Case& c : cases) {
@@ -69,6 +74,11 @@ TEST(ReadersimProgram, RejectsEveryBadArgumentWithAMessage) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
   }
+  // An interface that does not exist is no usage error, but it would leave
+  // its readers silent: the program ends before it starts answering.
+  const Outcome missing = RunReadersim("--interface qm9");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.output, "readersim: no network interface is named 'qm9'\n");
   const Outcome help = RunReadersim("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("Usage: readersim [OPTION]..."), std::string::npos);
@@ -167,6 +177,35 @@ TEST(ReadersimProgram, AnswersPrintsWhatItReceivesAndStopsOnSigterm) {
 
   EXPECT_EQ(child.Terminate(), 0);
   EXPECT_EQ(child.Line(), "readersim: stopped (SIGTERM)");
+}
+
+// --interface keeps the readers from --interface-from on to broadcasts that
+// came in on that interface; the ones before and a unicast still answer.
+TEST(ReadersimProgram, KeepsReadersToAnInterface) {
+  QM_REQUIRE_PRIVATE_NETNS();
+  VethAdapter veth;
+  ASSERT_EQ(veth.Error(), "") << "the second adapter could not be made in the namespace";
+  LoopbackSocket tool("127.0.0.1", LocalPort);
+  ASSERT_TRUE(tool.Ok());
+  Child child({"--readers", "2", "--first-ip", "127.0.0.60", "--interface", VethAdapter::kName,
+               "--interface-from", "2"});
+  EXPECT_EQ(child.Line(),
+            "readersim: 2 readers at 127.0.0.60 to 127.0.0.61, listening on 0.0.0.0:30718");
+
+  // Replies leave in the order of the requests: every firmware reply to the
+  // broadcast is in before the extended version reply to the unicast.
+  ASSERT_EQ(tool.Send(std::vector<std::uint8_t>{0, 1, 0, 0xF6}, kBroadcastAddress), 0);
+  ASSERT_EQ(tool.Send(std::vector<std::uint8_t>{0, 0, 0, 0xF4}, "127.0.0.61"), 0);
+  std::vector<std::string> firmwareFrom;
+  std::optional<Datagram> reply;
+  while ((reply = tool.Receive()) && reply->bytes.size() > 3 && reply->bytes[3] == 0xF7) {
+    firmwareFrom.push_back(reply->from);
+  }
+  EXPECT_EQ(firmwareFrom, std::vector<std::string>{"127.0.0.60"});
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->bytes.size(), 33u);
+  EXPECT_EQ(reply->from, "127.0.0.61");
+  EXPECT_EQ(child.Terminate(), 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "loopback_socket.h"
 #include "protocol/codec.h"
+#include "veth_adapter.h"
 
 namespace qm::test {
 namespace {
@@ -476,6 +477,54 @@ TEST_F(SimulatorTest, StartReportsTheFailure) {
   EXPECT_EQ(twice.Start(), EALREADY);
   twice.Stop();
   EXPECT_EQ(twice.Start(), 0);  // and again after a stop
+}
+
+// A reader kept to an interface answers only the broadcasts that came in on
+// it, and a datagram to its own address whatever the route; each received
+// datagram names the interface it came in on.
+TEST_F(SimulatorTest, ReaderKeptToAnInterfaceAnswersOnlyBroadcastsFromIt) {
+  VethAdapter veth;
+  ASSERT_EQ(veth.Error(), "") << "the second adapter could not be made in the namespace";
+  ASSERT_TRUE(tool->Ok());
+  sim::Options options;
+  options.readers = sim::MakeReaders(3);
+  options.readers[0].interface = VethAdapter::kName;
+  options.readers[1].interface = "lo";
+  Start(std::move(options));
+
+  ASSERT_EQ(tool->Send(kFirmwareQuery, kBroadcastAddress), 0);
+  Flush();
+  EXPECT_EQ(Senders(Drain()), (std::multiset<std::string>{"127.0.0.3", "127.0.0.4"}));
+  ASSERT_EQ(tool->Send(kFirmwareQuery, "127.0.0.2"), 0);
+  Flush();
+  EXPECT_EQ(Senders(Drain()), (std::multiset<std::string>{"127.0.0.2"}));
+
+  // The tool's side on the veth adapter: its broadcast leaves on qm0.
+  LoopbackSocket onVeth(VethAdapter::kAddress, LocalPort);
+  ASSERT_TRUE(onVeth.Ok());
+  ASSERT_EQ(onVeth.Send(kFirmwareQuery, kBroadcastAddress), 0);
+  auto replies = onVeth.ReceiveMany(2);
+  std::multiset<std::string> senders;
+  for (const auto& reply : replies) senders.insert(reply.from);
+  EXPECT_EQ(senders, (std::multiset<std::string>{"127.0.0.2", "127.0.0.4"}));
+  Flush();
+  EXPECT_FALSE(onVeth.ReceiveNow());
+
+  const auto received = simulator->ReceivedDatagrams();
+  ASSERT_GE(received.size(), 3u);
+  EXPECT_EQ(received[0].interface, "lo");
+  const auto fromVeth = std::find_if(received.begin(), received.end(), [](const sim::Received& r) {
+    return r.from == VethAdapter::kAddress;
+  });
+  ASSERT_NE(fromVeth, received.end());
+  EXPECT_EQ(fromVeth->interface, VethAdapter::kName);
+  EXPECT_EQ(fromVeth->to, "255.255.255.255");
+
+  sim::Options missing;
+  missing.readers = sim::MakeReaders(1);
+  missing.readers[0].interface = "qm9";
+  sim::Simulator noSuchInterface(std::move(missing));
+  EXPECT_EQ(noSuchInterface.Start(), ENODEV);
 }
 
 TEST(MakeReaders, ConsecutiveAddressesAndDistinctMacs) {

@@ -2,6 +2,7 @@
 // the tool without hardware. Run it inside scripts/in-netns.sh so that
 // nothing reaches a real network.
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -53,6 +54,11 @@ SIGTERM. Run it inside a private network namespace (scripts/in-netns.sh).
   --no-config           do not answer configuration queries
   --no-config-from N    only readers N and after do not answer them
   --no-set-reply        apply set requests without answering them
+  --interface NAME      readers answer broadcasts only when they came in on
+                        interface NAME (default: on any interface); a
+                        datagram to a reader's own address always reaches it
+  --interface-from N    only readers N and after keep to --interface; the
+                        ones before answer broadcasts on any interface
   --misbehave LIST      the first reader also sends, before each firmware
                         reply, odd datagrams: comma-separated list of
                         short, long, zero, garbage, wrong-length, unknown
@@ -124,6 +130,8 @@ int main(int argc, char** argv) {
   int delayMs = 0;
   int delayFrom = 1;
   int noConfigFrom = 0;  // 0: every reader answers
+  std::string interface;
+  int interfaceFrom = 1;
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -150,8 +158,8 @@ int main(int argc, char** argv) {
       verbose = true;
     } else if (option == "--readers" || option == "--version" || option == "--subnet-bits" ||
                option == "--delay-ms" || option == "--port" || option == "--delay-ms-from" ||
-               option == "--no-config-from" || option == "--drop-percent" ||
-               option == "--seed") {
+               option == "--no-config-from" || option == "--drop-percent" || option == "--seed" ||
+               option == "--interface-from") {
       if (!needs(text)) return UsageError("option " + option + " needs a number");
       long long low = 0;
       long long high = 255;
@@ -160,7 +168,8 @@ int main(int argc, char** argv) {
         high = kMaxReaders;
       } else if (option == "--delay-ms") {
         high = kMaxDelayMs;
-      } else if (option == "--delay-ms-from" || option == "--no-config-from") {
+      } else if (option == "--delay-ms-from" || option == "--no-config-from" ||
+                 option == "--interface-from") {
         low = 1;
         high = kMaxReaders;
       } else if (option == "--drop-percent") {
@@ -187,6 +196,7 @@ int main(int argc, char** argv) {
       if (option == "--delay-ms") delayMs = n;
       if (option == "--delay-ms-from") delayFrom = n;
       if (option == "--no-config-from") noConfigFrom = n;
+      if (option == "--interface-from") interfaceFrom = n;
       if (option == "--drop-percent") options.dropPercent = n;
       if (option == "--port") options.port = static_cast<std::uint16_t>(n);
     } else if (option == "--first-ip" || option == "--config-ip" || option == "--gateway" ||
@@ -206,6 +216,13 @@ int main(int argc, char** argv) {
         return UsageError("invalid value '" + *text + "' for --id: expected two characters");
       }
       id = *text;
+    } else if (option == "--interface") {
+      if (!needs(text)) return UsageError("option --interface needs an interface name");
+      if (text->empty() || text->size() >= IF_NAMESIZE) {
+        return UsageError("invalid value '" + *text + "' for --interface: expected 1-" +
+                          std::to_string(IF_NAMESIZE - 1) + " characters");
+      }
+      interface = *text;
     } else if (option == "--ext-version") {
       if (!needs(text)) return UsageError("option --ext-version needs a text");
       if (text->size() > 17) {
@@ -251,6 +268,7 @@ int main(int argc, char** argv) {
     qm::sim::ReaderConfig& reader = options.readers[i];
     if (delayFrom > 1 && number >= delayFrom) reader.replyDelayMs = delayMs;
     if (noConfigFrom > 0 && number >= noConfigFrom) reader.answersConfiguration = false;
+    if (number >= interfaceFrom) reader.interface = interface;
     reader.id = id;
     reader.version = static_cast<std::uint8_t>(version);
     reader.extendedVersion = extendedVersion;
@@ -275,6 +293,11 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // A misspelt interface would leave its readers silent without a word.
+  if (!interface.empty() && ::if_nametoindex(interface.c_str()) == 0) {
+    std::fprintf(stderr, "readersim: no network interface is named '%s'\n", interface.c_str());
+    return 1;
+  }
   const std::string lastIp = options.readers.back().address;
   const std::string listen = options.listenAddress + ":" + std::to_string(options.port);
   qm::sim::Simulator simulator(std::move(options));

@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -79,7 +80,8 @@ bool UsableLoopback(const std::uint8_t* octets) {
 struct Simulator::Reader {
   ReaderConfig config;
   bool valid = false;
-  std::uint32_t source = 0;  // the address it answers from, network byte order
+  std::uint32_t source = 0;     // the address it answers from, network byte order
+  unsigned interfaceIndex = 0;  // broadcasts only from this interface; 0: any
   std::array<std::uint8_t, kFirmwareLength> firmware{};
   std::array<std::uint8_t, kExtendedLength> extended{};
   std::array<std::uint8_t, kConfigurationLength> configuration{};
@@ -142,8 +144,12 @@ int Simulator::Start() {
   if (thread_.joinable()) return EALREADY;
   std::uint32_t listen = 0;
   if (!ParseAddress(options_.listenAddress, listen)) return EINVAL;
-  for (const Reader& reader : readers_) {
+  for (Reader& reader : readers_) {
     if (!reader.valid) return EINVAL;
+    reader.interfaceIndex = 0;
+    if (reader.config.interface.empty()) continue;
+    reader.interfaceIndex = ::if_nametoindex(reader.config.interface.c_str());
+    if (reader.interfaceIndex == 0) return ENODEV;
   }
 
   fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
@@ -315,7 +321,7 @@ void Simulator::Run() {
     while (!pending_.empty() && pending_.front().due <= now) {
       Pending job = std::move(pending_.front());
       pending_.pop_front();
-      Handle(job.bytes, job.from, job.fromPort, job.toKnown, job.to);
+      Handle(job.bytes, job.from, job.fromPort, job.toKnown, job.to, job.arrivedOn);
     }
     SendDueReplies();
   }
@@ -346,6 +352,7 @@ void Simulator::DrainSocket() {
 
     bool toKnown = false;
     std::uint32_t to = 0;
+    unsigned arrivedOn = 0;
     for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
          header = CMSG_NXTHDR(&message, header)) {
       if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO &&
@@ -354,14 +361,17 @@ void Simulator::DrainSocket() {
         std::memcpy(&info, CMSG_DATA(header), sizeof info);
         to = info.ipi_addr.s_addr;
         toKnown = true;
+        arrivedOn = static_cast<unsigned>(info.ipi_ifindex);
       }
     }
     const std::uint32_t source = message.msg_namelen >= sizeof from ? from.sin_addr.s_addr : 0;
     const std::uint16_t sourcePort = message.msg_namelen >= sizeof from ? ntohs(from.sin_port) : 0;
 
     if (options_.record || options_.onReceive) {
+      char name[IF_NAMESIZE] = {};
       Received received{AddressText(source), sourcePort, toKnown ? AddressText(to) : "",
-                        std::vector<std::uint8_t>(datagram.begin(), datagram.end())};
+                        std::vector<std::uint8_t>(datagram.begin(), datagram.end()),
+                        arrivedOn != 0 && ::if_indextoname(arrivedOn, name) ? name : ""};
       if (options_.onReceive) options_.onReceive(received);
       if (options_.record) {
         std::lock_guard lock(mutex_);
@@ -372,20 +382,23 @@ void Simulator::DrainSocket() {
     if (options_.replyDelayMs > 0) {
       pending_.push_back(Pending{
           std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.replyDelayMs),
-          source, sourcePort, toKnown, to,
+          source, sourcePort, toKnown, to, arrivedOn,
           std::vector<std::uint8_t>(datagram.begin(), datagram.end())});
     } else {
-      Handle(datagram, source, sourcePort, toKnown, to);
+      Handle(datagram, source, sourcePort, toKnown, to, arrivedOn);
     }
   }
 }
 
 void Simulator::Handle(std::span<const std::uint8_t> datagram, std::uint32_t from,
-                       std::uint16_t fromPort, bool toKnown, std::uint32_t to) {
+                       std::uint16_t fromPort, bool toKnown, std::uint32_t to, unsigned arrivedOn) {
   if (options_.silent || datagram.size() < kQueryLength) return;
   // Without the destination every reader takes it for a broadcast.
   const bool broadcast = !toKnown || to == htonl(INADDR_BROADCAST);
-  auto addressed = [&](const Reader& reader) { return broadcast || reader.source == to; };
+  auto addressed = [&](const Reader& reader) {
+    if (!broadcast) return reader.source == to;
+    return reader.interfaceIndex == 0 || reader.interfaceIndex == arrivedOn;
+  };
 
   switch (datagram[3]) {
     case kFirmwareQuery:

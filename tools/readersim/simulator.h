@@ -34,6 +34,10 @@ struct ReaderConfig {
   // its own work answers late).
   int replyDelayMs = 0;
   bool answersConfiguration = true;
+  // When set (e.g. "lo"), the reader answers broadcasts only when they came in
+  // on this interface, as a reader on that adapter's network alone would see
+  // them; a datagram sent to its own address reaches it whatever the route.
+  std::string interface;
 };
 
 enum class Misbehaviour {
@@ -50,6 +54,7 @@ struct Received {
   std::uint16_t fromPort = 0;
   std::string to;  // destination address (255.255.255.255 for a broadcast)
   std::vector<std::uint8_t> bytes;
+  std::string interface;  // the interface it came in on; empty when unknown
 };
 
 struct Options {
@@ -84,7 +89,8 @@ class Simulator {
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
-  // Binds and starts answering on a thread of its own. 0 or the errno.
+  // Binds and starts answering on a thread of its own. 0 or the errno
+  // (ENODEV for a reader's interface that does not exist).
   int Start();
   void Stop();
 
@@ -108,6 +114,7 @@ class Simulator {
     std::uint16_t fromPort = 0;
     bool toKnown = false;
     std::uint32_t to = 0;
+    unsigned arrivedOn = 0;  // interface index, 0 when unknown
     std::vector<std::uint8_t> bytes;
   };
 
@@ -126,7 +133,7 @@ class Simulator {
   void SendDueReplies();
   void DrainSocket();
   void Handle(std::span<const std::uint8_t> datagram, std::uint32_t from, std::uint16_t fromPort,
-              bool toKnown, std::uint32_t to);
+              bool toKnown, std::uint32_t to, unsigned arrivedOn);
   void Misbehave(const Reader& reader, std::uint32_t to, std::uint16_t toPort);
   void AfterSet(std::size_t index, const char* request, std::uint32_t to, std::uint16_t toPort);
   int Send(std::uint32_t source, const void* data, std::size_t length, std::uint32_t to,
