@@ -18,6 +18,9 @@ description:
     C(ok) (C(changed=false)).
   - Values not given are kept as the reader reports them; only
     I(clear_gateway) clears a gateway.
+  - Every change names an address (or a mode, I(autoip), I(dhcp), I(bootp)),
+    as quillmere-cli asks; to change only a gateway or subnet bits, give the
+    reader's own address with them.
   - A change that could strand the reader (an address no host can have, the
     subnet's network or broadcast address, a gateway outside the subnet, an
     address another reader uses) fails with quillmere-cli's reason unless

@@ -19,6 +19,9 @@ description:
     C(changed) only when at least one reader was.
   - Values not given are kept as the reader reports them; only
     C(clear_gateway) clears a gateway.
+  - Every change names an address (or a mode, I(autoip), I(dhcp), I(bootp)),
+    as quillmere-cli asks; to change only a gateway or subnet bits, give the
+    reader's own address with them.
   - Any bad value or questioned change fails the task with quillmere-cli's
     messages, each naming its reader, and then nothing is sent. A reader that
     does not answer fails the task, after the others were changed.
