@@ -6,7 +6,8 @@ packages=(build-essential cmake ninja-build g++ clang libclang-rt-14-dev
           libgtest-dev libgmock-dev qt6-base-dev qt6-base-dev-tools libgl-dev
           xvfb xauth iproute2 util-linux procps appstream dpkg-dev file
           lintian desktop-file-utils man-db
-          at-spi2-core python3-pyatspi dbus dbus-x11)
+          at-spi2-core python3-pyatspi dbus dbus-x11
+          ansible-core python3-pyflakes)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
