@@ -552,8 +552,9 @@ TEST_F(CliTest, ProgramSearchesTwoAdaptersAtOnceAndSetsOnTheReadersOwn) {
       {"02-51-4D-00-10-02", "{\"adapter\":\"qm0\",\"address\":\"192.0.2.11\","},
   };
   for (const auto& [mac, start] : expected) {
-    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.find(std::string("\"mac\":\"") + mac + "\"") != std::string::npos;
+    const std::string field = std::string("\"mac\":\"") + mac + "\"";
+    const auto line = std::find_if(lines.begin(), lines.end(), [&field](const std::string& l) {
+      return l.find(field) != std::string::npos;
     });
     ASSERT_NE(line, lines.end()) << mac << " missing from\n" << result.out;
     EXPECT_TRUE(line->starts_with(start)) << *line;
