@@ -27,5 +27,5 @@ simulator=$!
 trap 'kill "$simulator" 2>/dev/null; wait "$simulator" 2>/dev/null || true' EXIT
 
 status=0
-"$build/src/quillmere" || status=$?
+"$build/src/app/quillmere" || status=$?
 exit "$status"

@@ -2,7 +2,7 @@
 # Installs what is missing, builds and starts the tool. With --demo, starts a
 # few simulated readers and the tool together in a private network namespace,
 # so every button can be tried without hardware. It builds what the README
-# uses next as well: build/src/quillmere-cli, and what `cpack -G DEB` packs.
+# uses next as well: build/src/app/quillmere-cli, and what `cpack -G DEB` packs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,4 +11,4 @@ cmake --build build -j"$(nproc)" --target quillmere quillmere-cli readersim
 if [[ "${1:-}" == "--demo" ]]; then
   exec scripts/demo.sh build
 fi
-exec build/src/quillmere
+exec build/src/app/quillmere
