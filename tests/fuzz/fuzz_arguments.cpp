@@ -1,7 +1,7 @@
 // libFuzzer target: the command line's arguments, as far as they are read
 // before anything is opened. The first byte picks the command, the rest are
 // its arguments separated by zero bytes. Every outcome is to run, to have
-// printed the help, or a usage error with a printable message; nothing is
+// printed the help or the version, or a usage error with a printable message; nothing is
 // ever opened (apply's plan file is not read here: the plan reader has its
 // own target).
 #include <cstddef>
@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (status) {
     QM_FUZZ_CHECK(*status == kExitOk || *status == kExitUsage);
-    if (*status == kExitOk) QM_FUZZ_CHECK(g_out.str().starts_with("Usage: "));
+    // Done at once: the help, or the version.
+    if (*status == kExitOk) {
+      QM_FUZZ_CHECK(g_out.str().starts_with("Usage: ") ||
+                    g_out.str().starts_with("quillmere-cli "));
+    }
     if (*status == kExitUsage) QM_FUZZ_CHECK(!g_err.str().empty());
   }
   const std::string err = g_err.str();
