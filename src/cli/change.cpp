@@ -15,13 +15,7 @@ ValidationInputs InputsFor(const std::string& adapterAddress, const DeviceEntry&
   in.selectedRow = 0;
   in.device = reader;
   in.adapterAddressAgain = adapterAddress;
-  in.ip = fields.ip;
-  in.gateway = fields.gateway;
-  in.subnetBits = fields.subnetBits;
-  in.autoIp = fields.autoIp;
-  in.dhcp = fields.dhcp;
-  in.bootP = fields.bootP;
-  in.clearGateway = fields.clearGateway;
+  TakeFields(in, fields);
   return in;
 }
 

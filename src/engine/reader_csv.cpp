@@ -334,13 +334,7 @@ int CheckParameterFields(const NewParameterFields& fields) {
   in.selectedRow = 0;
   in.device = DeviceEntry{};
   in.adapterAddressAgain = "0.0.0.0";
-  in.ip = fields.ip;
-  in.gateway = fields.gateway;
-  in.subnetBits = fields.subnetBits;
-  in.autoIp = fields.autoIp;
-  in.dhcp = fields.dhcp;
-  in.bootP = fields.bootP;
-  in.clearGateway = fields.clearGateway;
+  TakeFields(in, fields);
   NewNetworkParameters unused;
   return ValidateNewNetworkParameters(in, unused);
 }
