@@ -91,8 +91,9 @@ ApplyCommand::ApplyCommand()
               "is CSV whose first line names the columns, in any order; apply reads\n"
               "  mac,ip,subnet_bits,gateway,autoip,dhcp,bootp,clear_gateway\n"
               "and reads past the reader list's other columns (adapter, address, id,\n"
-              "version, extended_version, shared_address), so the CSV of 'discover --csv',\n"
-              "or of the window's Export Reader List, edited, is a plan: the readers whose\n"
+              "version, extended_version, shared_address, shared_mac), so the CSV of\n"
+              "'discover --csv', or of the window's Export Reader List, edited, is a plan:\n"
+              "the readers whose\n"
               "cells were changed are changed, the rest are reported unchanged. Any other\n"
               "column is read past with a warning. mac is required; each row is one reader,\n"
               "found by its MAC address; its cells are what the window's new-parameter\n"
@@ -223,12 +224,6 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
       reports.push_back(std::move(report));
       continue;
     }
-    if (found.size() > 1 && found[0]->adapter == found[1]->adapter) {
-      errors.push_back({row.line, "two readers answered with MAC address " + row.mac + ", from " +
-                                      found[0]->entry.SenderIpText + " and " +
-                                      found[1]->entry.SenderIpText});
-      continue;
-    }
     // Seen on two adapters: the first one it answered on carries the change.
     const FoundReader& where = *found[0];
     Change change{&row, where.entry, {}, {}};
@@ -240,12 +235,9 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     }
     report.adapter = adapters.at(where.adapter).name;
     report.before = change.reader;
-    if (change.reader.SharedAddress && NeedsUnicast(row.fields)) {
-      errors.push_back({row.line, "reader " + row.mac + " shares address " +
-                                      change.reader.SenderIpText +
-                                      " with another reader, so a request sent there could "
-                                      "change either: give it a new ip alone first (that is "
-                                      "sent by its MAC address)"});
+    // A request that could reach another reader is refused, --force or not.
+    if (const auto refusal = ChangeRefusal(change.params, Neighbours(readers, where))) {
+      errors.push_back({row.line, *refusal});
       continue;
     }
     NewParameterFields fields = row.fields;
@@ -262,23 +254,6 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
       report.after = change.reader;
       reports.push_back(std::move(report));
       continue;
-    }
-    if (!change.request.unicast) {
-      // The broadcast form names only the MAC's last two bytes: every reader
-      // on that adapter that shares them takes the change too.
-      const auto& mac = change.reader.MacBytes;
-      const auto other = std::find_if(readers.begin(), readers.end(), [&](const FoundReader& r) {
-        return r.adapter == where.adapter && r.entry.MacText != row.mac &&
-               r.entry.MacBytes[4] == mac[4] && r.entry.MacBytes[5] == mac[5];
-      });
-      if (other != readers.end()) {
-        errors.push_back(
-            {row.line, "reader " + other->entry.MacText + " at " + other->entry.SenderIpText +
-                           " shares the last two MAC bytes, so it would take this broadcast "
-                           "too: give subnet bits or a gateway to send it to the reader's "
-                           "address"});
-        continue;
-      }
     }
     report.request = change.request;
     reportOfChange.push_back(reports.size());
@@ -350,7 +325,10 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
   auto outcomeOf = [&](std::size_t i) {
     return i < result.outcomes.size() ? result.outcomes[i] : ChangeOutcome{};
   };
-  auto wasSent = [](const ChangeOutcome& o) { return o.status != ChangeOutcome::Status::NotSent; };
+  auto wasSent = [](const ChangeOutcome& o) {
+    return o.status != ChangeOutcome::Status::NotSent &&
+           o.status != ChangeOutcome::Status::SendFailed;
+  };
   for (std::size_t i = 0; i < changes.size(); ++i) {
     ReaderReport& report = reports[reportOfChange[i]];
     const ChangeOutcome o = outcomeOf(i);
@@ -365,6 +343,9 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     } else if (status != kExitOk) {
       report.outcome = "unknown";
       report.detail = "the readers could not be searched after the change";
+    } else if (o.status == ChangeOutcome::Status::SendFailed) {
+      report.outcome = "not-sent";
+      report.detail = o.detail;
     } else {
       const bool taken = o.status == ChangeOutcome::Status::Taken;
       report.outcome = taken ? "changed" : "not-taken";
@@ -409,8 +390,14 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     return std::count_if(reports.begin(), reports.end(),
                          [&](const ReaderReport& r) { return r.outcome == outcome; });
   };
+  const auto notSent = count("not-sent");
   const auto notFound = count("not-found");
   const auto notTaken = count("not-taken");
+  if (notSent > 0) {
+    console.Error(std::to_string(notSent) + " of " + std::to_string(reports.size()) +
+                  (notSent == 1 ? " request was" : " requests were") +
+                  " not sent: the system refused to send " + (notSent == 1 ? "it" : "them"));
+  }
   if (notFound > 0) {
     console.Error(std::to_string(notFound) + " of " + std::to_string(reports.size()) +
                   (notFound == 1 ? " reader was" : " readers were") + " not found");
@@ -419,6 +406,7 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     console.Error(std::to_string(notTaken) + " of " + std::to_string(reports.size()) +
                   (notTaken == 1 ? " reader" : " readers") + " did not take the change");
   }
+  if (notSent > 0) return kExitNetwork;
   if (notFound > 0) return kExitNotFound;
   if (notTaken > 0) return kExitNotTaken;
   return kExitOk;

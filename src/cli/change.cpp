@@ -26,6 +26,18 @@ int Validate(const std::string& adapterAddress, const DeviceEntry& reader,
   return ValidateNewNetworkParameters(InputsFor(adapterAddress, reader, fields), out);
 }
 
+std::vector<DeviceEntry> Neighbours(const std::vector<FoundReader>& readers,
+                                    const FoundReader& where) {
+  std::vector<DeviceEntry> neighbours;
+  for (const FoundReader& r : readers) {
+    if (r.adapter == where.adapter ||
+        (r.entry.MacText == where.entry.MacText && r.entry.SenderIpText != where.entry.SenderIpText)) {
+      neighbours.push_back(r.entry);
+    }
+  }
+  return neighbours;
+}
+
 bool NeedsUnicast(const NewParameterFields& fields) {
   return !fields.gateway.empty() || !fields.subnetBits.empty() || fields.clearGateway;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/format.h"
 #include "engine/address_checks.h"
 #include "engine/reader_csv.h"
 #include "engine/validation.h"
@@ -19,6 +20,12 @@ namespace qm::cli {
 // The window's whole validation for one reader of the list.
 int Validate(const std::string& adapterAddress, const DeviceEntry& reader,
              const NewParameterFields& fields, NewNetworkParameters& out);
+
+// What a change to the reader found at `where` is checked against: the
+// readers of its adapter (a broadcast reaches them all), and every reader on
+// another adapter that reports the same MAC from another address.
+std::vector<DeviceEntry> Neighbours(const std::vector<FoundReader>& readers,
+                                    const FoundReader& where);
 
 // The fields ask for the unicast request: a gateway, subnet bits or a
 // cleared gateway.

@@ -1,5 +1,6 @@
 // "discover": the window's reader search, printed, on every chosen adapter.
 #include <algorithm>
+#include <map>
 
 #include "cli/commands.h"
 #include "cli/format.h"
@@ -30,7 +31,7 @@ DiscoverCommand::DiscoverCommand()
               "\n"
               "The CSV is the tool's one reader list, which apply takes as its plan:\n"
               "  adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,\n"
-              "  autoip,dhcp,bootp,shared_address\n",
+              "  autoip,dhcp,bootp,shared_address,shared_mac\n",
               {{"--adapter", "NAME|ADDRESS|all",
                 "search on this adapter (repeatable); all, or none given: every adapter with an "
                 "IPv4 address",
@@ -97,6 +98,24 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
                             std::to_string(expected_.readers) + " readers expected answered");
     }
     status = kExitNotFound;
+  }
+  // Each MAC that answers from several addresses, once: no change goes to it.
+  std::map<std::string, std::vector<std::string>> claimants;
+  for (const FoundReader& r : readers) {
+    if (!r.entry.SharedMac) continue;
+    std::vector<std::string>& addresses = claimants[r.entry.MacText];
+    if (std::find(addresses.begin(), addresses.end(), r.entry.SenderIpText) == addresses.end()) {
+      addresses.push_back(r.entry.SenderIpText);
+    }
+  }
+  for (const auto& [mac, addresses] : claimants) {
+    std::string list;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+      list += (i == 0 ? "" : i + 1 == addresses.size() ? " and " : ", ") + addresses[i];
+    }
+    session.console.Error("warning: MAC address " + mac + " answers from " + list +
+                          ": which of them is the reader cannot be told, so set and apply "
+                          "refuse it");
   }
   for (const std::string& mac : expected_.macs) {
     const bool found = std::any_of(readers.begin(), readers.end(),

@@ -23,8 +23,17 @@ const char* JsonBool(bool on) { return on ? "true" : "false"; }
 std::string JsonString(std::string_view text) {
   const std::string valid = ValidUtf8(text);
   std::string json = "\"";
-  for (char c : valid) {
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    const char c = valid[i];
     const auto b = static_cast<unsigned char>(c);
+    // The C1 controls (U+0080-U+009F, C2 80 to C2 9F in UTF-8) act on
+    // terminals as escapes do: escaped like the C0 ones.
+    if (b == 0xC2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) <= 0x9F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(valid[++i]));
+      json += escape;
+      continue;
+    }
     switch (c) {
       case '"':
         json += "\\\"";
@@ -121,6 +130,8 @@ std::string ReadersJson(const std::vector<FoundReader>& readers,
     json += ",\"configuration\":" + ConfigurationJson(r);
     json += ",\"shared_address\":";
     json += JsonBool(r.SharedAddress);
+    json += ",\"shared_mac\":";
+    json += JsonBool(r.SharedMac);
     json += i + 1 < readers.size() ? "},\n" : "}\n";
   }
   json += "]\n";
@@ -143,6 +154,10 @@ std::string ReadersTable(const std::vector<FoundReader>& readers,
   const bool anyShared = std::any_of(readers.begin(), readers.end(),
                                      [](const FoundReader& r) { return r.entry.SharedAddress; });
   if (anyShared) rows.front().push_back("SHARED ADDRESS");
+  // And readers whose MAC is also reported from another address.
+  const bool anyMacShared = std::any_of(readers.begin(), readers.end(),
+                                        [](const FoundReader& r) { return r.entry.SharedMac; });
+  if (anyMacShared) rows.front().push_back("SHARED MAC");
   for (const FoundReader& found : readers) {
     const DeviceEntry& r = found.entry;
     std::vector<std::string> row = {adapters.at(found.adapter).name, r.SenderIpText, r.IdText,
@@ -157,6 +172,7 @@ std::string ReadersTable(const std::vector<FoundReader>& readers,
       row.insert(row.end(), {"-", "-", "-", "-"});
     }
     if (anyShared) row.push_back(r.SharedAddress ? "yes" : "-");
+    if (anyMacShared) row.push_back(r.SharedMac ? "yes" : "-");
     rows.push_back(std::move(row));
   }
   return Table(rows);

@@ -161,11 +161,9 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
   if (const int failure = Validate(adapter.address, reader, fields_, params)) {
     return refused(ValidationFailureMessage(failure).text);
   }
-  if (reader.SharedAddress && RequestFor(params).unicast) {
-    return refused("reader " + reader.MacText + " shares address " + reader.SenderIpText +
-                   " with another reader, so a request sent there could change either: "
-                   "give it a new --ip alone first (that is sent by its MAC address)");
-  }
+  // A request that could reach another reader is refused, --force or not.
+  const std::vector<DeviceEntry> neighbours = Neighbours(readers, *found);
+  if (const auto refusal = ChangeRefusal(params, neighbours)) return refused(*refusal);
   bool gatewayKept = false;
   if (const auto reason = KeepReaderValues(fields_, reader, gatewayKept)) {
     return refused(*reason + ": give --subnet-bits, and --gateway or --clear-gateway");
@@ -184,10 +182,6 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     return finish(kExitOk);
   }
 
-  std::vector<DeviceEntry> neighbours;
-  for (const FoundReader& r : readers) {
-    if (r.adapter == found->adapter) neighbours.push_back(r.entry);
-  }
   const std::vector<AddressQuestion> questions = Questions(params, gatewayKept, neighbours);
   const bool force = args.Has("--force");
   for (const AddressQuestion& question : questions) {
@@ -221,6 +215,12 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
   if (result.error || result.outcomes.empty()) return kExitNetwork;
 
   const ChangeOutcome& outcome = result.outcomes.front();
+  if (outcome.status == ChangeOutcome::Status::SendFailed) {
+    report.outcome = "not-sent";
+    report.detail = outcome.detail;
+    session.console.Error("the request to reader " + who + " was not sent: " + outcome.sendFailure);
+    return finish(kExitNetwork);
+  }
   report.after = outcome.now;
   if (outcome.status != ChangeOutcome::Status::Taken || !outcome.now) {
     report.outcome = "not-taken";

@@ -3,7 +3,11 @@
 // Private to the engine.
 #pragma once
 
+#include <algorithm>
+#include <mutex>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 #include "base/event.h"
 #include "engine/message_log.h"
@@ -25,8 +29,22 @@ struct CallState {
   MessageLog& log;
   Progress& progress;
   const ExchangeTiming timing;
-  // Signalled by the receive worker when a configuration or set reply came.
+  // Signalled by the receive worker when a configuration reply came.
   Event replies;
+  // Signalled by the receive worker when a set reply came from one of the
+  // hosts the set exchange is waiting on: the reader's own address, and for
+  // the broadcast form its new one too. A set reply from anyone else is
+  // reported and not counted.
+  Event setReplies;
+  void ExpectSetReplyFrom(std::vector<std::string> senders) {
+    std::lock_guard lock(setMutex_);
+    setFrom_ = std::move(senders);
+  }
+  // Whether a set wait is open, and whether sender is one it waits on.
+  std::pair<bool, bool> SetReplyExpected(const std::string& sender) const {
+    std::lock_guard lock(setMutex_);
+    return {!setFrom_.empty(), std::find(setFrom_.begin(), setFrom_.end(), sender) != setFrom_.end()};
+  }
   // Signalled (and left so) once the call is asked to stop: every wait of
   // the call also waits on it.
   Event stopped{true};
@@ -35,6 +53,9 @@ struct CallState {
   bool Stopped() const { return stop.stop_requested(); }
 
  private:
+  mutable std::mutex setMutex_;
+  std::vector<std::string> setFrom_;  // guarded by setMutex_
+
   struct Signal {
     CallState* self;
     void operator()() const { self->stopped.Signal(); }

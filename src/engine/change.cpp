@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ std::string Sentence(std::string text) {
   return text + ".";
 }
 
-// Sends one request, logging it first when the message log is on.
-void SendRequest(CallState& call, int fd, const ChangeRequest& request) {
+// Sends one request, logging it first when the message log is on. 0, or the
+// errno of a send the system refused.
+int SendRequest(CallState& call, int fd, const ChangeRequest& request) {
   // The unicast form carries gateway and subnet bits; the broadcast form
   // finds the reader by its MAC when its address may be unreachable.
   const bool unicast = Unicast(request);
@@ -55,19 +57,27 @@ void SendRequest(CallState& call, int fd, const ChangeRequest& request) {
     const std::string suffix = unicast ? PeerSuffix(destination) : std::string(kBroadcastSuffix);
     call.log.LogDatagram(LogDirection::Sent, DatagramLogText(bytes, suffix));
   }
-  UdpEndpoint::SendTo(fd, bytes, destination, ReaderPort);
+  return UdpEndpoint::SendTo(fd, bytes, destination, ReaderPort);
+}
+
+// Who may answer a request: the reader at its address, and after the
+// broadcast form, which may move it at once, the reader at its new address.
+std::vector<std::string> SetReplySenders(const ChangeRequest& request) {
+  std::vector<std::string> senders{request.TargetDevice.SenderIpText};
+  if (!Unicast(request) && !request.Automatic) {
+    const std::string now = DottedQuad(request.AddressBytes);
+    if (now != senders.front()) senders.push_back(now);
+  }
+  return senders;
 }
 
 // What the search after the change shows of one request's reader.
 void CheckAgainst(CallState& call, const ChangeRequest& request,
                   const std::vector<DeviceEntry>& readers, ChangeOutcome& outcome) {
   const DeviceEntry& target = request.TargetDevice;
-  for (std::size_t i = 0; i < readers.size(); ++i) {
-    if (readers[i].MacText == target.MacText) {
-      outcome.row = static_cast<int>(i);
-      outcome.now = readers[i];
-      break;
-    }
+  if (const auto row = FindChangedReader(request, readers)) {
+    outcome.row = *row;
+    outcome.now = readers[static_cast<std::size_t>(*row)];
   }
   const ChangeCheck check = CheckChange(request, outcome.now);
   outcome.detail = check.detail;
@@ -84,6 +94,16 @@ void CheckAgainst(CallState& call, const ChangeRequest& request,
     }
     PostActivityText(call.progress, line);
   }
+}
+
+// "A and B", "A, B and C".
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
 }
 
 }  // namespace
@@ -116,13 +136,70 @@ ChangeCheck CheckChange(const ChangeRequest& request, const std::optional<Device
   return {same, same ? reported : "it reports " + reported};
 }
 
-std::optional<std::string> ChangeRefusal(const ChangeRequest& request) {
+std::optional<std::string> ChangeRefusal(const ChangeRequest& request,
+                                         std::span<const DeviceEntry> readers) {
   const DeviceEntry& target = request.TargetDevice;
-  if (!target.SharedAddress || !Unicast(request)) return std::nullopt;
-  return "Reader " + ReaderName(target) +
-         " shares its address with another reader, so "
-         "a request sent to that address could change either of them. Give it a new "
-         "IP Address alone first: that is sent by its MAC address.";
+  // Every address that reports the reader's MAC, its own first.
+  std::vector<std::string> claimants{target.SenderIpText};
+  // The other readers whose MAC ends like this one's: the broadcast form
+  // would reach them too.
+  std::vector<std::string> alike;
+  for (const DeviceEntry& other : readers) {
+    if (other.MacText == target.MacText) {
+      if (std::find(claimants.begin(), claimants.end(), other.SenderIpText) == claimants.end()) {
+        claimants.push_back(other.SenderIpText);
+      }
+    } else if (other.MacBytes[4] == target.MacBytes[4] && other.MacBytes[5] == target.MacBytes[5]) {
+      alike.push_back(ReaderName(other));
+    }
+  }
+  if (claimants.size() > 1) {
+    return "MAC address " + target.MacText + " answers from " + JoinNames(claimants) +
+           ", so it cannot be told which of them is the reader, and a change could reach the "
+           "wrong one. Take the device that answers for the reader off the network, or give "
+           "the clone its own MAC address, and search again.";
+  }
+  if (!Unicast(request) && !alike.empty()) {
+    return "Reader " + ReaderName(target) +
+           " cannot be sent a new IP Address alone: that request is broadcast and names the "
+           "reader by the last two bytes of its MAC address, and reader" +
+           (alike.size() > 1 ? "s " : " ") + JoinNames(alike) +
+           (alike.size() > 1 ? " end" : " ends") +
+           " in the same two bytes, so " + (alike.size() > 1 ? "they" : "it") +
+           " would take it too. Give subnet bits or a gateway as well: the change is then sent "
+           "to the reader's own address.";
+  }
+  if (target.SharedAddress && Unicast(request)) {
+    return "Reader " + ReaderName(target) +
+           " shares its address with another reader, so "
+           "a request sent to that address could change either of them. Give it a new "
+           "IP Address alone first: that is sent by its MAC address.";
+  }
+  return std::nullopt;
+}
+
+std::optional<int> FindChangedReader(const ChangeRequest& request,
+                                     std::span<const DeviceEntry> readers) {
+  const DeviceEntry& target = request.TargetDevice;
+  const std::string newAddress = request.Automatic ? std::string() : DottedQuad(request.AddressBytes);
+  std::optional<int> atNew;
+  std::optional<int> atOld;
+  std::optional<int> only;
+  int withMac = 0;
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    const DeviceEntry& r = readers[i];
+    if (r.MacText != target.MacText) continue;
+    ++withMac;
+    only = static_cast<int>(i);
+    if (!atNew && !newAddress.empty() && r.SenderIpText == newAddress) atNew = static_cast<int>(i);
+    if (!atOld && r.SenderIpText == target.SenderIpText) atOld = static_cast<int>(i);
+  }
+  if (atNew) return atNew;
+  if (atOld) return atOld;
+  // Moved where nobody can say in advance (an automatic mode): only when no
+  // other host reports the MAC.
+  if (request.Automatic && withMac == 1) return only;
+  return std::nullopt;
 }
 
 std::optional<ChangeQuestion> ChangeQuestionFor(const ChangeRequest& request,
@@ -180,8 +257,14 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
     result.error = ServiceError{kind, std::move(text)};
     return result;
   };
-  if (!call.replies.Valid()) return fail(ServiceError::Kind::Event, "Could not create stop event");
+  if (!call.replies.Valid() || !call.setReplies.Valid()) {
+    return fail(ServiceError::Kind::Event, "Could not create stop event");
+  }
   call.replies.Reset();
+  call.setReplies.Reset();
+  // The table still holds the last search: no reply during the set waits
+  // may change what it says of a reader.
+  call.table.AcceptNoReplies();
   const std::string local = requests.front().LocalAddressText;
 
   {
@@ -191,14 +274,25 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
     for (std::size_t i = 0; i < requests.size() && !call.Stopped(); ++i) {
       const ChangeRequest& request = requests[i];
       ChangeOutcome& outcome = result.outcomes[i];
-      SendRequest(call, exchange.Fd(), request);
+      call.setReplies.Reset();
+      call.ExpectSetReplyFrom(SetReplySenders(request));
+      if (const int error = SendRequest(call, exchange.Fd(), request); error != 0) {
+        // Nothing went out: said so, never counted as sent.
+        outcome.status = ChangeOutcome::Status::SendFailed;
+        outcome.sendFailure = std::strerror(error);
+        outcome.detail = "the request could not be sent: " + outcome.sendFailure;
+        PostActivity(call.progress, "Set Network Configuration for reader %s (%s) not sent: %s",
+                     request.TargetDevice.SenderIpText.c_str(),
+                     request.TargetDevice.MacText.c_str(), std::strerror(error));
+        continue;
+      }
       outcome.status = ChangeOutcome::Status::Sent;
       ++result.sent;
       // Names the reader too: the local address alone does not say which one.
       PostActivity(call.progress, "Setting Network Configuration to %s on reader %s (%s)",
                    request.Summary.c_str(), request.TargetDevice.SenderIpText.c_str(),
                    request.TargetDevice.MacText.c_str());
-      const int waited = WaitFirst(call.replies, &call.stopped, call.timing.setReplyWaitMs);
+      const int waited = WaitFirst(call.setReplies, &call.stopped, call.timing.setReplyWaitMs);
       if (waited == 1) break;
       outcome.answered = waited == 0;
       if (!outcome.answered) {
@@ -206,6 +300,7 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
         PostActivity(call.progress, "Set Network Configuration Timeout.");
       }
     }
+    call.ExpectSetReplyFrom({});
   }  // the worker stops and the socket closes here
 
   if (call.Stopped()) {
@@ -234,11 +329,11 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
     after = RunDiscovery(call, local, timing);
     if (after.error || after.stopped || !timing.checkChangedReadersOnly) break;
     const bool allTaken = std::all_of(requests.begin(), requests.end(), [&](const auto& request) {
-      const auto found = std::find_if(after.readers.begin(), after.readers.end(), [&](const auto& r) {
-        return r.MacText == request.TargetDevice.MacText;
-      });
-      if (found == after.readers.end()) return false;
-      return CheckChange(request, *found).changed;
+      // A request that never went out has nothing to wait for.
+      const std::size_t i = static_cast<std::size_t>(&request - requests.data());
+      if (result.outcomes[i].status == ChangeOutcome::Status::SendFailed) return true;
+      const auto found = FindChangedReader(request, after.readers);
+      return found && CheckChange(request, after.readers[static_cast<std::size_t>(*found)]).changed;
     });
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           until - std::chrono::steady_clock::now())
@@ -260,6 +355,7 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
     return result;
   }
   for (std::size_t i = 0; i < requests.size(); ++i) {
+    if (result.outcomes[i].status == ChangeOutcome::Status::SendFailed) continue;
     CheckAgainst(call, requests[i], after.readers, result.outcomes[i]);
   }
   return result;

@@ -58,17 +58,23 @@ bool ExpectedListed(const CallState& call, const ExchangeTiming& timing) {
 // an earlier search's query (a late reader's), and must not cut the wait
 // short: the readers still on their way would be missed. Returns 1 when the
 // call is stopped, 2 when every expected reader is listed, 0 otherwise.
+//
+// The expected readers being listed ends the search only at the end of this
+// query's wait: every host that answers for a named MAC had this whole
+// round to do so, so a second claimant (a clone, or a host answering before
+// the real reader) is seen and the MAC marked, never taken on one answer.
 int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing) {
   const bool expecting =
       timing.listedEnough || timing.expectedReaders > 0 || !timing.expectedMacs.empty();
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + milliseconds(timing.firmwareWaitMs);
+  bool enough = false;
   for (;;) {
-    if (expecting && ExpectedListed(call, timing)) return 2;
+    if (expecting && !enough) enough = ExpectedListed(call, timing);
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-    if (left <= 0) return 0;
-    const long long slice = expecting ? std::min<long long>(left, kSliceMs) : left;
-    if (WaitFirst(call.replies, &call.stopped, static_cast<int>(slice)) == 1) return 1;
+    if (left <= 0) return enough ? 2 : 0;
+    const long long slice = expecting && !enough ? std::min<long long>(left, kSliceMs) : left;
+    if (WaitFirst(call.stopped, nullptr, static_cast<int>(slice)) == 0) return 1;
   }
 }
 
@@ -88,14 +94,16 @@ constexpr Answers kConfigurations{&DeviceTable::ConfiguredCount,
                                   &DeviceTable::WithoutConfiguration};
 
 bool QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repeatMs,
-                      Answers answers) {
-  const DeviceTable& table = call.table;
+                      Answers answers, void (DeviceTable::*accept)()) {
+  DeviceTable& table = call.table;
   auto allAnswered = [&] { return (table.*answers.count)() >= table.Count(); };
   auto unanswered = [&] { return (table.*answers.missing)(); };
   using namespace std::chrono;
   const auto sent = steady_clock::now();
   const auto deadline = sent + milliseconds(maxMs);
   auto nextRepeat = repeatMs > 0 ? sent + milliseconds(repeatMs) : deadline;
+  // From here on its answers count; none can come before the query leaves.
+  (table.*accept)();
   Broadcast(call, fd, query);
   for (;;) {
     const auto now = steady_clock::now();
@@ -182,11 +190,13 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   if (!closing && call.table.Count() > 0) {
     PostActivity(call.progress, "Getting Extended Version for devices...");
     closing = !QueryEveryReader(call, fd, BuildExtendedVersionQuery(), timing.extendedVersionWaitMs,
-                                timing.repeatMs, kExtendedVersions);
+                                timing.repeatMs, kExtendedVersions,
+                                &DeviceTable::AcceptExtendedVersions);
     if (!closing) {
       PostActivity(call.progress, "Getting Configuration Version...");
       closing = !QueryEveryReader(call, fd, BuildConfigurationQuery(), timing.configurationWaitMs,
-                                  timing.repeatMs, kConfigurations);
+                                  timing.repeatMs, kConfigurations,
+                                  &DeviceTable::AcceptConfigurations);
     }
   }
 

@@ -10,7 +10,7 @@
 namespace qm {
 
 // What a reader's later reply changed in its record.
-enum class ReaderChange { ExtendedVersion, Configuration, SharedAddress };
+enum class ReaderChange { ExtendedVersion, Configuration, SharedAddress, SharedMac };
 
 // What a running call tells its front end. Calls come from the service's
 // threads (the caller's and the receive worker's) and must return at once: a
@@ -28,8 +28,9 @@ class Progress {
   virtual void ReaderFound(int row, const DeviceEntry& entry) = 0;
   // The reader of row `row` sent its extended version or its configuration,
   // or (SharedAddress) another reader answers from its address: it is
-  // marked, and what replies had put in its record is gone. entry is its
-  // whole record now.
+  // marked, and what replies had put in its record is gone; or (SharedMac)
+  // its MAC address is also reported from another address: it is marked.
+  // entry is its whole record now.
   virtual void ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) = 0;
 };
 

@@ -14,9 +14,9 @@ namespace {
 // What a plan reads; the list's other columns it reads past.
 constexpr std::array<std::string_view, 8> kColumns = {"mac",    "ip",   "subnet_bits", "gateway",
                                                       "autoip", "dhcp", "bootp",       "clear_gateway"};
-constexpr std::array<std::string_view, 13> kListColumns = {
-    "adapter", "address", "id",     "version", "extended_version", "mac",           "ip",
-    "subnet_bits", "gateway", "autoip", "dhcp", "bootp",            "shared_address"};
+constexpr std::array<std::string_view, 14> kListColumns = {
+    "adapter",     "address", "id",     "version", "extended_version", "mac",           "ip",
+    "subnet_bits", "gateway", "autoip", "dhcp",    "bootp",            "shared_address", "shared_mac"};
 
 std::string Shown(std::string_view text) { return EscapedText(text, 60); }
 
@@ -265,7 +265,10 @@ Plan ParsePlan(std::string_view text) {
 }
 
 std::string CsvField(std::string_view text) {
-  const std::string valid = ValidUtf8(text);
+  std::string valid = ValidUtf8(text);
+  // A spreadsheet evaluates a cell that starts like a formula; a reader's
+  // text must stay text there.
+  if (SpreadsheetWouldEvaluate(valid)) valid.insert(0, 1, '\'');
   if (valid.find_first_of(",\"\r\n") == std::string::npos) return valid;
   std::string field = "\"";
   for (char c : valid) {
@@ -274,6 +277,10 @@ std::string CsvField(std::string_view text) {
   }
   field += '"';
   return field;
+}
+
+bool SpreadsheetWouldEvaluate(std::string_view cell) {
+  return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
 }
 
 std::string ReaderCsvHeader() {
@@ -299,6 +306,8 @@ std::string ReaderCsvLine(const DeviceEntry& r, std::string_view adapter) {
   }
   csv += ',';
   csv += Flag(r.SharedAddress);
+  csv += ',';
+  csv += Flag(r.SharedMac);
   csv += "\r\n";
   return csv;
 }

@@ -2,7 +2,7 @@
 // --csv prints, what the window's "Export Reader List..." writes, and what
 // quillmere-cli apply reads back as its plan. Columns, in this order:
 //   adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,
-//   autoip,dhcp,bootp,shared_address
+//   autoip,dhcp,bootp,shared_address,shared_mac
 // Flags are 0 or 1; a reader that sent no configuration (or shares its
 // address) leaves the configuration cells empty.
 //
@@ -27,8 +27,11 @@
 namespace qm {
 
 // One CSV field: quoted when it holds a comma, a quote, CR or LF; ill-formed
-// UTF-8 replaced.
+// UTF-8 replaced; a leading ' when a spreadsheet would evaluate it.
 std::string CsvField(std::string_view text);
+// The cell starts with = + - @, a tab or CR, which a spreadsheet reads as
+// the start of a formula.
+bool SpreadsheetWouldEvaluate(std::string_view cell);
 
 // The header line, CR LF included.
 std::string ReaderCsvHeader();

@@ -95,6 +95,7 @@ using ChangeRequest = NewNetworkParameters;
 struct ChangeOutcome {
   enum class Status {
     NotSent,       // stopped, or the exchange failed, before it went out
+    SendFailed,    // the system refused to send it (detail: its reason); nothing went out
     Sent,          // sent, but not checked: the search after it did not run
     Taken,         // the reader answers with the values it was sent
     NotTaken,      // it answers with other values, or shares its address now
@@ -105,6 +106,7 @@ struct ChangeOutcome {
   std::optional<int> row;             // its row in the search after the change
   std::optional<DeviceEntry> now;     // its record there
   bool shared = false;                // Taken, and now shares its address
+  std::string sendFailure;            // SendFailed: the system's reason ("Network is unreachable")
   // For the user: what it reports (Taken, NotTaken) or why nothing is known.
   std::string detail;
 };
@@ -181,9 +183,23 @@ struct ChangeQuestion {
   std::string caption;
   std::string cancelledLine;  // the activity line when the user says No
 };
-// Why the request must not go out at all (the error box's text): a unicast
-// request to a reader that shares its address would reach either reader.
-std::optional<std::string> ChangeRefusal(const ChangeRequest& request);
+// Why the request must not go out at all (the error box's text, the command
+// line's refusal), whatever the user says: it would reach a reader other
+// than the one named. A unicast request to a reader that shares its address
+// would reach either reader; the broadcast form names a reader by the last
+// two bytes of its MAC, so it is refused while another of the readers found
+// ends in the same two; and a MAC reported from several addresses cannot say
+// which of them is the reader. readers: the readers found on the adapter the
+// request goes out on.
+std::optional<std::string> ChangeRefusal(const ChangeRequest& request,
+                                         std::span<const DeviceEntry> readers);
+
+// The named reader (its MAC and address) among the readers a search after
+// its change found: the one with its MAC at its new static address, else at
+// its old address, else (automatic modes) the only one with its MAC; nullopt
+// when it is not there or cannot be told from another host with its MAC.
+std::optional<int> FindChangedReader(const ChangeRequest& request,
+                                     std::span<const DeviceEntry> readers);
 // The Yes/No question the address checks raise against the readers found,
 // or nullopt when they raise none.
 std::optional<ChangeQuestion> ChangeQuestionFor(const ChangeRequest& request,

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/event.h"
 #include "base/trace.h"
@@ -45,27 +46,52 @@ void AddReaderRow(CallState& call, const DeviceEntry& entry) {
   // This worker is the table's only writer while it runs, so rows reach the
   // front end in the table's order.
   std::vector<int> sharing;
-  const auto row = call.table.AppendIfNew(entry, &sharing);
+  std::vector<int> sameMac;
+  const auto row = call.table.AppendIfNew(entry, &sharing, &sameMac);
   if (!row) return;
-  if (sharing.empty()) {
-    call.progress.ReaderFound(*row, entry);
-  } else {
-    // A duplicate address: every reader at it is marked, and what came from
-    // it before is withdrawn, since it may have come from either.
+  const auto added = call.table.At(*row);
+  const DeviceEntry& shown = added ? *added : entry;
+  // A duplicate address: every reader at it is marked, and what came from
+  // it before is withdrawn, since it may have come from either.
+  for (const int other : sharing) {
+    if (const auto earlier = call.table.At(other)) {
+      call.progress.ReaderUpdated(other, *earlier, ReaderChange::SharedAddress);
+    }
+  }
+  for (const int other : sameMac) {
+    if (const auto earlier = call.table.At(other)) {
+      call.progress.ReaderUpdated(other, *earlier, ReaderChange::SharedMac);
+    }
+  }
+  call.progress.ReaderFound(*row, shown);
+  if (!sharing.empty()) {
     std::vector<std::string> macs;
     for (const int other : sharing) {
-      if (const auto earlier = call.table.At(other)) {
-        call.progress.ReaderUpdated(other, *earlier, ReaderChange::SharedAddress);
-        macs.push_back(earlier->MacText);
-      }
+      if (const auto earlier = call.table.At(other)) macs.push_back(earlier->MacText);
     }
     macs.push_back(entry.MacText);
-    const auto added = call.table.At(*row);
-    call.progress.ReaderFound(*row, added ? *added : entry);
     PostActivity(call.progress,
                  "Readers %s share address %s: their extended versions and configurations "
                  "cannot be told apart and are not shown",
                  JoinNames(macs).c_str(), entry.SenderIpText.c_str());
+  } else if (shown.SharedAddress) {
+    // Named with the others when the address first turned out shared.
+    PostActivity(call.progress, "Reader %s also answers from %s", entry.MacText.c_str(),
+                 entry.SenderIpText.c_str());
+  }
+  if (!sameMac.empty()) {
+    std::vector<std::string> addresses;
+    for (const int other : sameMac) {
+      if (const auto earlier = call.table.At(other)) addresses.push_back(earlier->SenderIpText);
+    }
+    addresses.push_back(entry.SenderIpText);
+    PostActivity(call.progress,
+                 "MAC address %s answers from %s: which of them is the reader cannot be told, "
+                 "so no change is sent to it",
+                 entry.MacText.c_str(), JoinNames(addresses).c_str());
+  } else if (shown.SharedMac) {
+    PostActivity(call.progress, "MAC address %s also answers from %s", entry.MacText.c_str(),
+                 entry.SenderIpText.c_str());
   }
 }
 
@@ -140,11 +166,19 @@ void HandleDatagram(CallState& call, Bytes datagram, const sockaddr_in& source) 
       TraceDebug("Worker: Received 0xFC Command: Len:%d From:%s Data:%s\n", n, from, data);
       PostActivity(call.progress, "Worker: Received 0xFC Command: Len:%d from: %s", n, from);
       break;
-    case DatagramKind::SetConfigurationReply:
+    case DatagramKind::SetConfigurationReply: {
       TraceDebug("Worker: Received 0xFB Response: Len:%d From:%s Data:%s\n", n, from, data);
       PostActivity(call.progress, "Received Set Network Configuration Response from %s", from);
-      call.replies.Signal();
+      // Only the reader asked can say it took the request.
+      const auto [waiting, expected] = call.SetReplyExpected(sender);
+      if (expected) {
+        call.setReplies.Signal();
+      } else if (waiting) {
+        PostActivity(call.progress,
+                     "The response from %s is not counted: the request was not sent to it", from);
+      }
       break;
+    }
     case DatagramKind::Raw:  // cannot happen at 4 bytes or more; reported like any other
     case DatagramKind::Other:
       TraceDebug("Worker: Random Received Message: %s\n", data);

@@ -145,6 +145,23 @@ bool ActivityListBox::viewportEvent(QEvent* event) {
   return QListView::viewportEvent(event);
 }
 
+bool ReportListView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal),
+                         viewport(), visualRect(index));
+    }
+    return true;
+  }
+  return QTreeView::viewportEvent(event);
+}
+
 void ActivityListBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);

@@ -95,6 +95,9 @@ class ReportListView final : public QTreeView {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Tooltips as plain text: a reader's texts come off the network, and a
+  // tooltip would otherwise render one that looks like markup.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   ReportTableModel* table_ = nullptr;

@@ -49,14 +49,14 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
       return Text(index.row(), index.column());
     // The whole text also where a narrow column cuts it short.
     case Qt::ToolTipRole:
-      return mark ? Text(index.row(), index.column()) + QStringLiteral("\n") + markText_
+      return mark ? Text(index.row(), index.column()) + QStringLiteral("\n") + MarkText(index.row())
                   : Text(index.row(), index.column());
     case Qt::DecorationRole:
       if (!mark) return {};
       return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     case Qt::AccessibleDescriptionRole:
       if (!mark) return {};
-      return markText_;
+      return MarkText(index.row());
     case Qt::TextAlignmentRole:
       return headerData(index.column(), Qt::Horizontal, role);
     default:
@@ -89,7 +89,7 @@ void ReportTableModel::AppendRows(std::vector<QStringList> rows) {
   beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
   rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
                std::make_move_iterator(rows.end()));
-  marked_.resize(rows_.size(), false);
+  marks_.resize(rows_.size(), 0);
   endInsertRows();
 }
 
@@ -108,12 +108,12 @@ void ReportTableModel::SetColumn(int column, std::span<const std::pair<int, QStr
   if (top >= 0) emit dataChanged(index(top, column), index(bottom, column), {Qt::DisplayRole});
 }
 
-void ReportTableModel::MarkRows(std::span<const int> rows) {
+void ReportTableModel::MarkRows(std::span<const int> rows, unsigned marks) {
   int top = -1;
   int bottom = -1;
   for (const int row : rows) {
     if (row < 0 || row >= rowCount()) continue;
-    marked_[static_cast<std::size_t>(row)] = true;
+    marks_[static_cast<std::size_t>(row)] |= marks;
     top = top < 0 ? row : std::min(top, row);
     bottom = std::max(bottom, row);
   }
@@ -123,15 +123,27 @@ void ReportTableModel::MarkRows(std::span<const int> rows) {
   }
 }
 
-bool ReportTableModel::Marked(int row) const {
-  return row >= 0 && static_cast<std::size_t>(row) < marked_.size() &&
-         marked_[static_cast<std::size_t>(row)];
+unsigned ReportTableModel::Marks(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < marks_.size()
+             ? marks_[static_cast<std::size_t>(row)]
+             : 0;
+}
+
+bool ReportTableModel::Marked(int row) const { return Marks(row) != 0; }
+
+QString ReportTableModel::MarkText(int row) const {
+  QStringList texts;
+  const unsigned marks = Marks(row);
+  for (std::size_t bit = 0; bit < markTexts_.size(); ++bit) {
+    if ((marks & (1u << bit)) != 0) texts << markTexts_[bit];
+  }
+  return texts.join(QLatin1Char('\n'));
 }
 
 void ReportTableModel::Clear() {
   beginResetModel();
   rows_.clear();
-  marked_.clear();
+  marks_.clear();
   endResetModel();
 }
 
@@ -144,9 +156,16 @@ QStringList AdapterTableModel::RowOf(const AdapterInfo& adapter) {
 
 ReaderTableModel::ReaderTableModel(QObject* parent)
     : ReportTableModel(DeviceListColumns(), parent) {
-  SetMarkText(QStringLiteral(
-      "Another reader answers from this address: their extended versions and configurations "
-      "cannot be told apart and are not shown. Give one of them a new IP Address."));
+  SetMarkTexts({QStringLiteral("Another reader answers from this address: their extended "
+                               "versions and configurations cannot be told apart and are not "
+                               "shown. Give one of them a new IP Address."),
+                QStringLiteral("This MAC address is also reported from another address: which "
+                               "of them is the reader cannot be told, so no change is sent to it. "
+                               "Take the device that copies it off the network.")});
+}
+
+unsigned ReaderTableModel::MarksOf(const DeviceEntry& entry) {
+  return (entry.SharedAddress ? kSharedAddressMark : 0u) | (entry.SharedMac ? kSharedMacMark : 0u);
 }
 
 QStringList ReaderTableModel::RowOf(const DeviceEntry& entry) {

@@ -42,21 +42,27 @@ class ReportTableModel : public QAbstractTableModel {
   // Sets one column's cell in several rows; one change signal over the
   // rows touched. Rows out of range are skipped.
   void SetColumn(int column, std::span<const std::pair<int, QString>> cells);
-  // Marks rows (a warning sign and a tooltip in the first column); one
-  // change signal over the rows touched. Rows out of range are skipped.
-  void MarkRows(std::span<const int> rows);
+  // Marks rows (a warning sign and a tooltip in the first column) with the
+  // mark bits given, adding to those they have; one change signal over the
+  // rows touched. Rows out of range are skipped.
+  void MarkRows(std::span<const int> rows, unsigned marks = 1);
   bool Marked(int row) const;
+  unsigned Marks(int row) const;
   void Clear();
 
  protected:
-  // What the mark means, for its tooltip and for screen readers.
-  void SetMarkText(QString text) { markText_ = std::move(text); }
+  // What each mark bit (bit i: texts[i]) means, for the tooltip and for
+  // screen readers.
+  void SetMarkTexts(std::vector<QString> texts) { markTexts_ = std::move(texts); }
 
  private:
+  // The texts of a row's marks, one per line.
+  QString MarkText(int row) const;
+
   std::span<const ColumnTemplate> columns_;
   std::vector<QStringList> rows_;
-  std::vector<bool> marked_;  // by row
-  QString markText_;
+  std::vector<unsigned> marks_;  // by row
+  std::vector<QString> markTexts_;
 };
 
 // "Network Adapter", "IP Address".
@@ -68,11 +74,15 @@ class AdapterTableModel final : public ReportTableModel {
 };
 
 // "IP Address", "ID", "Version", "MAC Addr". A marked row is a reader that
-// shares its address with another.
+// shares its address with another, or whose MAC is also reported from
+// another address.
 class ReaderTableModel final : public ReportTableModel {
   Q_OBJECT
  public:
   static constexpr int kVersionColumn = 2;
+  static constexpr unsigned kSharedAddressMark = 1;
+  static constexpr unsigned kSharedMacMark = 2;
+  static unsigned MarksOf(const DeviceEntry& entry);
   explicit ReaderTableModel(QObject* parent = nullptr);
   static QStringList RowOf(const DeviceEntry& entry);
 };

@@ -1051,7 +1051,7 @@ void MainWindow::OnSetConfig() {
   }
   PostActivity(*frontEnd_, "Setting Network Configuration for %s", params.LocalAddressText.c_str());
 
-  if (const std::optional<std::string> refusal = ChangeRefusal(params)) {
+  if (const std::optional<std::string> refusal = ChangeRefusal(params, service_->Readers())) {
     frontEnd_->ShowMessage(*refusal, "Error", MessageIcon::Error);
     frontEnd_->FocusOperationButton(Operation::SetConfiguration, FocusMode::DefaultButton);
     return;
@@ -1078,8 +1078,13 @@ void MainWindow::OnSetConfig() {
       if (outcome.row && outcome.now) {
         frontEnd_->SelectReader(*outcome.row, CurrentParametersOf(*outcome.now));
       }
-      if (outcome.status == ChangeOutcome::Status::NotTaken ||
-          outcome.status == ChangeOutcome::Status::NotAnswering) {
+      if (outcome.status == ChangeOutcome::Status::SendFailed) {
+        frontEnd_->ShowMessage("The request to reader " + params.TargetDevice.MacText + " (" +
+                                   params.TargetDevice.SenderIpText + ") was not sent: " +
+                                   outcome.sendFailure + ".",
+                               "Error", MessageIcon::Error);
+      } else if (outcome.status == ChangeOutcome::Status::NotTaken ||
+                 outcome.status == ChangeOutcome::Status::NotAnswering) {
         frontEnd_->ShowMessage(NotTakenText(params, outcome), "Set Network Configuration",
                                MessageIcon::Warning);
       }

@@ -254,7 +254,7 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
   std::vector<QStringList> adapterRows;
   std::vector<QStringList> readerRows;
   std::vector<std::pair<int, QString>> versions;
-  std::vector<int> marked;
+  std::vector<std::pair<int, unsigned>> marked;
   std::vector<QString> lines;
   ReportListView* readerList = List(IDC_DEVICE_LIST);
   const auto listedReaders = [readerList] {
@@ -275,7 +275,7 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
     if (!readerList) return;
     readerList->Table()->SetColumn(ReaderTableModel::kVersionColumn, versions);
     readerList->Table()->AppendRows(std::move(readerRows));
-    readerList->Table()->MarkRows(marked);
+    for (const auto& [row, marks] : marked) readerList->Table()->MarkRows({&row, 1}, marks);
     readerRows.clear();
     versions.clear();
     marked.clear();
@@ -284,13 +284,15 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
     if (auto* e = std::get_if<AdapterRow>(&event)) {
       adapterRows.push_back(std::move(e->cells));
     } else if (auto* e = std::get_if<ReaderRow>(&event)) {
-      if (e->shared) marked.push_back(listedReaders() + static_cast<int>(readerRows.size()));
+      if (e->marks != 0) {
+        marked.emplace_back(listedReaders() + static_cast<int>(readerRows.size()), e->marks);
+      }
       readerRows.push_back(std::move(e->cells));
     } else if (auto* e = std::get_if<ReaderVersion>(&event)) {
       setVersion(e->row, std::move(e->text));
     } else if (auto* e = std::get_if<ReaderShared>(&event)) {
-      setVersion(e->row, std::move(e->version));
-      marked.push_back(e->row);
+      if (e->version) setVersion(e->row, std::move(*e->version));
+      marked.emplace_back(e->row, e->marks);
     } else if (std::holds_alternative<ReaderSelected>(event)) {
       // The row must be in the list before it can be selected.
       putReaders();
@@ -349,13 +351,15 @@ void QtFrontEnd::ApplyOne(Event& event) {
     if (ReportListView* list = List(IDC_DEVICE_LIST)) {
       list->Table()->AppendRows({e->cells});
       const int row = list->Table()->rowCount() - 1;
-      if (e->shared) list->Table()->MarkRows({&row, 1});
+      if (e->marks != 0) list->Table()->MarkRows({&row, 1}, e->marks);
     }
   } else if (auto* e = std::get_if<ReaderShared>(&event)) {
-    const std::pair<int, QString> cell(e->row, e->version);
     if (ReportListView* list = List(IDC_DEVICE_LIST)) {
-      list->Table()->SetColumn(ReaderTableModel::kVersionColumn, {&cell, 1});
-      list->Table()->MarkRows({&e->row, 1});
+      if (e->version) {
+        const std::pair<int, QString> cell(e->row, *e->version);
+        list->Table()->SetColumn(ReaderTableModel::kVersionColumn, {&cell, 1});
+      }
+      list->Table()->MarkRows({&e->row, 1}, e->marks);
     }
   } else if (auto* e = std::get_if<ReaderSelected>(&event)) {
     ReportListView* list = List(IDC_DEVICE_LIST);
@@ -392,12 +396,16 @@ void QtFrontEnd::ReadersCleared() { Post(ReadersClearedEvent{}); }
 void QtFrontEnd::ReaderFound(int /*row*/, const DeviceEntry& entry) {
   // Rows arrive in the table's order, each after the last: appending keeps
   // the row numbers the service uses.
-  Post(ReaderRow{ReaderTableModel::RowOf(entry), entry.SharedAddress});
+  Post(ReaderRow{ReaderTableModel::RowOf(entry), ReaderTableModel::MarksOf(entry)});
 }
 
 void QtFrontEnd::ReaderUpdated(int row, const DeviceEntry& entry, ReaderChange change) {
   if (change == ReaderChange::SharedAddress) {
-    Post(ReaderShared{row, ToQString(entry.VersionText)});
+    Post(ReaderShared{row, ReaderTableModel::kSharedAddressMark, ToQString(entry.VersionText)});
+    return;
+  }
+  if (change == ReaderChange::SharedMac) {
+    Post(ReaderShared{row, ReaderTableModel::kSharedMacMark, std::nullopt});
     return;
   }
   // Only an extended version shows in the list (also an empty one); a

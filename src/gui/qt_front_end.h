@@ -158,13 +158,16 @@ class QtFrontEnd final : public Progress {
   struct ReadersClearedEvent {};
   struct ReaderRow {
     QStringList cells;
-    bool shared;
+    unsigned marks;  // ReaderTableModel's mark bits
   };
-  // The row's reader shares its address: marked, and its version column
-  // back to the text it had before an extended version came.
+  // The row's reader shares its address (marks: kSharedAddressMark): marked,
+  // and its version column back to the text it had before an extended
+  // version came; or its MAC is reported from another address too
+  // (kSharedMacMark): marked only.
   struct ReaderShared {
     int row;
-    QString version;
+    unsigned marks;
+    std::optional<QString> version;
   };
   // Selects the row and shows its reader in the group, when the view shows it.
   struct ReaderSelected {

@@ -14,8 +14,10 @@ namespace {
 std::function<std::optional<QString>(QWidget*)> g_chooser;
 
 // A reader's texts come off the network: a tab or line break in one would
-// shift the columns of the pasted table.
+// shift the columns of the pasted table, and a cell that starts like a
+// formula would be evaluated by the spreadsheet it is pasted into.
 QString OneCell(QString text) {
+  if (SpreadsheetWouldEvaluate(text.left(1).toStdString())) text.prepend(QLatin1Char('\''));
   for (QChar& c : text) {
     if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
       c = QLatin1Char(' ');

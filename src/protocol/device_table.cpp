@@ -12,13 +12,14 @@ namespace {
 // receive buffer.
 std::uint8_t ByteAt(Bytes datagram, std::size_t i) { return i < datagram.size() ? datagram[i] : 0; }
 
-// One identification byte as UTF-8 text: printable ASCII as itself, 0x80-0xFF
-// as the Latin-1 character of that code, controls (a zero byte included) as
-// '.', so the text is always valid UTF-8.
+// One identification byte as UTF-8 text: printable ASCII as itself, 0xA0-0xFF
+// as the Latin-1 character of that code, controls (C0, DEL and the C1 range
+// 0x80-0x9F, which terminals obey as escapes) as '.', so the text is always
+// valid UTF-8 and never acts on whatever shows it.
 void AppendIdByte(std::string& text, std::uint8_t b) {
   if (b >= 0x20 && b <= 0x7E) {
     text.push_back(static_cast<char>(b));
-  } else if (b >= 0x80) {
+  } else if (b >= 0xA0) {
     text.push_back(static_cast<char>(0xC0 | (b >> 6)));
     text.push_back(static_cast<char>(0x80 | (b & 0x3F)));
   } else {
@@ -46,6 +47,17 @@ std::string ReaderKey(std::string_view sender, const std::array<std::uint8_t, 6>
   key.push_back('\0');
   key.append(mac.begin(), mac.end());
   return key;
+}
+
+// The table form of a MAC (00-1A-2B-3C-4D-5E), the key of the readers by MAC
+// for an entry that has no MacText (one not made by the decoder).
+std::string MacKey(const std::array<std::uint8_t, 6>& mac) {
+  std::string text;
+  for (std::size_t i = 0; i < mac.size(); ++i) {
+    if (i > 0) text.push_back('-');
+    AppendHexUpper(text, mac[i]);
+  }
+  return text;
 }
 
 // Forgets what replies without a MAC put into an entry.
@@ -171,6 +183,37 @@ void DeviceTable::Clear() {
   senders_.clear();
   readers_.clear();
   rowsByFoldedSender_.clear();
+  rowsByMac_.clear();
+  acceptExtendedVersions_ = false;
+  acceptConfigurations_ = false;
+  unaskedReplies_ = 0;
+}
+
+void DeviceTable::AcceptExtendedVersions() {
+  std::lock_guard lock(mutex_);
+  acceptExtendedVersions_ = true;
+}
+
+void DeviceTable::AcceptConfigurations() {
+  std::lock_guard lock(mutex_);
+  acceptConfigurations_ = true;
+}
+
+void DeviceTable::AcceptNoReplies() {
+  std::lock_guard lock(mutex_);
+  acceptExtendedVersions_ = false;
+  acceptConfigurations_ = false;
+}
+
+std::size_t DeviceTable::UnaskedReplies() const {
+  std::lock_guard lock(mutex_);
+  return unaskedReplies_;
+}
+
+std::vector<int> DeviceTable::RowsWithMac(std::string_view macText) const {
+  std::lock_guard lock(mutex_);
+  const auto found = rowsByMac_.find(std::string(macText));
+  return found == rowsByMac_.end() ? std::vector<int>() : found->second;
 }
 
 std::size_t DeviceTable::Count() const {
@@ -178,28 +221,49 @@ std::size_t DeviceTable::Count() const {
   return entries_.size();
 }
 
-std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry& entry, std::vector<int>* sharing) {
+std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry& entry, std::vector<int>* sharing,
+                                            std::vector<int>* sameMac) {
   std::lock_guard lock(mutex_);
+  if (sharing != nullptr) sharing->clear();
+  if (sameMac != nullptr) sameMac->clear();
   if (entries_.size() >= static_cast<std::size_t>(INT_MAX)) return std::nullopt;
   if (!readers_.insert(ReaderKey(entry.SenderIpText, entry.MacBytes)).second) return std::nullopt;
   senders_.insert(entry.SenderIpText);
   const int row = static_cast<int>(entries_.size());
   std::vector<int>& atAddress = rowsByFoldedSender_[FoldAsciiCase(entry.SenderIpText)];
+  std::vector<int>& withMac =
+      rowsByMac_[entry.MacText.empty() ? MacKey(entry.MacBytes) : entry.MacText];
   entries_.push_back(entry);
-  entries_.back().SharedAddress = !atAddress.empty();
+  DeviceEntry& added = entries_.back();
+  added.SharedAddress = !atAddress.empty();
+  added.SharedMac = !withMac.empty();
   hasExtendedVersion_.push_back(false);
   hasConfiguration_.push_back(false);
   if (!atAddress.empty()) {
     // What came from this address may have come from either reader.
-    ForgetReplies(entries_.back());
+    ForgetReplies(added);
+    // Entries marked before were told already, and replies to a shared
+    // address are decoded into none of them: only the first needs it now.
     for (const int other : atAddress) {
       DeviceEntry& earlier = entries_[static_cast<std::size_t>(other)];
+      if (earlier.SharedAddress) continue;
       earlier.SharedAddress = true;
       ForgetReplies(earlier);
+      if (sharing != nullptr) sharing->push_back(other);
     }
-    if (sharing != nullptr) *sharing = atAddress;
+  }
+  if (!withMac.empty()) {
+    // This MAC was listed at another address (the same address and MAC is
+    // one reader, turned away above).
+    for (const int other : withMac) {
+      DeviceEntry& earlier = entries_[static_cast<std::size_t>(other)];
+      if (earlier.SharedMac) continue;
+      earlier.SharedMac = true;
+      if (sameMac != nullptr) sameMac->push_back(other);
+    }
   }
   atAddress.push_back(row);
+  withMac.push_back(row);
   return row;
 }
 
@@ -215,11 +279,17 @@ void DeviceTable::CountAnswered(const std::vector<int>& rows, std::vector<bool>&
 
 template <typename Decode>
 std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyReply(std::string_view sender,
+                                                                   const bool& accepting,
                                                                    std::vector<bool>& answered,
                                                                    std::size_t& count,
                                                                    bool* repeated, Decode decode) {
   std::lock_guard lock(mutex_);
   if (repeated != nullptr) *repeated = false;
+  // accepting is one of the table's flags, read here under its lock.
+  if (!accepting) {
+    ++unaskedReplies_;
+    return std::nullopt;
+  }
   const auto found = rowsByFoldedSender_.find(FoldAsciiCase(sender));
   if (found == rowsByFoldedSender_.end()) return std::nullopt;
   if (std::all_of(found->second.begin(), found->second.end(),
@@ -237,14 +307,14 @@ std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyReply(std::string_v
 
 std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyExtendedVersion(
     std::string_view sender, Bytes datagram, bool* repeated) {
-  return ApplyReply(sender, hasExtendedVersion_, extendedVersionCount_, repeated,
+  return ApplyReply(sender, acceptExtendedVersions_, hasExtendedVersion_, extendedVersionCount_, repeated,
                     [&](DeviceEntry& entry) { DecodeExtendedVersion(entry, datagram); });
 }
 
 std::optional<std::pair<int, DeviceEntry>> DeviceTable::ApplyConfiguration(std::string_view sender,
                                                                            Bytes datagram,
                                                                            bool* repeated) {
-  return ApplyReply(sender, hasConfiguration_, configuredCount_, repeated,
+  return ApplyReply(sender, acceptConfigurations_, hasConfiguration_, configuredCount_, repeated,
                     [&](DeviceEntry& entry) { DecodeConfigurationResponse(entry, datagram); });
 }
 
@@ -290,12 +360,8 @@ bool DeviceTable::Contains(std::string_view senderIpText,
 
 bool DeviceTable::ListsEveryMac(std::span<const std::string> macTexts) const {
   std::lock_guard lock(mutex_);
-  for (const std::string& mac : macTexts) {
-    const bool listed = std::any_of(entries_.begin(), entries_.end(),
-                                    [&mac](const DeviceEntry& e) { return e.MacText == mac; });
-    if (!listed) return false;
-  }
-  return true;
+  return std::all_of(macTexts.begin(), macTexts.end(),
+                     [this](const std::string& mac) { return rowsByMac_.contains(mac); });
 }
 
 std::optional<DeviceEntry> DeviceTable::At(int position) const {

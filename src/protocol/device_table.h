@@ -39,6 +39,10 @@ struct DeviceEntry {
   // Another listed reader answers from the same address. Extended-version
   // and configuration replies name no MAC, so neither reader gets them.
   bool SharedAddress = false;
+  // Its MAC address is also reported from another address (a clone, or a
+  // host answering for the reader): which of them is the reader cannot be
+  // told, so no change is sent to that MAC.
+  bool SharedMac = false;
 };
 
 // The reader has sent its configuration.
@@ -77,7 +81,21 @@ class DeviceTable {
   // When other entries answer from the same address (ignoring ASCII case),
   // all of them are marked SharedAddress and lose the extended version and
   // configuration they had; their rows go to *sharing, in table order.
-  std::optional<int> AppendIfNew(const DeviceEntry& entry, std::vector<int>* sharing = nullptr);
+  // Only the entries newly marked go to *sharing, so a thousand readers at
+  // one address cost a thousand steps, not half a million.
+  // When the MAC is also listed at another address, every entry with it is
+  // marked SharedMac; the earlier ones newly marked go to *sameMac.
+  std::optional<int> AppendIfNew(const DeviceEntry& entry, std::vector<int>* sharing = nullptr,
+                                 std::vector<int>* sameMac = nullptr);
+  // Extended-version and configuration replies count only once their query
+  // is out: one that arrives before was not asked for (an earlier search's,
+  // or forged) and must not stand in for the reader's real answer. Clear()
+  // and AcceptNoReplies() close both again.
+  void AcceptExtendedVersions();
+  void AcceptConfigurations();
+  void AcceptNoReplies();
+  // The positions of the entries with this MAC (table form), in table order.
+  std::vector<int> RowsWithMac(std::string_view macText) const;
   // Whether any entry has this SenderIpText (exact).
   bool Contains(std::string_view senderIpText) const;
   // Whether the reader of this SenderIpText (exact) and MAC is listed.
@@ -98,6 +116,8 @@ class DeviceTable {
   // (or a reply from their shared address).
   std::size_t ExtendedVersionCount() const;
   std::size_t ConfiguredCount() const;
+  // Replies turned away because their query was not out yet.
+  std::size_t UnaskedReplies() const;
   // The addresses of the entries that have not had an extended version, or
   // a configuration, applied: each address once, in table order.
   std::vector<std::string> WithoutExtendedVersion() const;
@@ -113,7 +133,7 @@ class DeviceTable {
   // A reply's lookup and count, and its decode where one entry answers
   // from the sender.
   template <typename Decode>
-  std::optional<std::pair<int, DeviceEntry>> ApplyReply(std::string_view sender,
+  std::optional<std::pair<int, DeviceEntry>> ApplyReply(std::string_view sender, const bool& accepting,
                                                         std::vector<bool>& answered,
                                                         std::size_t& count, bool* repeated,
                                                         Decode decode);
@@ -132,6 +152,11 @@ class DeviceTable {
   std::unordered_set<std::string> readers_;  // SenderIpText + MAC of every entry, for AppendIfNew
   // ASCII-lower-cased SenderIpText -> the positions with it, for the replies
   std::unordered_map<std::string, std::vector<int>> rowsByFoldedSender_;
+  // MacText -> the positions with it
+  std::unordered_map<std::string, std::vector<int>> rowsByMac_;
+  bool acceptExtendedVersions_ = false;
+  bool acceptConfigurations_ = false;
+  std::size_t unaskedReplies_ = 0;
 };
 
 }  // namespace qm

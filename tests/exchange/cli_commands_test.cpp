@@ -53,11 +53,11 @@ std::pair<std::string, std::string> ExpectedRecord(const sim::ReaderConfig& r) {
       "\",\"configuration\":{\"ip\":\"" + address +
       "\",\"subnet_bits\":" + std::to_string(record[6]) + ",\"gateway\":\"" + gateway +
       "\",\"autoip\":" + b(autoIp) + ",\"dhcp\":" + b(dhcp) + ",\"bootp\":" + b(bootP) +
-      "},\"shared_address\":false}";
+      "},\"shared_address\":false,\"shared_mac\":false}";
   const std::string csv = "lo," + r.address + "," + CsvText(r.id) + "," +
                           std::to_string(r.version) + "," + CsvText(r.extendedVersion) + "," + mac +
                           "," + address + "," + std::to_string(record[6]) + "," + gateway + "," +
-                          f(autoIp) + "," + f(dhcp) + "," + f(bootP) + ",0\r";
+                          f(autoIp) + "," + f(dhcp) + "," + f(bootP) + ",0,0\r";
   return {json, csv};
 }
 
@@ -108,7 +108,7 @@ TEST_F(CliTest, DiscoverPrintsEveryFieldOfFiftyReadersInJsonCsvAndTable) {
   ASSERT_EQ(lines.size(), 51u);
   EXPECT_EQ(lines[0],
             "adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,autoip,dhcp,"
-            "bootp,shared_address\r");
+            "bootp,shared_address,shared_mac\r");
   EXPECT_EQ(std::set<std::string>(lines.begin() + 1, lines.end()), csv);
 
   const CliResult table = Run({"discover", "--adapter", "lo"});
@@ -139,10 +139,10 @@ TEST_F(CliTest, DiscoverShowsAMissingConfigurationAsNull) {
   EXPECT_EQ(json.out,
             "[\n{\"adapter\":\"lo\",\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":5,"
             "\"extended_version\":\"V1.0.4\",\"mac\":\"02-51-4D-00-00-01\",\"configuration\":null,"
-            "\"shared_address\":false}\n]\n");
+            "\"shared_address\":false,\"shared_mac\":false}\n]\n");
   const CliResult csv = Run({"discover", "--adapter", "lo", "--csv"});
   EXPECT_EQ(csv.status, cli::kExitNotFound);
-  EXPECT_EQ(SplitLines(csv.out).at(1), "lo,127.0.0.2,QM,5,V1.0.4,02-51-4D-00-00-01,,,,,,,0\r");
+  EXPECT_EQ(SplitLines(csv.out).at(1), "lo,127.0.0.2,QM,5,V1.0.4,02-51-4D-00-00-01,,,,,,,0,0\r");
 }
 
 struct SetCase {
@@ -296,12 +296,12 @@ TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
   auto record = [](const char* mac) {
     return std::string("{\"adapter\":\"lo\",\"address\":\"127.0.0.2\",\"id\":\"QM\",") +
            "\"version\":5,\"extended_version\":null,\"mac\":\"" + mac +
-           "\",\"configuration\":null,\"shared_address\":true}";
+           "\",\"configuration\":null,\"shared_address\":true,\"shared_mac\":false}";
   };
   EXPECT_EQ(result.out,
             "[\n" + record("02-51-4D-00-00-01") + ",\n" + record("02-51-4D-00-00-02") + "\n]\n");
   result = Run({"discover", "--adapter", "lo", "--csv"});
-  EXPECT_EQ(SplitLines(result.out).at(2), "lo,127.0.0.2,QM,5,,02-51-4D-00-00-02,,,,,,,1\r");
+  EXPECT_EQ(SplitLines(result.out).at(2), "lo,127.0.0.2,QM,5,,02-51-4D-00-00-02,,,,,,,1,0\r");
   result = Run({"discover", "--adapter", "lo"});
   EXPECT_TRUE(SplitLines(result.out).at(0).ends_with("SHARED ADDRESS")) << result.out;
   EXPECT_TRUE(SplitLines(result.out).at(1).ends_with("yes")) << result.out;
@@ -315,8 +315,8 @@ TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
                 "--subnet-bits", "8", "--yes"});
   EXPECT_EQ(result.status, 2);
   EXPECT_TRUE(
-      result.err.starts_with("quillmere-cli: reader 02-51-4D-00-00-02 shares address "
-                             "127.0.0.2 with another reader"))
+      result.err.starts_with("quillmere-cli: Reader 02-51-4D-00-00-02 (127.0.0.2) shares its "
+                             "address with another reader"))
       << result.err;
   ExpectNothingSet();
 
@@ -327,9 +327,10 @@ TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
   result = Run({"apply", "--adapter", "lo", path});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, path +
-                            ":2: reader 02-51-4D-00-00-02 shares address 127.0.0.2 with another "
-                            "reader, so a request sent there could change either: give it a new "
-                            "ip alone first (that is sent by its MAC address)\n"
+                            ":2: Reader 02-51-4D-00-00-02 (127.0.0.2) shares its address with "
+                            "another reader, so a request sent to that address could change "
+                            "either of them. Give it a new IP Address alone first: that is sent "
+                            "by its MAC address.\n"
                             "quillmere-cli: the plan has errors: nothing was sent\n");
   ExpectNothingSet();
 
@@ -683,9 +684,11 @@ TEST_F(CliTest, ApplyReportsEveryBadRowWithItsLineAndSendsNothing) {
   result = Run({"apply", "--adapter", "lo", path});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
-            path + ":3: reader 02-51-4E-00-00-05 at 127.0.0.7 shares the last two MAC bytes, "
-                   "so it would take this broadcast too: give subnet bits or a gateway to send "
-                   "it to the reader's address\n"
+            path + ":3: Reader 02-51-4D-00-00-05 (127.0.0.6) cannot be sent a new IP Address "
+                   "alone: that request is broadcast and names the reader by the last two bytes "
+                   "of its MAC address, and reader 02-51-4E-00-00-05 (127.0.0.7) ends in the "
+                   "same two bytes, so it would take it too. Give subnet bits or a gateway as "
+                   "well: the change is then sent to the reader's own address.\n"
                    "quillmere-cli: the plan has errors: nothing was sent\n");
   ExpectNothingSet();
 }

@@ -140,7 +140,7 @@ class ExchangeTest : public ::testing::Test {
     if (run.failure != 0) return run;
     run.request = params;
     PostActivity(progress, "Setting Network Configuration for %s", params.LocalAddressText.c_str());
-    run.refusal = ChangeRefusal(params);
+    run.refusal = ChangeRefusal(params, service->Readers());
     if (run.refusal) return run;
     run.question = ChangeQuestionFor(params, service->Readers());
     if (run.question && !yes) {
@@ -188,6 +188,9 @@ class ExchangeTest : public ::testing::Test {
   void StartWorker() {
     workerCall_ = std::make_unique<CallState>(workerTable_, service->Log(), progress, timing,
                                               std::stop_token{});
+    // As in a search once both queries are out: their replies count.
+    workerTable_.AcceptExtendedVersions();
+    workerTable_.AcceptConfigurations();
     exchange_ = std::make_unique<Exchange>(*workerCall_);
     ASSERT_EQ(exchange_->Open("127.0.0.1"), Exchange::Opened::Done);
   }

@@ -153,6 +153,8 @@ TEST_F(LateReadersTest, StrayConfigurationRepliesDoNotCutTheFirmwareWaitsShort) 
 
 TEST_F(LateReadersTest, IncompleteTextCountsBothQueries) {
   DeviceTable table;
+  table.AcceptExtendedVersions();
+  table.AcceptConfigurations();
   auto add = [&](const std::string& address, std::uint8_t last) {
     DeviceEntry entry;
     entry.SenderIpText = address;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -527,6 +528,347 @@ TEST_F(SimulatorTest, ReaderKeptToAnInterfaceAnswersOnlyBroadcastsFromIt) {
   EXPECT_EQ(noSuchInterface.Start(), ENODEV);
 }
 
+// Replies to one datagram leave in the order of Options::readers; on
+// loopback they arrive in that order too.
+std::vector<std::string> SendersInOrder(const std::vector<Datagram>& datagrams) {
+  std::vector<std::string> senders;
+  for (const auto& d : datagrams) senders.push_back(d.from);
+  return senders;
+}
+
+// Two readers whose MACs differ but end in the same two bytes both take an
+// IP-SETUP request for those bytes, each answering from its own address.
+TEST_F(SimulatorTest, ReadersWhoseMacsEndAlikeAllTakeTheIpSetupRequest) {
+  ASSERT_TRUE(tool->Ok());
+  const auto first = sim::ParseMac("00-1A-2B-00-00-00");
+  const auto third = sim::ParseMac("00:1a:2b:77:00:00");
+  ASSERT_TRUE(first && third);
+  sim::Options options;
+  options.readers = sim::MakeReaders(3);
+  options.readers[0].mac = *first;
+  options.readers[2].mac = *third;
+  Start(options);
+
+  ASSERT_EQ(tool->Send(kFirmwareQuery, kBroadcastAddress), 0);
+  Flush();
+  const auto firmware = Drain();
+  ASSERT_EQ(firmware.size(), 3u);
+  EXPECT_EQ(Bytes(firmware[0].bytes.begin() + 24, firmware[0].bytes.end()), ToVector(*first));
+  EXPECT_EQ(Bytes(firmware[2].bytes.begin() + 24, firmware[2].bytes.end()), ToVector(*third));
+
+  ASSERT_EQ(tool->Send(BuildIpSetupRequest({10, 0, 0, 7}, 0, 0), kBroadcastAddress), 0);
+  Flush();
+  const auto replies = Drain();
+  EXPECT_EQ(SendersInOrder(replies), (std::vector<std::string>{"127.0.0.2", "127.0.0.4"}));
+  for (const auto& reply : replies) EXPECT_EQ(reply.bytes, (Bytes{0, 0, 0, 0xFB}));
+  const auto readers = simulator->Readers();
+  EXPECT_EQ(readers[0].record[0], 10);
+  EXPECT_EQ(readers[0].record[3], 7);
+  EXPECT_EQ(readers[1].record, sim::ReaderConfig{}.record);
+  EXPECT_EQ(readers[2].record[0], 10);
+  EXPECT_EQ(readers[2].record[3], 7);
+}
+
+// An impostor placed first with reader 1's MAC: it answers every broadcast
+// before the readers, from its own address and with its own record, and
+// takes set requests like a reader.
+TEST_F(SimulatorTest, ImpostorPlacedFirstAnswersBeforeTheReaders) {
+  struct Case {
+    const char* name;
+    Bytes request;
+    const char* to;
+    std::vector<std::string> senders;  // in the order the replies arrive
+    std::uint8_t type;
+    std::set<std::size_t> changed;  // readers whose record the request set
+  };
+  const std::vector<std::string> everyone = {"127.0.0.5", "127.0.0.2", "127.0.0.3", "127.0.0.4"};
+  const Case cases[] = {
+      {"firmware", kFirmwareQuery, kBroadcastAddress, everyone, 0xF7, {}},
+      {"extended version", kExtendedQuery, kBroadcastAddress, everyone, 0xF5, {}},
+      {"configuration", kConfigurationQuery, kBroadcastAddress, everyone, 0xF9, {}},
+      {"firmware to the impostor", kFirmwareQuery, "127.0.0.5", {"127.0.0.5"}, 0xF7, {}},
+      {"IP-SETUP for the MAC both claim",
+       ToVector(BuildIpSetupRequest({10, 0, 0, 7}, 0, 1)),
+       kBroadcastAddress,
+       {"127.0.0.5", "127.0.0.2"},
+       0xFB,
+       {0, 1}},
+      {"set request to the impostor",
+       ToVector(BuildSetConfigurationRequest({10, 0, 0, 8}, 8, {0, 0, 0, 0})),
+       "127.0.0.5",
+       {"127.0.0.5"},
+       0xFB,
+       {0}},
+  };
+  ASSERT_TRUE(tool->Ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Options options;
+    options.readers = sim::MakeReaders(3);
+    sim::ReaderConfig impostor = options.readers[0];
+    impostor.address = "127.0.0.5";
+    impostor.extendedVersion = "FAKE";
+    impostor.record[119] = 0x11;
+    options.readers.insert(options.readers.begin(), impostor);
+    Start(options);
+
+    ASSERT_EQ(tool->Send(c.request, c.to), 0);
+    Flush();
+    const auto replies = Drain();
+    ASSERT_EQ(SendersInOrder(replies), c.senders);
+    for (const auto& reply : replies)
+      EXPECT_EQ(reply.bytes.size() > 3 ? reply.bytes[3] : 0, c.type);
+    if (c.type == 0xF7) {
+      EXPECT_EQ(Bytes(replies[0].bytes.begin() + 24, replies[0].bytes.end()), ToVector(Mac(1)));
+    } else if (c.type == 0xF5) {
+      EXPECT_EQ(replies[0].bytes[16], 'F');
+      EXPECT_EQ(replies[1].bytes[16], 'V');
+    } else if (c.type == 0xF9) {
+      EXPECT_EQ(replies[0].bytes[4 + 119], 0x11);
+      EXPECT_EQ(replies[1].bytes[4 + 119], 0);
+    }
+    const auto readers = simulator->Readers();
+    for (std::size_t i = 0; i < readers.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(readers[i].record[0] == 10, c.changed.count(i) == 1);
+    }
+    simulator.reset();
+  }
+}
+
+// The set replier confirms every set request at once and before any reader,
+// whatever address or MAC it was for, and applies nothing; queries it leaves
+// alone.
+TEST_F(SimulatorTest, SetReplierConfirmsEverySetRequestFirst) {
+  struct Case {
+    const char* name;
+    void (*set)(sim::Options&);
+    Bytes request;
+    const char* to;
+    std::vector<std::string> senders;
+    int changed;  // the reader whose record the request set, -1 none
+  };
+  auto keep = [](sim::Options&) {};
+  const auto setRequest = ToVector(BuildSetConfigurationRequest({10, 1, 2, 3}, 16, {0, 0, 0, 0}));
+  const auto ipSetup = ToVector(BuildIpSetupRequest({10, 1, 2, 3}, 0, 3));
+  const auto ipSetupForNoOne = ToVector(BuildIpSetupRequest({10, 1, 2, 3}, 0x77, 0x77));
+  const Case cases[] = {
+      {"set request to a reader", keep, setRequest, "127.0.0.3", {"127.0.0.99", "127.0.0.3"}, 1},
+      {"set request to no reader", keep, setRequest, "127.0.0.50", {"127.0.0.99"}, -1},
+      {"set request to the replier", keep, setRequest, "127.0.0.99", {"127.0.0.99"}, -1},
+      {"set request broadcast", keep, setRequest, kBroadcastAddress, {}, -1},
+      {"IP-SETUP for a reader", keep, ipSetup, kBroadcastAddress, {"127.0.0.99", "127.0.0.4"}, 2},
+      {"IP-SETUP for no reader", keep, ipSetupForNoOne, kBroadcastAddress, {"127.0.0.99"}, -1},
+      {"IP-SETUP unicast to no reader", keep, ipSetup, "127.0.0.50", {"127.0.0.99"}, -1},
+      {"readers without set replies",
+       [](sim::Options& o) { o.answerSet = false; },
+       setRequest,
+       "127.0.0.3",
+       {"127.0.0.99"},
+       1},
+      {"silent readers",
+       [](sim::Options& o) { o.silent = true; },
+       ipSetup,
+       kBroadcastAddress,
+       {"127.0.0.99"},
+       -1},
+      {"delayed readers",
+       [](sim::Options& o) { o.replyDelayMs = 50; },
+       setRequest,
+       "127.0.0.3",
+       {"127.0.0.99", "127.0.0.3"},
+       1},
+      {"firmware query",
+       keep,
+       kFirmwareQuery,
+       kBroadcastAddress,
+       {"127.0.0.2", "127.0.0.3", "127.0.0.4"},
+       -1},
+      {"configuration query to the replier", keep, kConfigurationQuery, "127.0.0.99", {}, -1},
+  };
+  ASSERT_TRUE(tool->Ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Options options;
+    options.readers = sim::MakeReaders(3);
+    options.setReplier = "127.0.0.99";
+    c.set(options);
+    Start(options);
+    ASSERT_EQ(tool->Send(c.request, c.to), 0);
+    std::vector<Datagram> replies;
+    for (std::size_t i = 0; i < c.senders.size(); ++i) {
+      if (auto reply = tool->Receive()) replies.push_back(std::move(*reply));
+    }
+    Flush();
+    for (auto& extra : Drain()) replies.push_back(std::move(extra));
+    EXPECT_EQ(SendersInOrder(replies), c.senders);
+    for (const auto& reply : replies) {
+      if (c.request.size() != 4) {
+        EXPECT_EQ(reply.bytes, (Bytes{0, 0, 0, 0xFB}));
+      }
+    }
+    const auto readers = simulator->Readers();
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(readers[i].record[0] == 10, i == c.changed);
+    }
+    simulator.reset();
+  }
+
+  sim::Simulator badAddress(sim::Options{.readers = sim::MakeReaders(1), .setReplier = "x"});
+  EXPECT_EQ(badAddress.Start(), EINVAL);
+}
+
+// The identification and the extended version go out as raw bytes: control
+// characters, bytes over 0x7F and zeros inside them included.
+TEST_F(SimulatorTest, IdentificationAndExtendedVersionAreSentAsRawBytes) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string id;
+    std::string extendedVersion;
+    Bytes firmwareId;  // bytes 8-9 of the firmware response
+    Bytes extended;    // bytes 16-32 of the extended version response
+  };
+  auto padded = [](std::string text) {
+    Bytes bytes(text.begin(), text.end());
+    bytes.resize(17, 0);
+    return bytes;
+  };
+  const std::string formula = "\x1b[A\x85\x9b=cmd|'/C calc'!A0"s;
+  const Case cases[] = {
+      {"escape and formula", "\x9b\x41"s, formula, {0x9B, 0x41}, padded(formula.substr(0, 17))},
+      {"zeros inside", "\0A"s, "AB\0CD"s, {0x00, 'A'}, padded("AB\0CD"s)},
+      {"one byte of identification", "Z", "", {'Z', 0}, Bytes(17, 0)},
+      {"17 bytes leave no zero",
+       "QM",
+       "\xff"s + std::string(16, 'x'),
+       {'Q', 'M'},
+       padded("\xff"s + std::string(16, 'x'))},
+  };
+  ASSERT_TRUE(tool->Ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Options options;
+    options.readers = sim::MakeReaders(1);
+    options.readers[0].id = c.id;
+    options.readers[0].extendedVersion = c.extendedVersion;
+    Start(options);
+    ASSERT_EQ(tool->Send(kFirmwareQuery, kBroadcastAddress), 0);
+    auto firmware = tool->Receive();
+    ASSERT_TRUE(firmware);
+    ASSERT_EQ(firmware->bytes.size(), 30u);
+    EXPECT_EQ(Bytes(firmware->bytes.begin() + 8, firmware->bytes.begin() + 10), c.firmwareId);
+    ASSERT_EQ(tool->Send(kExtendedQuery, kBroadcastAddress), 0);
+    auto extended = tool->Receive();
+    ASSERT_TRUE(extended);
+    ASSERT_EQ(extended->bytes.size(), 33u);
+    EXPECT_EQ(Bytes(extended->bytes.begin() + 16, extended->bytes.end()), c.extended);
+    simulator.reset();
+  }
+}
+
+// Readers sharing one address: a broadcast or a unicast to that address is
+// answered by each of them, from that address, with its own MAC, in order.
+TEST_F(SimulatorTest, ReadersSharingAnAddressEachAnswerIt) {
+  constexpr int kCount = 1000;
+  ASSERT_TRUE(tool->Ok());
+  sim::Options options;
+  options.readers = sim::MakeReaders(kCount, "127.0.0.2", sim::Addressing::Shared);
+  Start(options);
+  for (const char* to : {kBroadcastAddress, "127.0.0.2"}) {
+    SCOPED_TRACE(to);
+    ASSERT_EQ(tool->Send(kFirmwareQuery, to), 0);
+    Flush();
+    const auto replies = Drain();
+    ASSERT_EQ(replies.size(), static_cast<std::size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+      ASSERT_EQ(replies[i].from, "127.0.0.2");
+      ASSERT_EQ(replies[i].bytes[28], static_cast<std::uint8_t>((i + 1) >> 8));
+      ASSERT_EQ(replies[i].bytes[29], static_cast<std::uint8_t>(i + 1));
+    }
+  }
+  ASSERT_EQ(tool->Send(kFirmwareQuery, "127.0.0.3"), 0);
+  Flush();
+  EXPECT_TRUE(Drain().empty());
+}
+
+// The largest population at one address: a set request to it moves every
+// reader, an IP-SETUP request one of them, and each then answers from its
+// new address alone.
+TEST_F(SimulatorTest, LargestPopulationAtOneAddressTakesSetRequests) {
+  constexpr int kCount = 65535;
+  ASSERT_TRUE(tool->Ok());
+  sim::Options options;
+  options.readers = sim::MakeReaders(kCount, "127.0.0.2", sim::Addressing::Shared);
+  options.answerSet = false;  // 65,535 confirmations would only overflow the tool's socket
+  Start(options);
+
+  ASSERT_EQ(tool->Send(BuildSetConfigurationRequest({127, 0, 0, 9}, 8, {0, 0, 0, 0}), "127.0.0.2"),
+            0);
+  Flush();
+  auto readers = simulator->Readers();
+  EXPECT_TRUE(std::all_of(readers.begin(), readers.end(),
+                          [](const sim::ReaderConfig& r) { return r.address == "127.0.0.9"; }));
+
+  ASSERT_EQ(tool->Send(BuildIpSetupRequest({127, 0, 0, 10}, 0xFF, 0xFF), kBroadcastAddress), 0);
+  Flush();
+  readers = simulator->Readers();
+  EXPECT_EQ(readers[kCount - 1].address, "127.0.0.10");
+  EXPECT_EQ(readers[kCount - 2].address, "127.0.0.9");
+
+  ASSERT_EQ(tool->Send(kConfigurationQuery, "127.0.0.10"), 0);
+  Flush();
+  const auto replies = Drain();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].from, "127.0.0.10");
+  EXPECT_EQ(replies[0].bytes[4 + 3], 10);
+  ASSERT_EQ(tool->Send(kFirmwareQuery, "127.0.0.2"), 0);
+  Flush();
+  EXPECT_TRUE(Drain().empty());
+}
+
+TEST(ReaderInput, MacAndHexBytes) {
+  using Mac6 = std::array<std::uint8_t, 6>;
+  struct MacCase {
+    const char* text;
+    std::optional<Mac6> mac;
+  };
+  const MacCase macs[] = {
+      {"00-1A-2B-77-00-00", Mac6{0x00, 0x1A, 0x2B, 0x77, 0x00, 0x00}},
+      {"00:1a:2b:3c:4d:5e", Mac6{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
+      {"FF-ff-FF-ff-FF-ff", Mac6{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"00-1A-2B-77-00", std::nullopt},
+      {"00-1A-2B-77-00-00-00", std::nullopt},
+      {"00-1A:2B-77-00-00", std::nullopt},
+      {"001A2B770000", std::nullopt},
+      {"00.1A.2B.77.00.00", std::nullopt},
+      {"0G-1A-2B-77-00-00", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const MacCase& c : macs) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(sim::ParseMac(c.text), c.mac);
+  }
+  struct HexCase {
+    const char* text;
+    std::optional<std::string> bytes;
+  };
+  const HexCase hexes[] = {
+      {"9b41", std::string("\x9b\x41")},
+      {"1B5b41", std::string("\x1b[A")},
+      {"00ff", std::string("\0\xff", 2)},
+      {"", std::string()},
+      {"9b4", std::nullopt},
+      {"zz", std::nullopt},
+      {"9b 41", std::nullopt},
+  };
+  for (const HexCase& c : hexes) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(sim::ParseHexBytes(c.text), c.bytes);
+  }
+}
+
 TEST(MakeReaders, ConsecutiveAddressesAndDistinctMacs) {
   const auto readers = sim::MakeReaders(300, "127.0.0.250");
   ASSERT_EQ(readers.size(), 300u);
@@ -540,6 +882,13 @@ TEST(MakeReaders, ConsecutiveAddressesAndDistinctMacs) {
   EXPECT_EQ(readers[0].extendedVersion, "V1.0.4");
   EXPECT_EQ(readers[0].record, sim::ReaderConfig{}.record);  // 0.0.0.0: every mode on
   EXPECT_TRUE(sim::MakeReaders(0).empty());
+
+  const auto shared = sim::MakeReaders(3, "127.0.0.250", sim::Addressing::Shared);
+  ASSERT_EQ(shared.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(shared[i].address, "127.0.0.250");
+    EXPECT_EQ(shared[i].mac, Mac(i + 1));
+  }
 }
 
 }  // namespace

@@ -55,7 +55,9 @@ TEST(DeviceTableDecode, IdBytesAlwaysGiveValidUtf8) {
       {0x00, 'Z', ".Z"},             // a zero byte
       {0x07, 0x7F, ".."},            // controls
       {0xE9, 0xFF, "\u00e9\u00ff"},  // Latin-1
-      {0x80, ' ', "\u0080 "},
+      // C1 controls act on terminals as escapes do.
+      {0x80, ' ', ". "},
+      {0x9B, 0xA0, ".\u00a0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeFirmwareResponse(Firmware(255, c.id0, c.id1), "1.2.3.4").IdText, c.text);
@@ -227,6 +229,8 @@ TEST(DeviceTable, AppendsNewSendersInArrivalOrder) {
 
 TEST(DeviceTable, AReplyChangesOnlyItsSendersEntry) {
   DeviceTable table;
+  table.AcceptExtendedVersions();
+  table.AcceptConfigurations();
   for (const char* s : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) table.AppendIfNew(Reader(s));
   const auto config = Datagram(124, 0xF9, {{4, 10}, {7, 9}, {10, 16}});
   const auto applied = table.ApplyConfiguration("10.0.0.2", config);
@@ -240,6 +244,8 @@ TEST(DeviceTable, AReplyChangesOnlyItsSendersEntry) {
 
 TEST(DeviceTable, UpdateMatchIgnoresAsciiCase) {
   DeviceTable table;
+  table.AcceptExtendedVersions();
+  table.AcceptConfigurations();
   table.AppendIfNew(Reader("reader.Local"));
   table.AppendIfNew(Reader("10.0.0.1"));
   auto version = Datagram(33, 0xF5, {{16, 'h'}, {17, 'i'}, {18, 't'}});
@@ -260,6 +266,8 @@ DeviceEntry Reader(std::string sender, std::uint8_t lastMacByte) {
 // answered and fill neither, and what one had before is withdrawn.
 TEST(DeviceTable, ReadersSharingAnAddressAreBothListedAndGetNoReplies) {
   DeviceTable table;
+  table.AcceptExtendedVersions();
+  table.AcceptConfigurations();
   std::vector<int> sharing;
   EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.1", 1), &sharing), 0);
   EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.2", 2), &sharing), 1);
@@ -273,8 +281,10 @@ TEST(DeviceTable, ReadersSharingAnAddressAreBothListedAndGetNoReplies) {
   EXPECT_FALSE(table.Contains("10.0.0.1", Reader("10.0.0.1", 3).MacBytes));
   EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.1", 3), &sharing), 2);
   EXPECT_EQ(sharing, std::vector<int>{0});
+  // Those marked already are not named again: a thousand readers at one
+  // address cost a thousand steps.
   EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.1", 4), &sharing), 3);
-  EXPECT_EQ(sharing, (std::vector<int>{0, 2}));
+  EXPECT_TRUE(sharing.empty());
   for (int row : {0, 2, 3}) {
     const DeviceEntry entry = *table.At(row);
     EXPECT_TRUE(entry.SharedAddress) << row;
@@ -298,6 +308,8 @@ TEST(DeviceTable, ReadersSharingAnAddressAreBothListedAndGetNoReplies) {
 // row and the entry as it now is.
 TEST(DeviceTable, ApplyRepliesCountsEachEntryOnce) {
   DeviceTable table;
+  table.AcceptExtendedVersions();
+  table.AcceptConfigurations();
   for (const char* s : {"10.0.0.1", "10.0.0.2", "Reader.Local"}) table.AppendIfNew(Reader(s));
   EXPECT_EQ(table.ExtendedVersionCount(), 0u);
   EXPECT_FALSE(table.At(2)->SharedAddress);
@@ -359,6 +371,56 @@ TEST(DeviceTable, ApplyRepliesCountsEachEntryOnce) {
   table.Clear();
   EXPECT_EQ(table.ExtendedVersionCount(), 0u);
   EXPECT_EQ(table.ConfiguredCount(), 0u);
+}
+
+// A MAC reported from a second address marks every entry with it, each
+// told once; the same address and MAC again is the same reader.
+TEST(DeviceTable, MacReportedFromSeveralAddressesIsMarked) {
+  DeviceTable table;
+  std::vector<int> sharing;
+  std::vector<int> sameMac;
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.1", 1), &sharing, &sameMac), 0);
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.2", 2), &sharing, &sameMac), 1);
+  EXPECT_TRUE(sameMac.empty());
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.9", 1), &sharing, &sameMac), 2);
+  EXPECT_EQ(sameMac, std::vector<int>{0});
+  EXPECT_TRUE(sharing.empty());
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.8", 1), &sharing, &sameMac), 3);
+  EXPECT_TRUE(sameMac.empty());
+  for (int row : {0, 2, 3}) EXPECT_TRUE(table.At(row)->SharedMac) << row;
+  EXPECT_FALSE(table.At(1)->SharedMac);
+  EXPECT_EQ(table.RowsWithMac(Reader("10.0.0.1", 1).MacText), (std::vector<int>{0, 2, 3}));
+  const std::string macs[] = {Reader("", 1).MacText, Reader("", 2).MacText};
+  EXPECT_TRUE(table.ListsEveryMac(macs));
+  const std::string missing[] = {Reader("", 1).MacText, Reader("", 5).MacText};
+  EXPECT_FALSE(table.ListsEveryMac(missing));
+}
+
+// A reply that comes before its query went out was not asked for (an
+// earlier search's, or forged): it fills nothing and counts nobody, so the
+// reader's real answer is still taken.
+TEST(DeviceTable, RepliesCountOnlyOnceTheirQueryIsOut) {
+  DeviceTable table;
+  table.AppendIfNew(Reader("10.0.0.1"));
+  const auto forged = Datagram(124, 0xF9, {{4, 10}, {7, 66}});
+  const auto real = Datagram(124, 0xF9, {{4, 10}, {7, 1}});
+  bool repeated = true;
+  EXPECT_EQ(table.ApplyConfiguration("10.0.0.1", forged, &repeated), std::nullopt);
+  EXPECT_FALSE(repeated);
+  EXPECT_EQ(table.ApplyExtendedVersion("10.0.0.1", Datagram(33, 0xF5, {{16, 'X'}})), std::nullopt);
+  EXPECT_EQ(table.ConfiguredCount(), 0u);
+  EXPECT_EQ(table.UnaskedReplies(), 2u);
+
+  table.AcceptConfigurations();
+  ASSERT_TRUE(table.ApplyConfiguration("10.0.0.1", real));
+  EXPECT_EQ(table.At(0)->ConfigIpText, "10.0.0.1");
+  EXPECT_EQ(table.ApplyExtendedVersion("10.0.0.1", Datagram(33, 0xF5, {{16, 'X'}})), std::nullopt);
+  table.AcceptNoReplies();
+  table.AcceptExtendedVersions();
+  EXPECT_TRUE(table.ApplyExtendedVersion("10.0.0.1", Datagram(33, 0xF5, {{16, 'V'}})));
+  table.Clear();
+  table.AppendIfNew(Reader("10.0.0.1"));
+  EXPECT_EQ(table.ApplyConfiguration("10.0.0.1", real), std::nullopt);
 }
 
 }  // namespace

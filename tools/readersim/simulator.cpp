@@ -66,6 +66,22 @@ std::string MacText(const std::array<std::uint8_t, 6>& mac) {
   return text;
 }
 
+std::uint16_t MacTail(const std::array<std::uint8_t, 6>& mac) {
+  return static_cast<std::uint16_t>((mac[4] << 8) | mac[5]);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsIpSetup(std::span<const std::uint8_t> datagram) {
+  return datagram.size() == kIpSetupLength && datagram[3] == kIpSetupRequest &&
+         std::memcmp(datagram.data() + 4, kIpSetupTag, sizeof kIpSetupTag - 1) == 0;
+}
+
 // A static loopback address a moved reader can answer from.
 bool UsableLoopback(const std::uint8_t* octets) {
   std::uint32_t host = (std::uint32_t{octets[0]} << 24) | (std::uint32_t{octets[1]} << 16) |
@@ -106,7 +122,8 @@ struct Simulator::Reader {
   }
 };
 
-std::vector<ReaderConfig> MakeReaders(int count, const std::string& firstAddress) {
+std::vector<ReaderConfig> MakeReaders(int count, const std::string& firstAddress,
+                                      Addressing addressing) {
   std::vector<ReaderConfig> readers;
   if (count <= 0) return readers;
   std::uint32_t first = 0;
@@ -115,8 +132,9 @@ std::vector<ReaderConfig> MakeReaders(int count, const std::string& firstAddress
   for (int i = 0; i < count; ++i) {
     ReaderConfig reader;
     // An address that does not parse is kept as it is; Start() refuses it.
-    reader.address =
-        valid ? AddressText(htonl(ntohl(first) + static_cast<std::uint32_t>(i))) : firstAddress;
+    const std::uint32_t offset =
+        addressing == Addressing::Shared ? 0 : static_cast<std::uint32_t>(i);
+    reader.address = valid ? AddressText(htonl(ntohl(first) + offset)) : firstAddress;
     const std::uint32_t number = static_cast<std::uint32_t>(i) + 1;
     reader.mac = {0x02,
                   0x51,
@@ -129,6 +147,32 @@ std::vector<ReaderConfig> MakeReaders(int count, const std::string& firstAddress
   return readers;
 }
 
+std::optional<std::array<std::uint8_t, 6>> ParseMac(std::string_view text) {
+  // Six pairs of hex digits and five separators.
+  if (text.size() != 17 || (text[2] != '-' && text[2] != ':')) return std::nullopt;
+  std::array<std::uint8_t, 6> mac{};
+  for (std::size_t i = 0; i < mac.size(); ++i) {
+    const int high = HexDigit(text[3 * i]);
+    const int low = HexDigit(text[3 * i + 1]);
+    if (high < 0 || low < 0 || (i < 5 && text[3 * i + 2] != text[2])) return std::nullopt;
+    mac[i] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return mac;
+}
+
+std::optional<std::string> ParseHexBytes(std::string_view text) {
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(text.size() / 2);
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = HexDigit(text[i]);
+    const int low = HexDigit(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes.push_back(static_cast<char>(high << 4 | low));
+  }
+  return bytes;
+}
+
 Simulator::Simulator(Options options)
     : options_(std::move(options)),
       buffer_(kMaxDatagram),
@@ -136,6 +180,13 @@ Simulator::Simulator(Options options)
       loss_(options_.dropSeed) {
   readers_.reserve(options_.readers.size());
   for (const ReaderConfig& config : options_.readers) readers_.emplace_back(config);
+  for (std::size_t i = 0; i < readers_.size(); ++i) {
+    byAddress_[readers_[i].source].insert(i);
+    byMacTail_[MacTail(readers_[i].config.mac)].push_back(i);
+  }
+  if (!options_.setReplier.empty()) {
+    setReplierValid_ = ParseAddress(options_.setReplier, setReplierSource_);
+  }
 }
 
 Simulator::~Simulator() { Stop(); }
@@ -143,7 +194,7 @@ Simulator::~Simulator() { Stop(); }
 int Simulator::Start() {
   if (thread_.joinable()) return EALREADY;
   std::uint32_t listen = 0;
-  if (!ParseAddress(options_.listenAddress, listen)) return EINVAL;
+  if (!ParseAddress(options_.listenAddress, listen) || !setReplierValid_) return EINVAL;
   for (Reader& reader : readers_) {
     if (!reader.valid) return EINVAL;
     reader.interfaceIndex = 0;
@@ -379,6 +430,7 @@ void Simulator::DrainSocket() {
       }
     }
 
+    ConfirmForOthers(datagram, source, sourcePort, toKnown, to);
     if (options_.replyDelayMs > 0) {
       pending_.push_back(Pending{
           std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.replyDelayMs),
@@ -399,37 +451,52 @@ void Simulator::Handle(std::span<const std::uint8_t> datagram, std::uint32_t fro
     if (!broadcast) return reader.source == to;
     return reader.interfaceIndex == 0 || reader.interfaceIndex == arrivedOn;
   };
+  // Each reader the datagram reaches, in the order of readers_.
+  auto forEachAddressed = [&](auto&& answer) {
+    if (broadcast) {
+      for (std::size_t i = 0; i < readers_.size(); ++i) {
+        if (addressed(readers_[i])) answer(i);
+      }
+      return;
+    }
+    const auto there = byAddress_.find(to);
+    if (there == byAddress_.end()) return;
+    for (std::size_t i : there->second) answer(i);
+  };
 
   switch (datagram[3]) {
     case kFirmwareQuery:
       if (datagram.size() != kQueryLength) return;
-      for (std::size_t i = 0; i < readers_.size(); ++i) {
+      forEachAddressed([&](std::size_t i) {
         const Reader& reader = readers_[i];
-        if (!addressed(reader)) continue;
         if (i == 0) Misbehave(reader, from, fromPort);
         Reply(reader, reader.firmware.data(), reader.firmware.size(), from, fromPort, false);
-      }
+      });
       return;
     case kExtendedVersionQuery:
       if (datagram.size() != kQueryLength) return;
-      for (const Reader& reader : readers_) {
-        if (!addressed(reader)) continue;
+      forEachAddressed([&](std::size_t i) {
+        const Reader& reader = readers_[i];
         Reply(reader, reader.extended.data(), reader.extended.size(), from, fromPort, true);
-      }
+      });
       return;
     case kConfigurationQuery:
       if (datagram.size() != kQueryLength || !options_.answerConfiguration) return;
-      for (const Reader& reader : readers_) {
-        if (!addressed(reader) || !reader.config.answersConfiguration) continue;
+      forEachAddressed([&](std::size_t i) {
+        const Reader& reader = readers_[i];
+        if (!reader.config.answersConfiguration) return;
         Reply(reader, reader.configuration.data(), reader.configuration.size(), from, fromPort,
               true);
-      }
+      });
       return;
-    case kSetConfigurationRequest:
+    case kSetConfigurationRequest: {
       // Only a request sent to the reader's own address re-addresses it.
       if (datagram.size() != kConfigurationLength || broadcast) return;
-      for (std::size_t i = 0; i < readers_.size(); ++i) {
-        if (readers_[i].source != to) continue;
+      const auto there = byAddress_.find(to);
+      if (there == byAddress_.end()) return;
+      // A copy: readers given a new address leave that set as they go.
+      const std::vector<std::size_t> targets(there->second.begin(), there->second.end());
+      for (std::size_t i : targets) {
         {
           std::lock_guard lock(mutex_);
           std::copy(datagram.begin() + 4, datagram.end(), readers_[i].config.record.begin());
@@ -438,17 +505,17 @@ void Simulator::Handle(std::span<const std::uint8_t> datagram, std::uint32_t fro
         AfterSet(i, "SetConfigurationRequest", from, fromPort);
       }
       return;
-    case kIpSetupRequest:
-      if (datagram.size() != kIpSetupLength ||
-          std::memcmp(datagram.data() + 4, kIpSetupTag, sizeof kIpSetupTag - 1) != 0) {
-        return;
-      }
-      for (std::size_t i = 0; i < readers_.size(); ++i) {
+    }
+    case kIpSetupRequest: {
+      if (!IsIpSetup(datagram)) return;
+      const auto matching =
+          byMacTail_.find(static_cast<std::uint16_t>(datagram[14] << 8 | datagram[15]));
+      if (matching == byMacTail_.end()) return;
+      // Every reader whose MAC ends in these two bytes takes it, as real
+      // readers do, whatever the first four.
+      for (std::size_t i : matching->second) {
         Reader& reader = readers_[i];
-        if (!addressed(reader) || datagram[14] != reader.config.mac[4] ||
-            datagram[15] != reader.config.mac[5]) {
-          continue;
-        }
+        if (!addressed(reader)) continue;
         {
           std::lock_guard lock(mutex_);
           std::copy(datagram.begin() + 16, datagram.begin() + 20, reader.config.record.begin());
@@ -457,8 +524,29 @@ void Simulator::Handle(std::span<const std::uint8_t> datagram, std::uint32_t fro
         AfterSet(i, "IpSetupRequest", from, fromPort);
       }
       return;
+    }
     default:
       return;  // replies, echoes and anything unknown
+  }
+}
+
+void Simulator::ConfirmForOthers(std::span<const std::uint8_t> datagram, std::uint32_t from,
+                                 std::uint16_t fromPort, bool toKnown, std::uint32_t to) {
+  if (options_.setReplier.empty() || datagram.size() < kQueryLength) return;
+  const char* request = nullptr;
+  if (datagram[3] == kSetConfigurationRequest && datagram.size() == kConfigurationLength &&
+      toKnown && to != htonl(INADDR_BROADCAST)) {
+    request = "SetConfigurationRequest";
+  } else if (IsIpSetup(datagram)) {
+    request = "IpSetupRequest";
+  } else {
+    return;
+  }
+  static const std::uint8_t kReply[4] = {0, 0, 0, kSetConfigurationResponse};
+  Send(setReplierSource_, kReply, sizeof kReply, from, fromPort);
+  if (options_.onNote) {
+    options_.onNote(options_.setReplier + " confirmed " + request + " to " +
+                    (toKnown ? AddressText(to) : std::string("?")) + " without applying it");
   }
 }
 
@@ -473,6 +561,12 @@ void Simulator::AfterSet(std::size_t index, const char* request, std::uint32_t t
   if (UsableLoopback(configured)) {
     std::uint32_t moved = 0;
     std::memcpy(&moved, configured, sizeof moved);
+    if (moved != oldSource) {
+      const auto old = byAddress_.find(oldSource);
+      old->second.erase(index);
+      if (old->second.empty()) byAddress_.erase(old);
+      byAddress_[moved].insert(index);
+    }
     std::lock_guard lock(mutex_);
     reader.source = moved;
     reader.config.address = AddressText(moved);

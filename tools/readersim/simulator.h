@@ -1,7 +1,9 @@
 // A population of simulated readers behind one UDP socket: answers the
 // queries and applies the set requests of the reader protocol, and misbehaves
 // on demand. Each reader answers from its own address (loopback addresses in
-// a private network namespace).
+// a private network namespace); readers may share an address or a MAC, and a
+// host that confirms every set request can stand among them, as on a LAN
+// that lies.
 #pragma once
 
 #include <array>
@@ -12,19 +14,31 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace qm::sim {
 
+// Readers are answered in the order of Options::readers: for each datagram the
+// first one's replies leave first. Several readers may have the same address
+// (each answers a unicast to it) or the same MAC (each takes an IP-SETUP
+// request for it); an impostor is simply a reader with another's MAC placed
+// before it.
 struct ReaderConfig {
-  std::string address;    // the reader's own address, e.g. 127.0.0.2
-  std::string id = "QM";  // two characters
+  std::string address;  // the reader's own address, e.g. 127.0.0.2
+  // The firmware response carries the first two bytes (fewer leave zeros),
+  // the extended version response the first 17; both as raw bytes, a 0x00
+  // or an escape sequence included.
+  std::string id = "QM";
   std::uint8_t version = 5;
-  std::string extendedVersion = "V1.0.4";  // at most 17 characters
+  std::string extendedVersion = "V1.0.4";
   std::array<std::uint8_t, 6> mac{};
   // Configuration record (the 120 bytes after the header): bytes 0-3 the
   // configured address (0.0.M.0 for automatic modes), byte 6 the subnet bits,
@@ -65,6 +79,11 @@ struct Options {
   bool silent = false;   // receives but never answers
   bool answerConfiguration = true;
   bool answerSet = true;  // 0xFB after applying a set request
+  // A host at this address (empty: none) that confirms every set request it
+  // sees, 00 00 00 FB at once and before any reader: a 0xFD sent to any
+  // address, an IP-SETUP request of any MAC. It applies nothing, answers no
+  // query, and is no reader, so neither silent nor answerSet quiets it.
+  std::string setReplier{};
   // Extended-version and configuration replies lost on the way, each with
   // this chance in percent, drawn from a generator seeded with dropSeed.
   int dropPercent = 0;
@@ -78,9 +97,21 @@ struct Options {
   std::function<void(const std::string&)> onNote{};
 };
 
-// Readers at firstAddress and the addresses after it, with distinct MACs
-// 02-51-4D-xx-xx-xx and every automatic mode enabled.
-std::vector<ReaderConfig> MakeReaders(int count, const std::string& firstAddress = "127.0.0.2");
+enum class Addressing {
+  Consecutive,  // firstAddress and the addresses after it
+  Shared,       // all at firstAddress: many MACs behind one address
+};
+
+// Readers with distinct MACs 02-51-4D-xx-xx-xx and every automatic mode
+// enabled.
+std::vector<ReaderConfig> MakeReaders(int count, const std::string& firstAddress = "127.0.0.2",
+                                      Addressing addressing = Addressing::Consecutive);
+
+// 00-1A-2B-3C-4D-5E or 00:1a:2b:3c:4d:5e (one separator throughout).
+std::optional<std::array<std::uint8_t, 6>> ParseMac(std::string_view text);
+// Hex digits, two per byte ("9b41"), as raw bytes; nothing for an odd
+// count or another character.
+std::optional<std::string> ParseHexBytes(std::string_view text);
 
 class Simulator {
  public:
@@ -136,6 +167,9 @@ class Simulator {
               bool toKnown, std::uint32_t to, unsigned arrivedOn);
   void Misbehave(const Reader& reader, std::uint32_t to, std::uint16_t toPort);
   void AfterSet(std::size_t index, const char* request, std::uint32_t to, std::uint16_t toPort);
+  // The set replier's confirmation, sent as the datagram comes in.
+  void ConfirmForOthers(std::span<const std::uint8_t> datagram, std::uint32_t from,
+                        std::uint16_t fromPort, bool toKnown, std::uint32_t to);
   int Send(std::uint32_t source, const void* data, std::size_t length, std::uint32_t to,
            std::uint16_t toPort);
 
@@ -143,7 +177,14 @@ class Simulator {
   mutable std::mutex mutex_;  // guards received_ and the reader records
   std::vector<Received> received_;
   std::vector<Reader> readers_;
-  std::deque<Pending> pending_;  // requests waiting out replyDelayMs
+  // Readers by the address they answer from and by their MAC's last two
+  // bytes, each in the order of readers_: a unicast or an IP-SETUP request
+  // costs the readers it reaches, not the whole population.
+  std::unordered_map<std::uint32_t, std::set<std::size_t>> byAddress_;
+  std::unordered_map<std::uint16_t, std::vector<std::size_t>> byMacTail_;
+  bool setReplierValid_ = true;
+  std::uint32_t setReplierSource_ = 0;  // network byte order
+  std::deque<Pending> pending_;         // requests waiting out replyDelayMs
   std::multimap<std::chrono::steady_clock::time_point, DelayedReply> delayed_;
   std::vector<std::uint8_t> buffer_;
   std::minstd_rand random_;

@@ -113,6 +113,13 @@ readers:
       description: Whether another reader answers from the same address.
       type: bool
       sample: false
+    shared_mac:
+      description:
+        - Whether the same MAC address is also reported from another address
+          (a clone, or a host answering for the reader). The C(reader) and
+          C(readers_plan) modules refuse to change such a MAC.
+      type: bool
+      sample: false
 ansible_facts:
   description: The readers as a fact.
   returned: always
