@@ -94,7 +94,12 @@ struct Model {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Records records(data, size);
   DeviceTable table;
+  // Both queries are out: their replies count.
+  table.AcceptExtendedVersions();
+  table.AcceptConfigurations();
   Model model;
+  // MAC -> the rows with it.
+  std::map<std::array<std::uint8_t, 6>, std::vector<int>> rowsByMac;
   std::string sender;
   std::vector<std::uint8_t> bytes;
   while (records.Next(sender, bytes)) {
@@ -113,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto row = table.AppendIfNew(entry, &sharing);
         QM_FUZZ_CHECK(row && *row == static_cast<int>(model.senders.size()));
         std::vector<int>& atAddress = model.rowsByFold[Fold(sender)];
-        QM_FUZZ_CHECK(sharing == (atAddress.empty() ? std::vector<int>{} : atAddress));
+        // Only the earlier reader newly marked is named: the first at the address.
+        QM_FUZZ_CHECK(sharing == (atAddress.size() == 1 ? atAddress : std::vector<int>{}));
         atAddress.push_back(*row);
         // Every reader at a shared address is marked and shows no reply.
         for (const int r : atAddress) {
@@ -122,6 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           if (atAddress.size() > 1) {
             QM_FUZZ_CHECK(!HasConfiguration(*stored) && stored->ExtendedVersionText.empty());
           }
+        }
+        // Every reader whose MAC is listed at another address too is marked.
+        std::vector<int>& withMac = rowsByMac[mac];
+        withMac.push_back(*row);
+        for (const int r : withMac) {
+          QM_FUZZ_CHECK(table.At(r)->SharedMac == (withMac.size() > 1));
         }
         model.senders.push_back(sender);
         model.listed.insert({sender, mac});
