@@ -233,4 +233,13 @@ std::string DottedQuad(std::span<const std::uint8_t, 4> octets) {
   return text;
 }
 
+std::string JoinNames(std::span<const std::string> names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
 }  // namespace qm

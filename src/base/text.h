@@ -29,4 +29,7 @@ int ParseDecimal(std::string_view text, long& value);
 // Four octets as dotted-decimal text, first octet first, no leading zeros.
 std::string DottedQuad(std::span<const std::uint8_t, 4> octets);
 
+// "A", "A and B", "A, B and C".
+std::string JoinNames(std::span<const std::string> names);
+
 }  // namespace qm

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/text.h"
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
@@ -109,11 +110,7 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
     }
   }
   for (const auto& [mac, addresses] : claimants) {
-    std::string list;
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-      list += (i == 0 ? "" : i + 1 == addresses.size() ? " and " : ", ") + addresses[i];
-    }
-    session.console.Error("warning: MAC address " + mac + " answers from " + list +
+    session.console.Error("warning: MAC address " + mac + " answers from " + JoinNames(addresses) +
                           ": which of them is the reader cannot be told, so set and apply "
                           "refuse it");
   }

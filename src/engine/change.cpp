@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "base/trace.h"
 #include "base/udp_endpoint.h"
 #include "engine/address_checks.h"
@@ -94,16 +95,6 @@ void CheckAgainst(CallState& call, const ChangeRequest& request,
     }
     PostActivityText(call.progress, line);
   }
-}
-
-// "A and B", "A, B and C".
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/event.h"
+#include "base/text.h"
 #include "base/trace.h"
 #include "engine/call_state.h"
 #include "engine/progress.h"
@@ -30,16 +31,6 @@ namespace {
 void ReportReceiveFailure(CallState& call, int error) {
   TraceDebug("Worker: recvfrom() failed with error %d\n", error);
   PostActivity(call.progress, "Worker: recvfrom() failed with error %d", error);
-}
-
-// "A and B", "A, B and C".
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
 }
 
 void AddReaderRow(CallState& call, const DeviceEntry& entry) {
