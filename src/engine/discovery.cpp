@@ -59,10 +59,10 @@ bool ExpectedListed(const CallState& call, const ExchangeTiming& timing) {
 // short: the readers still on their way would be missed. Returns 1 when the
 // call is stopped, 2 when every expected reader is listed, 0 otherwise.
 //
-// The expected readers being listed ends the search only at the end of this
-// query's wait: every host that answers for a named MAC had this whole
-// round to do so, so a second claimant (a clone, or a host answering before
-// the real reader) is seen and the MAC marked, never taken on one answer.
+// The expected readers being listed is told only at the end of this
+// query's wait, and the search then runs one more round (RunDiscovery): a
+// second claimant of a named MAC (a clone, or a host answering before the
+// real reader) is seen and the MAC marked, never taken on one answer.
 int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing) {
   const bool expecting =
       timing.listedEnough || timing.expectedReaders > 0 || !timing.expectedMacs.empty();
@@ -180,11 +180,20 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   PostActivity(call.progress, "Finding Reader Devices for %s...", local.c_str());
 
   bool closing = call.Stopped();
+  // Once the expected readers are listed, one more round, waited out in
+  // full, before the search ends: a reader 200-800 ms behind a host that
+  // claims its MAC is still seen, and the MAC marked.
+  ExchangeTiming lastRound = timing;
+  lastRound.listedEnough = nullptr;
+  lastRound.expectedReaders = 0;
+  lastRound.expectedMacs.clear();
+  bool enough = false;
   for (int n = 0; n < timing.firmwareQuerySends && !closing; ++n) {
     Broadcast(call, fd, BuildFirmwareQuery(n));
-    const int waited = WaitAfterFirmwareQuery(call, timing);
+    const int waited = WaitAfterFirmwareQuery(call, enough ? lastRound : timing);
     closing = waited == 1;
-    if (waited == 2) break;
+    if (enough) break;
+    enough = waited == 2;
   }
 
   if (!closing && call.table.Count() > 0) {

@@ -111,6 +111,26 @@ TEST_F(CliTest, MacAnsweredFromTwoAddressesIsMarkedAndNeverChanged) {
   ExpectNothingSet();
 }
 
+// A search that ends early on a named MAC still gives a late real reader a
+// fair chance, though the host claiming its MAC answers at once.
+TEST_F(CliTest, EarlyEndStillSeesALateSecondClaimant) {
+  auto readers = sim::MakeReaders(1);
+  readers[0].replyDelayMs = 800;
+  sim::ReaderConfig impostor = readers[0];
+  impostor.address = "127.0.0.9";
+  impostor.replyDelayMs = 0;
+  readers.insert(readers.begin(), impostor);
+  StartSimulator(readers);
+  timing.expectedReaders = 0;  // only the named MAC ends the search
+
+  const CliResult result =
+      Run({"discover", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--csv"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto lines = SplitLines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_TRUE(lines[1].ends_with(",0,1\r") && lines[2].ends_with(",0,1\r")) << result.out;
+}
+
 // Reader texts reach the terminal, the JSON and the CSV inert: no control
 // character of any kind, and no cell a spreadsheet would evaluate.
 TEST_F(CliTest, ReaderTextIsInertInEveryOutput) {
