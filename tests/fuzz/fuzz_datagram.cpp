@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "fuzz_checks.h"
 #include "base/text.h"
+#include "fuzz_checks.h"
 #include "protocol/codec.h"
 #include "protocol/device_table.h"
 
@@ -72,6 +72,12 @@ void Decoders(Bytes d) {
   DeviceEntry entry = DecodeFirmwareResponse(d, "127.0.0.2");
   QM_FUZZ_CHECK(qm::fuzz::IsUtf8(entry.IdText));
   QM_FUZZ_CHECK(entry.IdText.size() >= 2 && entry.IdText.size() <= 4);
+  // No control character, C1 (C2 80-9F) included, reaches the text.
+  for (std::size_t i = 0; i < entry.IdText.size(); ++i) {
+    const auto b = static_cast<unsigned char>(entry.IdText[i]);
+    QM_FUZZ_CHECK(b >= 0x20 && b != 0x7F);
+    if (b == 0xC2) QM_FUZZ_CHECK(static_cast<unsigned char>(entry.IdText[i + 1]) >= 0xA0);
+  }
   QM_FUZZ_CHECK(entry.VersionText == std::to_string(At(d, 7)));
   QM_FUZZ_CHECK(entry.MacText.size() == 17);
   for (std::size_t i = 0; i < 6; ++i) QM_FUZZ_CHECK(entry.MacBytes[i] == At(d, 24 + i));
@@ -111,6 +117,12 @@ void Table(Bytes d) {
   DeviceTable table;
   const DeviceEntry entry = DecodeFirmwareResponse(d, "127.0.0.2");
   QM_FUZZ_CHECK(table.AppendIfNew(entry) == 0 && !table.AppendIfNew(entry));
+  // Before their queries are out, replies fill nothing and count nobody.
+  QM_FUZZ_CHECK(!table.ApplyConfiguration("127.0.0.2", d) &&
+                !table.ApplyExtendedVersion("127.0.0.2", d));
+  QM_FUZZ_CHECK(table.ConfiguredCount() == 0 && table.ExtendedVersionCount() == 0);
+  table.AcceptConfigurations();
+  table.AcceptExtendedVersions();
   QM_FUZZ_CHECK(!table.ApplyConfiguration("127.0.0.3", d));
   const auto configured = table.ApplyConfiguration("127.0.0.2", d);
   QM_FUZZ_CHECK(configured && configured->first == 0 && table.ConfiguredCount() == 1);
