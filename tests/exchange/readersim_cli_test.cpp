@@ -66,6 +66,13 @@ TEST(ReadersimProgram, RejectsEveryBadArgumentWithAMessage) {
       {"--interface ''", "invalid value '' for --interface: expected 1-15 characters"},
       {"--interface abcdefghijklmnop", "for --interface"},
       {"--interface-from 0", "invalid value '0' for --interface-from"},
+      {"--mac 2", "invalid value '2' for --mac: expected N=MAC"},
+      {"--mac 1=00-1A-2B", "for --mac"},
+      {"--mac 4=00-1A-2B-00-00-00", "invalid reader number '4' for --mac: there are only 3"},
+      {"--impostor 4", "invalid reader number '4' for --impostor"},
+      {"--id-hex 9b4", "invalid value '9b4' for --id-hex: expected 4 hex digits"},
+      {"--ext-version-hex ''", "for --ext-version-hex"},
+      {"--set-replier 1.2.3", "invalid address '1.2.3' for --set-replier"},
       {"--frobnicate", "unknown option '--frobnicate'"},
   };
   for (const Case& c : cases) {
