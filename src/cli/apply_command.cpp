@@ -204,6 +204,8 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
   std::vector<ReaderReport> reports;
   std::vector<Change> changes;
   std::vector<std::size_t> reportOfChange;
+  const Neighbourhood neighbourhood(readers);
+  std::vector<DeviceEntry> scratch;
   for (const PlanRow& row : plan_.rows) {
     ReaderReport report;
     report.line = row.line;
@@ -214,10 +216,7 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
       reports.push_back(std::move(report));
       continue;
     }
-    std::vector<const FoundReader*> found;
-    for (const FoundReader& reader : readers) {
-      if (reader.entry.MacText == row.mac) found.push_back(&reader);
-    }
+    const std::vector<const FoundReader*>& found = neighbourhood.WithMac(row.mac);
     if (found.empty()) {
       report.outcome = "not-found";
       report.detail = "no reader with this MAC address answered";
@@ -236,7 +235,7 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     report.adapter = adapters.at(where.adapter).name;
     report.before = change.reader;
     // A request that could reach another reader is refused, --force or not.
-    if (const auto refusal = ChangeRefusal(change.params, Neighbours(readers, where))) {
+    if (const auto refusal = ChangeRefusal(change.params, neighbourhood.Of(where, scratch))) {
       errors.push_back({row.line, *refusal});
       continue;
     }
@@ -277,11 +276,8 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
         break;
       }
     }
-    std::vector<DeviceEntry> neighbours;
-    for (const FoundReader& r : readers) {
-      if (r.adapter == c.adapter) neighbours.push_back(r.entry);
-    }
-    for (const AddressQuestion& q : Questions(c.params, c.gatewayKept, neighbours, other)) {
+    for (const AddressQuestion& q :
+         Questions(c.params, c.gatewayKept, neighbourhood.OnAdapter(c.adapter), other)) {
       questioned.push_back({c.row->line, q.text});
     }
   }

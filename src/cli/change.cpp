@@ -26,16 +26,36 @@ int Validate(const std::string& adapterAddress, const DeviceEntry& reader,
   return ValidateNewNetworkParameters(InputsFor(adapterAddress, reader, fields), out);
 }
 
-std::vector<DeviceEntry> Neighbours(const std::vector<FoundReader>& readers,
-                                    const FoundReader& where) {
-  std::vector<DeviceEntry> neighbours;
+Neighbourhood::Neighbourhood(const std::vector<FoundReader>& readers) {
   for (const FoundReader& r : readers) {
-    if (r.adapter == where.adapter ||
-        (r.entry.MacText == where.entry.MacText && r.entry.SenderIpText != where.entry.SenderIpText)) {
-      neighbours.push_back(r.entry);
-    }
+    if (r.adapter >= onAdapter_.size()) onAdapter_.resize(r.adapter + 1);
+    onAdapter_[r.adapter].push_back(r.entry);
+    byMac_[r.entry.MacText].push_back(&r);
   }
-  return neighbours;
+}
+
+const std::vector<const FoundReader*>& Neighbourhood::WithMac(const std::string& mac) const {
+  static const std::vector<const FoundReader*> kNone;
+  const auto found = byMac_.find(mac);
+  return found == byMac_.end() ? kNone : found->second;
+}
+
+std::span<const DeviceEntry> Neighbourhood::OnAdapter(std::size_t adapter) const {
+  if (adapter >= onAdapter_.size()) return {};
+  return onAdapter_[adapter];
+}
+
+std::span<const DeviceEntry> Neighbourhood::Of(const FoundReader& where,
+                                               std::vector<DeviceEntry>& scratch) const {
+  const std::span<const DeviceEntry> local = OnAdapter(where.adapter);
+  bool elsewhere = false;
+  for (const FoundReader* r : WithMac(where.entry.MacText)) {
+    if (r->adapter == where.adapter || r->entry.SenderIpText == where.entry.SenderIpText) continue;
+    if (!elsewhere) scratch.assign(local.begin(), local.end());
+    elsewhere = true;
+    scratch.push_back(r->entry);
+  }
+  return elsewhere ? std::span<const DeviceEntry>(scratch) : local;
 }
 
 bool NeedsUnicast(const NewParameterFields& fields) {

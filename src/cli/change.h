@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,11 +22,26 @@ namespace qm::cli {
 int Validate(const std::string& adapterAddress, const DeviceEntry& reader,
              const NewParameterFields& fields, NewNetworkParameters& out);
 
-// What a change to the reader found at `where` is checked against: the
-// readers of its adapter (a broadcast reaches them all), and every reader on
-// another adapter that reports the same MAC from another address.
-std::vector<DeviceEntry> Neighbours(const std::vector<FoundReader>& readers,
-                                    const FoundReader& where);
+// The readers of a search, grouped once so that every row of a plan is
+// checked without a walk over all of them.
+class Neighbourhood {
+ public:
+  explicit Neighbourhood(const std::vector<FoundReader>& readers);
+  // The readers that answered with this MAC (table form), in search order.
+  const std::vector<const FoundReader*>& WithMac(const std::string& mac) const;
+  // The readers found on this adapter.
+  std::span<const DeviceEntry> OnAdapter(std::size_t adapter) const;
+  // What a change to the reader found at `where` is checked against: the
+  // readers of its adapter (a broadcast reaches them all), and every reader
+  // on another adapter that reports the same MAC from another address
+  // (copied into scratch only then).
+  std::span<const DeviceEntry> Of(const FoundReader& where,
+                                  std::vector<DeviceEntry>& scratch) const;
+
+ private:
+  std::vector<std::vector<DeviceEntry>> onAdapter_;
+  std::map<std::string, std::vector<const FoundReader*>> byMac_;
+};
 
 // The fields ask for the unicast request: a gateway, subnet bits or a
 // cleared gateway.

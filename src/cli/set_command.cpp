@@ -163,8 +163,11 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     return refused(ValidationFailureMessage(failure).text);
   }
   // A request that could reach another reader is refused, --force or not.
-  const std::vector<DeviceEntry> neighbours = Neighbours(readers, *found);
-  if (const auto refusal = ChangeRefusal(params, neighbours)) return refused(*refusal);
+  const Neighbourhood neighbourhood(readers);
+  std::vector<DeviceEntry> scratch;
+  if (const auto refusal = ChangeRefusal(params, neighbourhood.Of(*found, scratch))) {
+    return refused(*refusal);
+  }
   bool gatewayKept = false;
   if (const auto reason = KeepReaderValues(fields_, reader, gatewayKept)) {
     return refused(*reason + ": give --subnet-bits, and --gateway or --clear-gateway");
@@ -183,7 +186,7 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     return finish(kExitOk);
   }
 
-  const std::vector<AddressQuestion> questions = Questions(params, gatewayKept, neighbours);
+  const std::vector<AddressQuestion> questions = Questions(params, gatewayKept, neighbourhood.OnAdapter(found->adapter));
   const bool force = args.Has("--force");
   for (const AddressQuestion& question : questions) {
     session.console.Error((force ? "warning: " : "") + question.text);
