@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -31,6 +33,9 @@ struct CallState {
   const ExchangeTiming timing;
   // Signalled by the receive worker when a configuration reply came.
   Event replies;
+  // Every datagram the receive worker took off the socket, of any kind:
+  // whether replies are still arriving.
+  std::atomic<std::uint64_t> received{0};
   // Signalled by the receive worker when a set reply came from one of the
   // hosts the set exchange is waiting on: the reader's own address, and for
   // the broadcast form its new one too. A set reply from anyone else is

@@ -78,11 +78,6 @@ int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing) {
   }
 }
 
-// One read-only query to every listed reader: broadcast once, then sent again
-// every repeatMs to each reader that has not answered, until every reader
-// has answered or maxMs have passed since the broadcast. Readers that answer
-// late or lose a reply are still decoded; nobody waits for readers that
-// already did. False when the front end is closing.
 // Which of the table's answers a query waits for.
 struct Answers {
   std::size_t (DeviceTable::*count)() const;
@@ -93,6 +88,24 @@ constexpr Answers kExtendedVersions{&DeviceTable::ExtendedVersionCount,
 constexpr Answers kConfigurations{&DeviceTable::ConfiguredCount,
                                   &DeviceTable::WithoutConfiguration};
 
+// While datagrams keep arriving, a query's wait stays open until none came
+// for this long: tens of thousands of readers answer a broadcast over
+// seconds, and a busy PC or network delivers them later still.
+constexpr int kQuietMs = 250;
+// However long datagrams keep arriving, a wait lasts at most this many
+// times its length: a host flooding the port cannot hold the search.
+constexpr int kMaxStretch = 8;
+// Asking again waits for a pause this long in the datagrams coming in.
+constexpr int kRepeatPauseMs = 3 * kSliceMs;
+
+// One read-only query to every listed reader: broadcast once, then sent again
+// every repeatMs to each reader that has not answered, until every reader
+// has answered or maxMs have passed since the broadcast and no datagram came
+// for kQuietMs. Asking again waits while datagrams are still arriving: the
+// answers are on their way, and asking thousands of readers again would only
+// add to the queue. Readers that answer late or lose a reply are still
+// decoded; nobody waits for readers that already did. False when the front
+// end is closing.
 bool QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repeatMs,
                       Answers answers, void (DeviceTable::*accept)()) {
   DeviceTable& table = call.table;
@@ -101,17 +114,26 @@ bool QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repea
   using namespace std::chrono;
   const auto sent = steady_clock::now();
   const auto deadline = sent + milliseconds(maxMs);
-  auto nextRepeat = repeatMs > 0 ? sent + milliseconds(repeatMs) : deadline;
+  const auto hardDeadline = sent + milliseconds(static_cast<long long>(maxMs) * kMaxStretch);
+  auto nextRepeat = repeatMs > 0 ? sent + milliseconds(repeatMs) : hardDeadline;
+  std::uint64_t seen = call.received.load(std::memory_order_relaxed);
+  auto lastArrival = sent;
   // From here on its answers count; none can come before the query leaves.
   (table.*accept)();
   Broadcast(call, fd, query);
   for (;;) {
     const auto now = steady_clock::now();
-    if (now >= deadline) return true;
+    const std::uint64_t received = call.received.load(std::memory_order_relaxed);
+    if (received != seen) {
+      seen = received;
+      lastArrival = now;
+    }
+    const auto end = std::min(hardDeadline, std::max(deadline, lastArrival + milliseconds(kQuietMs)));
+    if (now >= end) return true;
     if (now >= nextRepeat) {
-      if (RepliesQueued(fd)) {
-        // Answers are still waiting to be decoded: asking again now would
-        // only add to them.
+      if (now - lastArrival < milliseconds(kRepeatPauseMs) || RepliesQueued(fd)) {
+        // Answers are still coming in: asking again now would only add to
+        // them.
         nextRepeat = now + milliseconds(kSliceMs);
       } else {
         const std::vector<std::string> waiting = unanswered();
@@ -120,7 +142,7 @@ bool QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repea
         nextRepeat = now + milliseconds(repeatMs);
       }
     }
-    const auto left = duration_cast<milliseconds>(std::min(deadline, nextRepeat) - now).count();
+    const auto left = duration_cast<milliseconds>(std::min(end, nextRepeat) - now).count();
     const int result = WaitFirst(call.replies, &call.stopped,
                                  static_cast<int>(std::clamp<long long>(left, 1, kSliceMs)));
     if (result == 1) return false;

@@ -219,6 +219,7 @@ void Drain(CallState& call, int fd, long limit) {
       return;
     }
     if (received == 0) return;
+    call.received.fetch_add(static_cast<std::uint64_t>(received), std::memory_order_relaxed);
     for (int i = 0; i < received; ++i) {
       const std::size_t n = messages[i].msg_len;
       if ((messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0 || n > kReceiveBufferSize) {

@@ -43,6 +43,7 @@ constexpr std::size_t kMaxDatagram = 65536;
 constexpr std::size_t kMaxRecorded = 100000;  // a flood must not eat the memory
 constexpr int kMaxReceivesPerWake = 4096;     // then look at the stop event again
 constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+constexpr std::size_t kSendBatch = 256;  // replies per sendmmsg
 
 std::string AddressText(std::uint32_t networkOrder) {
   in_addr address{};
@@ -175,6 +176,7 @@ std::optional<std::string> ParseHexBytes(std::string_view text) {
 
 Simulator::Simulator(Options options)
     : options_(std::move(options)),
+      outgoing_(kSendBatch),
       buffer_(kMaxDatagram),
       random_(0x514D),
       loss_(options_.dropSeed) {
@@ -286,6 +288,72 @@ int Simulator::SendFrom(const std::string& from, const std::string& to, std::uin
   return Send(source, bytes.data(), bytes.size(), destination, port);
 }
 
+void Simulator::Queue(std::uint32_t source, const void* data, std::size_t length,
+                      std::uint32_t to, std::uint16_t toPort) {
+  if (outgoingCount_ == outgoing_.size()) Flush();
+  Outgoing& slot = outgoing_[outgoingCount_++];
+  slot.source = source;
+  slot.to = to;
+  slot.toPort = toPort;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  slot.bytes.assign(bytes, bytes + (data != nullptr ? length : 0));
+}
+
+void Simulator::Flush() {
+  struct Control {
+    alignas(cmsghdr) char bytes[CMSG_SPACE(sizeof(in_pktinfo))];
+  };
+  const std::size_t count = outgoingCount_;
+  outgoingCount_ = 0;
+  if (count == 0) return;
+  std::vector<sockaddr_in> destinations(count);
+  std::vector<iovec> iovs(count);
+  std::vector<Control> controls(count);
+  std::vector<mmsghdr> messages(count);
+  static std::uint8_t nothing = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Outgoing& out = outgoing_[i];
+    destinations[i] = {};
+    destinations[i].sin_family = AF_INET;
+    destinations[i].sin_port = htons(out.toPort);
+    destinations[i].sin_addr.s_addr = out.to;
+    iovs[i] = {out.bytes.empty() ? &nothing : const_cast<std::uint8_t*>(out.bytes.data()),
+               out.bytes.size()};
+    controls[i] = {};
+    msghdr& message = messages[i].msg_hdr;
+    messages[i].msg_len = 0;
+    message = {};
+    message.msg_name = &destinations[i];
+    message.msg_namelen = sizeof destinations[i];
+    message.msg_iov = &iovs[i];
+    message.msg_iovlen = 1;
+    message.msg_control = controls[i].bytes;
+    message.msg_controllen = sizeof controls[i].bytes;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_spec_dst.s_addr = out.source;
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+  }
+  std::size_t done = 0;
+  while (done < count) {
+    const int sent = ::sendmmsg(fd_, messages.data() + done, static_cast<unsigned>(count - done),
+                                MSG_NOSIGNAL);
+    if (sent > 0) {
+      done += static_cast<std::size_t>(sent);
+    } else if (sent < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // The first datagram failed: count it and go on with the rest, as
+      // one sendmsg each would.
+      sendFailures_.fetch_add(1);
+      ++done;
+    }
+  }
+}
+
 int Simulator::Send(std::uint32_t source, const void* data, std::size_t length, std::uint32_t to,
                     std::uint16_t toPort) {
   static const std::uint8_t kNothing = 0;
@@ -335,14 +403,14 @@ void Simulator::Reply(const Reader& reader, const std::uint8_t* data, std::size_
         DelayedReply{reader.source, to, toPort, std::vector<std::uint8_t>(data, data + length)});
     return;
   }
-  Send(reader.source, data, length, to, toPort);
+  Queue(reader.source, data, length, to, toPort);
 }
 
 void Simulator::SendDueReplies() {
   const auto now = std::chrono::steady_clock::now();
   while (!delayed_.empty() && delayed_.begin()->first <= now) {
     const DelayedReply& reply = delayed_.begin()->second;
-    Send(reply.source, reply.bytes.data(), reply.bytes.size(), reply.to, reply.toPort);
+    Queue(reply.source, reply.bytes.data(), reply.bytes.size(), reply.to, reply.toPort);
     delayed_.erase(delayed_.begin());
   }
 }
@@ -375,6 +443,7 @@ void Simulator::Run() {
       Handle(job.bytes, job.from, job.fromPort, job.toKnown, job.to, job.arrivedOn);
     }
     SendDueReplies();
+    Flush();
   }
 }
 
@@ -543,7 +612,7 @@ void Simulator::ConfirmForOthers(std::span<const std::uint8_t> datagram, std::ui
     return;
   }
   static const std::uint8_t kReply[4] = {0, 0, 0, kSetConfigurationResponse};
-  Send(setReplierSource_, kReply, sizeof kReply, from, fromPort);
+  Queue(setReplierSource_, kReply, sizeof kReply, from, fromPort);
   if (options_.onNote) {
     options_.onNote(options_.setReplier + " confirmed " + request + " to " +
                     (toKnown ? AddressText(to) : std::string("?")) + " without applying it");
@@ -574,7 +643,7 @@ void Simulator::AfterSet(std::size_t index, const char* request, std::uint32_t t
   // The reply leaves after the change, so whoever sees it sees the new state.
   if (options_.answerSet) {
     static const std::uint8_t kReply[4] = {0, 0, 0, kSetConfigurationResponse};
-    Send(oldSource, kReply, sizeof kReply, to, toPort);
+    Queue(oldSource, kReply, sizeof kReply, to, toPort);
   }
   if (options_.onNote) {
     const std::uint8_t* record = reader.config.record.data();
@@ -592,7 +661,7 @@ void Simulator::Misbehave(const Reader& reader, std::uint32_t to, std::uint16_t 
     switch (kind) {
       case Misbehaviour::Short: {
         static const std::uint8_t kShort[2] = {0x12, 0x34};
-        Send(reader.source, kShort, sizeof kShort, to, toPort);
+        Queue(reader.source, kShort, sizeof kShort, to, toPort);
         break;
       }
       case Misbehaviour::Long: {
@@ -600,11 +669,11 @@ void Simulator::Misbehave(const Reader& reader, std::uint32_t to, std::uint16_t 
         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
         bytes[0] = bytes[1] = bytes[2] = 0;
         bytes[3] = kFirmwareResponse;
-        Send(reader.source, bytes.data(), bytes.size(), to, toPort);
+        Queue(reader.source, bytes.data(), bytes.size(), to, toPort);
         break;
       }
       case Misbehaviour::Zero:
-        Send(reader.source, nullptr, 0, to, toPort);
+        Queue(reader.source, nullptr, 0, to, toPort);
         break;
       case Misbehaviour::Garbage: {
         std::array<std::uint8_t, 64> bytes{};
@@ -613,21 +682,21 @@ void Simulator::Misbehave(const Reader& reader, std::uint32_t to, std::uint16_t 
         if (bytes[3] >= kExtendedVersionQuery && bytes[3] <= kSetConfigurationRequest) {
           bytes[3] = static_cast<std::uint8_t>(bytes[3] - 0x10);  // 0xE4..0xED
         }
-        Send(reader.source, bytes.data(), length, to, toPort);
+        Queue(reader.source, bytes.data(), length, to, toPort);
         break;
       }
       case Misbehaviour::WrongLength: {
         std::array<std::uint8_t, kFirmwareLength + 1> firmware{};
         std::copy(reader.firmware.begin(), reader.firmware.end(), firmware.begin());
-        Send(reader.source, firmware.data(), kFirmwareLength - 1, to, toPort);
-        Send(reader.source, firmware.data(), kFirmwareLength + 1, to, toPort);
-        Send(reader.source, reader.extended.data(), kExtendedLength - 1, to, toPort);
+        Queue(reader.source, firmware.data(), kFirmwareLength - 1, to, toPort);
+        Queue(reader.source, firmware.data(), kFirmwareLength + 1, to, toPort);
+        Queue(reader.source, reader.extended.data(), kExtendedLength - 1, to, toPort);
         break;
       }
       case Misbehaviour::Unknown: {
         std::array<std::uint8_t, 10> bytes{};
         bytes[3] = kSetConfigurationRequest;
-        Send(reader.source, bytes.data(), bytes.size(), to, toPort);
+        Queue(reader.source, bytes.data(), bytes.size(), to, toPort);
         break;
       }
     }

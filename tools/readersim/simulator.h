@@ -170,8 +170,21 @@ class Simulator {
   // The set replier's confirmation, sent as the datagram comes in.
   void ConfirmForOthers(std::span<const std::uint8_t> datagram, std::uint32_t from,
                         std::uint16_t fromPort, bool toKnown, std::uint32_t to);
+  // Sends at once: for callers on any thread.
   int Send(std::uint32_t source, const void* data, std::size_t length, std::uint32_t to,
            std::uint16_t toPort);
+  // On the simulator's own thread replies are queued and go out a batch per
+  // system call (Flush): a broadcast answered by 65,000 readers costs the
+  // kernel's work for each datagram, not a system call each too.
+  void Queue(std::uint32_t source, const void* data, std::size_t length, std::uint32_t to,
+             std::uint16_t toPort);
+  void Flush();
+  struct Outgoing {
+    std::uint32_t source;
+    std::uint32_t to;
+    std::uint16_t toPort;
+    std::vector<std::uint8_t> bytes;
+  };
 
   Options options_;
   mutable std::mutex mutex_;  // guards received_ and the reader records
@@ -186,6 +199,8 @@ class Simulator {
   std::uint32_t setReplierSource_ = 0;  // network byte order
   std::deque<Pending> pending_;         // requests waiting out replyDelayMs
   std::multimap<std::chrono::steady_clock::time_point, DelayedReply> delayed_;
+  std::vector<Outgoing> outgoing_;
+  std::size_t outgoingCount_ = 0;  // the first outgoingCount_ of outgoing_ wait
   std::vector<std::uint8_t> buffer_;
   std::minstd_rand random_;
   std::mt19937 loss_;  // independent draws: each reply lost on its own
