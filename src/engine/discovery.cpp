@@ -368,6 +368,14 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
                  local.c_str(), static_cast<int>(LocalPort));
   }
   if (!result.incomplete.empty()) PostActivityText(call.progress, result.incomplete);
+  const auto byRange = std::count_if(result.readers.begin(), result.readers.end(),
+                                     [](const DeviceEntry& entry) { return entry.FoundByRange; });
+  if (byRange > 0) {
+    PostActivity(call.progress,
+                 "%d of them answered only when asked by address (behind a router): change "
+                 "those with subnet bits or a gateway, so that the change goes to their address",
+                 static_cast<int>(byRange));
+  }
   return result;
 }
 

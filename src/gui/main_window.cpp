@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QStylePainter>
 #include <QTimer>
@@ -39,6 +41,7 @@
 
 #include "base/text.h"
 #include "base/trace.h"
+#include "engine/address_range.h"
 #include "engine/current_params.h"
 #include "engine/reader_service.h"
 #include "engine/validation.h"
@@ -268,6 +271,12 @@ MainWindow::MainWindow(AdapterQuery adapters) : QDialog(nullptr) {
 
   frontEnd_ = std::make_unique<QtFrontEnd>(this);
   service_ = std::make_unique<ReaderService>(*frontEnd_, std::move(adapters));
+  // The ranges the last run searched; a search checks them again, since the
+  // file may have been edited.
+  searchRanges_ = QSettings(QStringLiteral("quillmere"), QStringLiteral("quillmere"))
+                      .value(QStringLiteral("search/ranges"))
+                      .toString()
+                      .toStdString();
 
   BuildMenu();
   templateSize_ = MapDialogRect(0, 0, tmpl.cx, tmpl.cy).size();
@@ -638,6 +647,10 @@ void MainWindow::BuildMenu() {
       act->setData(ID_FILE_EXPORT_READERS);
       actions_[ID_FILE_EXPORT_READERS] = act;
       connect(act, &QAction::triggered, this, [this] { RunCommand(ID_FILE_EXPORT_READERS); });
+      QAction* ranges = menu->addAction(QStringLiteral("Search &Address Ranges..."));
+      ranges->setData(ID_FILE_SEARCH_RANGES);
+      actions_[ID_FILE_SEARCH_RANGES] = ranges;
+      connect(ranges, &QAction::triggered, this, [this] { RunCommand(ID_FILE_SEARCH_RANGES); });
       menu->addSeparator();
     }
     for (const MenuItemTemplate& item : m.items) {
@@ -705,6 +718,9 @@ void MainWindow::RunCommand(int command) {
     case ID_FILE_EXPORT_READERS:
       ExportReaderList();
       break;
+    case ID_FILE_SEARCH_RANGES:
+      EditSearchRanges();
+      break;
     case ID_HELP_MESSAGE_LOGGING:
       // The command keeps the item's check mark itself.
       OnMessageLogging(service_->Log(), menuBar_, this);
@@ -722,6 +738,56 @@ void MainWindow::RunCommand(int command) {
     }
     default:
       break;
+  }
+}
+
+namespace {
+
+constexpr const char* kRangesSetting = "search/ranges";
+
+// The user's settings file (~/.config/quillmere/quillmere.conf).
+QSettings UserSettings() { return QSettings(QStringLiteral("quillmere"), QStringLiteral("quillmere")); }
+
+// The ranges of a text that separates them with blanks or commas.
+std::vector<std::string> RangeTexts(const std::string& text) {
+  std::vector<std::string> texts;
+  std::string current;
+  for (const char c : text + " ") {
+    if (c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r') {
+      if (!current.empty()) texts.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  return texts;
+}
+
+}  // namespace
+
+void MainWindow::EditSearchRanges() {
+  QString text = QString::fromStdString(searchRanges_);
+  for (;;) {
+    bool ok = false;
+    text = QInputDialog::getText(
+        this, QStringLiteral("Search Address Ranges"),
+        QStringLiteral("Readers behind a router answer no broadcast. Every search also asks "
+                       "each address of these ranges (A.B.C.D/N, FIRST-LAST or one address, "
+                       "separated by blanks or commas; 65,536 addresses at most). Leave it "
+                       "empty to search by broadcast alone."),
+        QLineEdit::Normal, text, &ok);
+    if (!ok) return;
+    const std::string typed = text.trimmed().toStdString();
+    const ParsedRanges parsed = ParseAddressRanges(RangeTexts(typed));
+    if (parsed.error.empty()) {
+      searchRanges_ = typed;
+      UserSettings().setValue(QString::fromUtf8(kRangesSetting), QString::fromStdString(typed));
+      return;
+    }
+    // "--range X ..." names the option of the command line; here the field.
+    std::string message = parsed.error;
+    if (message.rfind("--range ", 0) == 0) message = "The range " + message.substr(8);
+    frontEnd_->ShowMessage(message, "Search Address Ranges", MessageIcon::Error);
   }
 }
 
@@ -1005,6 +1071,19 @@ void MainWindow::OnFindDevices() {
     return;
   }
   const std::string address = SelectedAdapterAddress().value_or(std::string());
+  ExchangeTiming timing = service_->Timing();
+  const ParsedRanges ranges = ParseAddressRanges(RangeTexts(searchRanges_));
+  timing.unicastRanges = ranges.spans;
+  if (!ranges.error.empty() || !timing.unicastRanges.empty()) {
+    std::string error =
+        ranges.error.empty() ? UnreachedRangeError({address}, timing.unicastRanges) : ranges.error;
+    if (!error.empty()) {
+      if (error.rfind("--range ", 0) == 0) error = "The range " + error.substr(8);
+      frontEnd_->ShowMessage(error, "Search Address Ranges", MessageIcon::Error);
+      return;
+    }
+  }
+  service_->SetTiming(timing);
   // The export names the adapter the list was found on.
   searchedAdapter_ = static_cast<std::size_t>(selectedAdapter_) < adapterNames_.size()
                          ? adapterNames_[static_cast<std::size_t>(selectedAdapter_)]

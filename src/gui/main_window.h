@@ -118,6 +118,9 @@ class MainWindow final : public QDialog {
   void CopyReaderRows();
   void ShowReaderMenu(const QPoint& at);
   void ExportReaderList();
+  // Asks for the address ranges every search also asks by unicast, and
+  // keeps them for the next run.
+  void EditSearchRanges();
   // Stops the operation and joins its thread, then shuts the front end down
   // and closes the message log. Safe to call more than once.
   void ShutDown();
@@ -130,6 +133,7 @@ class MainWindow final : public QDialog {
   std::vector<std::string> adapterAddresses_;  // the adapter list's rows
   std::vector<std::string> adapterNames_;      // their interface names
   std::string searchedAdapter_;                // the adapter of the last reader search
+  std::string searchRanges_;                   // as the user typed them; empty: broadcast only
   int selectedAdapter_ = -1;
   QWidget* client_ = nullptr;
   QScrollArea* groupArea_ = nullptr;

@@ -40,6 +40,8 @@ TEST(ChangeRefusal, OnlyARequestThatCanReachNoOtherReaderGoesOut) {
   const DeviceEntry clone = Reader("10.0.0.9", target.MacBytes);
   DeviceEntry sharing = target;
   sharing.SharedAddress = true;
+  DeviceEntry routed = target;
+  routed.FoundByRange = true;
   struct Case {
     const char* name;
     DeviceEntry target;
@@ -57,6 +59,8 @@ TEST(ChangeRefusal, OnlyARequestThatCanReachNoOtherReaderGoesOut) {
       {"MAC from two addresses, unicast", target, true, {target, clone}, "answers from"},
       {"shared address, unicast", sharing, true, {sharing}, "shares its address"},
       {"shared address, broadcast", sharing, false, {sharing}, nullptr},
+      {"found by range, broadcast", routed, false, {routed}, "which does not cross a router"},
+      {"found by range, unicast", routed, true, {routed}, nullptr},
   };
   for (const Case& c : cases) {
     const auto refusal = ChangeRefusal(Request(c.target, c.unicast), c.readers);

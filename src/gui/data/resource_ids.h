@@ -54,6 +54,7 @@ inline constexpr int ID_RESPONSES_COPY = 4001;
 inline constexpr int ID_RESPONSES_SELECT_ALL = 4002;
 inline constexpr int ID_READERS_COPY = 4003;
 inline constexpr int ID_FILE_EXPORT_READERS = 32782;
+inline constexpr int ID_FILE_SEARCH_RANGES = 32783;
 inline constexpr int ID_HELP_ABOUT = 32771;
 inline constexpr int ID_FILE_EXIT = 32772;
 inline constexpr int ID_HELP_WEBSITE = 32774;
