@@ -53,11 +53,11 @@ std::pair<std::string, std::string> ExpectedRecord(const sim::ReaderConfig& r) {
       "\",\"configuration\":{\"ip\":\"" + address +
       "\",\"subnet_bits\":" + std::to_string(record[6]) + ",\"gateway\":\"" + gateway +
       "\",\"autoip\":" + b(autoIp) + ",\"dhcp\":" + b(dhcp) + ",\"bootp\":" + b(bootP) +
-      "},\"shared_address\":false,\"shared_mac\":false}";
+      "},\"shared_address\":false,\"shared_mac\":false,\"found_by\":\"broadcast\"}";
   const std::string csv = "lo," + r.address + "," + CsvText(r.id) + "," +
                           std::to_string(r.version) + "," + CsvText(r.extendedVersion) + "," + mac +
                           "," + address + "," + std::to_string(record[6]) + "," + gateway + "," +
-                          f(autoIp) + "," + f(dhcp) + "," + f(bootP) + ",0,0\r";
+                          f(autoIp) + "," + f(dhcp) + "," + f(bootP) + ",0,0,broadcast\r";
   return {json, csv};
 }
 
@@ -108,7 +108,7 @@ TEST_F(CliTest, DiscoverPrintsEveryFieldOfFiftyReadersInJsonCsvAndTable) {
   ASSERT_EQ(lines.size(), 51u);
   EXPECT_EQ(lines[0],
             "adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,autoip,dhcp,"
-            "bootp,shared_address,shared_mac\r");
+            "bootp,shared_address,shared_mac,found_by\r");
   EXPECT_EQ(std::set<std::string>(lines.begin() + 1, lines.end()), csv);
 
   const CliResult table = Run({"discover", "--adapter", "lo"});
@@ -139,10 +139,11 @@ TEST_F(CliTest, DiscoverShowsAMissingConfigurationAsNull) {
   EXPECT_EQ(json.out,
             "[\n{\"adapter\":\"lo\",\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":5,"
             "\"extended_version\":\"V1.0.4\",\"mac\":\"02-51-4D-00-00-01\",\"configuration\":null,"
-            "\"shared_address\":false,\"shared_mac\":false}\n]\n");
+            "\"shared_address\":false,\"shared_mac\":false,\"found_by\":\"broadcast\"}\n]\n");
   const CliResult csv = Run({"discover", "--adapter", "lo", "--csv"});
   EXPECT_EQ(csv.status, cli::kExitNotFound);
-  EXPECT_EQ(SplitLines(csv.out).at(1), "lo,127.0.0.2,QM,5,V1.0.4,02-51-4D-00-00-01,,,,,,,0,0\r");
+  EXPECT_EQ(SplitLines(csv.out).at(1),
+            "lo,127.0.0.2,QM,5,V1.0.4,02-51-4D-00-00-01,,,,,,,0,0,broadcast\r");
 }
 
 struct SetCase {
@@ -296,7 +297,8 @@ TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
   auto record = [](const char* mac) {
     return std::string("{\"adapter\":\"lo\",\"address\":\"127.0.0.2\",\"id\":\"QM\",") +
            "\"version\":5,\"extended_version\":null,\"mac\":\"" + mac +
-           "\",\"configuration\":null,\"shared_address\":true,\"shared_mac\":false}";
+           "\",\"configuration\":null,\"shared_address\":true,\"shared_mac\":false,"
+           "\"found_by\":\"broadcast\"}";
   };
   EXPECT_EQ(result.out,
             "[\n" + record("02-51-4D-00-00-01") + ",\n" + record("02-51-4D-00-00-02") + "\n]\n");

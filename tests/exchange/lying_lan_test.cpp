@@ -88,7 +88,7 @@ TEST_F(CliTest, MacAnsweredFromTwoAddressesIsMarkedAndNeverChanged) {
             std::string::npos)
       << result.err;
   result = Run({"discover", "--adapter", "lo", "--csv"});
-  EXPECT_TRUE(SplitLines(result.out).at(0).ends_with(",shared_address,shared_mac\r"));
+  EXPECT_TRUE(SplitLines(result.out).at(0).ends_with(",shared_address,shared_mac,found_by\r"));
   EXPECT_TRUE(SplitLines(result.out).at(1).ends_with(",0,1\r")) << result.out;
 
   // The search for the named MAC ends early, yet sees both hosts.

@@ -633,12 +633,13 @@ class ReaderListTest : public QObject {
     const QByteArray expected =
         QStringLiteral(
             "adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,autoip,"
-            "dhcp,bootp,shared_address,shared_mac\r\n"
-            ",10.0.0.9,QM,V1.0.4,,02-51-4D-00-00-01,,,,,,,0,0\r\n"
-            ",10.0.0.10,QM,V2.1,,02-51-4D-00-00-0B,172.16.0.1,17,172.16.0.254,0,0,0,0,0\r\n"
-            ",9.1.1.1,RX,V1.0.4,,AA-BB-CC-00-00-03,,,,,,,0,0\r\n"
-            ",192.168.1.2,QM,V1.2,,02-51-4D-00-00-04,172.16.0.3,19,172.16.0.254,0,1,0,0,0\r\n"
-            ",10.0.0.100,\"'@Q,M\",\"V\"\"2\"\"\",Lesegerät 2,AA-BB,10.0.0.100,24,,1,0,1,0,0\r\n")
+            "dhcp,bootp,shared_address,shared_mac,found_by\r\n"
+            ",10.0.0.9,QM,V1.0.4,,02-51-4D-00-00-01,,,,,,,0,0,broadcast\r\n"
+            ",10.0.0.10,QM,V2.1,,02-51-4D-00-00-0B,172.16.0.1,17,172.16.0.254,0,0,0,0,0,broadcast\r\n"
+            ",9.1.1.1,RX,V1.0.4,,AA-BB-CC-00-00-03,,,,,,,0,0,broadcast\r\n"
+            ",192.168.1.2,QM,V1.2,,02-51-4D-00-00-04,172.16.0.3,19,172.16.0.254,0,1,0,0,0,broadcast\r\n"
+            ",10.0.0.100,\"'@Q,M\",\"V\"\"2\"\"\",Lesegerät 2,AA-BB,10.0.0.100,24,,1,0,1,0,0,"
+            "broadcast\r\n")
             .toUtf8();
     QCOMPARE(file.readAll(), expected);
     // quillmere-cli apply reads it back. Only the two records no reader could
