@@ -1,6 +1,7 @@
 #include "base/udp_endpoint.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -79,6 +80,45 @@ bool UdpEndpoint::PortHeld(std::string_view address, std::uint16_t port) {
   const int error = Bind(probe, address, port);
   Close(probe);
   return error == EADDRINUSE;
+}
+
+std::string UdpEndpoint::RouteSource(std::string_view address) {
+  sockaddr_in destination{};
+  destination.sin_family = AF_INET;
+  destination.sin_port = htons(9);  // any port: connect on UDP sends nothing
+  if (!ToAddress(address, destination.sin_addr)) return "";
+  int fd = -1;
+  if (Open(fd) != 0) return "";
+  std::string source;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&destination), sizeof destination) == 0) {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    char text[INET_ADDRSTRLEN] = {};
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0 &&
+        ::inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) != nullptr) {
+      source = text;
+    }
+  }
+  Close(fd);
+  return source;
+}
+
+std::string UdpEndpoint::InterfaceHolding(std::string_view address) {
+  in_addr wanted{};
+  if (!ToAddress(address, wanted)) return "";
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return "";
+  std::string name;
+  for (const ifaddrs* item = list; item != nullptr; item = item->ifa_next) {
+    if (item->ifa_addr == nullptr || item->ifa_addr->sa_family != AF_INET) continue;
+    const auto* held = reinterpret_cast<const sockaddr_in*>(item->ifa_addr);
+    if (held->sin_addr.s_addr == wanted.s_addr && item->ifa_name != nullptr) {
+      name = item->ifa_name;
+      break;
+    }
+  }
+  ::freeifaddrs(list);
+  return name;
 }
 
 void UdpEndpoint::Close(int fd) {

@@ -27,6 +27,13 @@ class UdpEndpoint {
   // sockets bind the same port, and then only the one bound last gets the
   // replies; a probe bound without it fails on any such socket.
   static bool PortHeld(std::string_view address, std::uint16_t port);
+  // The local address the system would send from to reach address (the
+  // source of its route), found by connecting a socket that sends nothing;
+  // empty when there is no route or the text is no address.
+  static std::string RouteSource(std::string_view address);
+  // The name of the interface that holds this local address; empty when
+  // none does.
+  static std::string InterfaceHolding(std::string_view address);
 };
 
 }  // namespace qm

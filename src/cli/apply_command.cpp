@@ -91,7 +91,8 @@ ApplyCommand::ApplyCommand()
               "is CSV whose first line names the columns, in any order; apply reads\n"
               "  mac,ip,subnet_bits,gateway,autoip,dhcp,bootp,clear_gateway\n"
               "and reads past the reader list's other columns (adapter, address, id,\n"
-              "version, extended_version, shared_address, shared_mac), so the CSV of\n"
+              "version, extended_version, shared_address, shared_mac, found_by), so the\n"
+              "CSV of "
               "'discover --csv', or of the window's Export Reader List, edited, is a plan:\n"
               "the readers whose\n"
               "cells were changed are changed, the rest are reported unchanged. Any other\n"
@@ -135,7 +136,8 @@ ApplyCommand::ApplyCommand()
                {"--dry-run", "",
                 "find and check, print each request (kind, destination, bytes)"
                 " and send nothing"},
-               {"--force", "", "send the rows the address checks question as well"}},
+               {"--force", "", "send the rows the address checks question as well"},
+               kRangeOption, kRateOption, kNoBroadcastOption},
               "the plan file (PLAN.csv)") {}
 
 void ApplyCommand::ReportErrors(Console& console, std::vector<PlanError> errors) const {
@@ -160,6 +162,7 @@ void ApplyCommand::ReportErrors(Console& console, std::vector<PlanError> errors)
 }
 
 int ApplyCommand::Check(const Arguments& args, Console& console, const Terminal& terminal) {
+  if (const int status = ReadRangeOptions(args, console, ranges_); status != kExitOk) return status;
   const std::string path = args.Positionals().at(0);
   planName_ = path == "-" ? "standard input" : Shown(path, 4096);
   std::string text;
@@ -189,7 +192,7 @@ int ApplyCommand::Check(const Arguments& args, Console& console, const Terminal&
 
 int ApplyCommand::Execute(const Arguments& args, Session& session) {
   Console& console = session.console;
-  if (const int status = session.UseAdapters(args.Values("--adapter")); status != kExitOk) {
+  if (const int status = session.UseAdapters(args.Values("--adapter"), ranges_); status != kExitOk) {
     return status;
   }
   Expectation expected;

@@ -9,6 +9,7 @@
 #include "base/trace.h"
 #include "cli/format.h"
 #include "cli/session.h"
+#include "engine/address_range.h"
 
 namespace qm::cli {
 namespace {
@@ -197,6 +198,28 @@ std::optional<int> Command::ParseOptions(const std::vector<std::string>& args, C
     return UsageError(console, "option --log needs a file name");
   }
   return std::nullopt;
+}
+
+int Command::ReadRangeOptions(const Arguments& args, Console& console,
+                              RangeSearch& ranges) const {
+  ranges = {};
+  ParsedRanges parsed = ParseAddressRanges(args.Values("--range"));
+  if (!parsed.error.empty()) return UsageError(console, parsed.error);
+  ranges.spans = std::move(parsed.spans);
+  if (args.Has("--rate")) {
+    const std::string text = args.Value("--rate");
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos ||
+        std::stol(text) < 1 || std::stol(text) > 100000) {
+      return UsageError(console, "--rate needs a number of queries per second from 1 to 100000, "
+                                 "not '" + Shown(text) + "'");
+    }
+    ranges.perSecond = static_cast<int>(std::stol(text));
+  }
+  ranges.broadcast = !args.Has("--no-broadcast");
+  if (!ranges.broadcast && ranges.spans.empty()) {
+    return UsageError(console, "--no-broadcast needs --range: without either nothing is asked");
+  }
+  return kExitOk;
 }
 
 std::optional<int> Command::Prepare(const std::vector<std::string>& args, Console& console,

@@ -15,6 +15,7 @@
 namespace qm::cli {
 
 class Session;
+struct RangeSearch;
 
 struct OptionInfo {
   std::string_view name;       // "--adapter"
@@ -70,6 +71,9 @@ class Command {
   virtual int Check(const Arguments& args, Console& console, const Terminal& terminal);
   virtual int Execute(const Arguments& args, Session& session) = 0;
 
+  // --range, --rate and --no-broadcast, for the commands that search: 0, or
+  // the usage status after a message.
+  int ReadRangeOptions(const Arguments& args, Console& console, RangeSearch& ranges) const;
   // "quillmere-cli NAME: message" and the pointer to --help; the usage status.
   int UsageError(Console& console, std::string_view message) const;
 
@@ -82,6 +86,17 @@ class Command {
   std::vector<OptionInfo> options_;
   std::string_view positional_;  // the one argument besides the options, if any
 };
+
+// The options of the search by address range, for the commands that search.
+inline constexpr OptionInfo kRangeOption{
+    "--range", "A.B.C.D/N|FIRST-LAST|ADDRESS",
+    "also ask each address of this range by unicast, for readers behind a router "
+    "(repeatable; 65,536 addresses at most in all)",
+    '\0', true};
+inline constexpr OptionInfo kRateOption{
+    "--rate", "N", "unicast queries of the range search per second (1 to 100000; default 5000)"};
+inline constexpr OptionInfo kNoBroadcastOption{"--no-broadcast", "",
+                                               "ask the ranges alone, without the broadcast"};
 
 std::vector<std::unique_ptr<Command>> AllCommands();
 

@@ -29,6 +29,7 @@ class DiscoverCommand final : public Command {
 
  private:
   Expectation expected_;
+  RangeSearch ranges_;
 };
 
 class SetCommand final : public Command {
@@ -44,6 +45,7 @@ class SetCommand final : public Command {
 
   NewParameterFields fields_;
   std::string mac_;  // table form, when the reader is chosen by MAC
+  RangeSearch ranges_;
 };
 
 class ApplyCommand final : public Command {
@@ -68,6 +70,7 @@ class ApplyCommand final : public Command {
 
   std::string planName_;
   Plan plan_;
+  RangeSearch ranges_;
 };
 
 }  // namespace qm::cli

@@ -13,6 +13,7 @@ namespace qm::cli {
 DiscoverCommand::DiscoverCommand()
     : Command("discover", "find the readers reachable through the adapters",
               "discover [-a NAME|ADDRESS|all]... [--mac MAC]... [--expect N]\n"
+              "       [--range A.B.C.D/N|FIRST-LAST|ADDRESS]... [--rate N] [--no-broadcast]\n"
               "       [-j | --csv] [-q] [--log FILE]",
               "Broadcasts the firmware query ten times (about five seconds), then asks the\n"
               "readers that answered for their extended version and their configuration,\n"
@@ -31,9 +32,17 @@ DiscoverCommand::DiscoverCommand()
               "--expect did, a --mac did not, or a record is left incomplete (standard\n"
               "error says which); the records found are printed either way.\n"
               "\n"
+              "Readers on another subnet behind a router answer no broadcast: --range\n"
+              "asks each address of a range by unicast as well (at --rate a second; two\n"
+              "passes, the second to the addresses still silent), from the adapter the\n"
+              "system routes the range through. found_by says how each reader was found:\n"
+              "broadcast, or range when it answered only when asked by address. A reader\n"
+              "found by range is changed only at its own address (give subnet bits or a\n"
+              "gateway): a new address alone is broadcast, which no router passes.\n"
+              "\n"
               "The CSV is the tool's one reader list, which apply takes as its plan:\n"
               "  adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,\n"
-              "  autoip,dhcp,bootp,shared_address,shared_mac\n",
+              "  autoip,dhcp,bootp,shared_address,shared_mac,found_by\n",
               {{"--adapter", "NAME|ADDRESS|all",
                 "search on this adapter (repeatable); all, or none given: every adapter with an "
                 "IPv4 address",
@@ -41,12 +50,14 @@ DiscoverCommand::DiscoverCommand()
                {"--mac", "MAC", "end once the reader with this MAC address answered (repeatable)",
                 '\0', true},
                {"--expect", "N", "end once N readers answered"},
-               {"--csv", "", "print CSV with a header line"}}) {}
+               {"--csv", "", "print CSV with a header line"},
+               kRangeOption, kRateOption, kNoBroadcastOption}) {}
 
 int DiscoverCommand::Check(const Arguments& args, Console& console, const Terminal&) {
   if (args.Has("--json") && args.Has("--csv")) {
     return UsageError(console, "--json and --csv exclude each other");
   }
+  if (const int status = ReadRangeOptions(args, console, ranges_); status != kExitOk) return status;
   expected_ = {};
   for (const std::string& text : args.Values("--mac")) {
     const auto mac = CanonicalMac(text);
@@ -72,7 +83,7 @@ int DiscoverCommand::Check(const Arguments& args, Console& console, const Termin
 }
 
 int DiscoverCommand::Execute(const Arguments& args, Session& session) {
-  if (const int status = session.UseAdapters(args.Values("--adapter")); status != kExitOk) {
+  if (const int status = session.UseAdapters(args.Values("--adapter"), ranges_); status != kExitOk) {
     return status;
   }
   const int searched = session.Discover(expected_);

@@ -132,6 +132,8 @@ std::string ReadersJson(const std::vector<FoundReader>& readers,
     json += JsonBool(r.SharedAddress);
     json += ",\"shared_mac\":";
     json += JsonBool(r.SharedMac);
+    json += ",\"found_by\":";
+    json += JsonString(FoundByText(r));
     json += i + 1 < readers.size() ? "},\n" : "}\n";
   }
   json += "]\n";
@@ -158,6 +160,10 @@ std::string ReadersTable(const std::vector<FoundReader>& readers,
   const bool anyMacShared = std::any_of(readers.begin(), readers.end(),
                                         [](const FoundReader& r) { return r.entry.SharedMac; });
   if (anyMacShared) rows.front().push_back("SHARED MAC");
+  // And how each was found, when some were found by their address alone.
+  const bool anyByRange = std::any_of(readers.begin(), readers.end(),
+                                      [](const FoundReader& r) { return r.entry.FoundByRange; });
+  if (anyByRange) rows.front().push_back("FOUND BY");
   for (const FoundReader& found : readers) {
     const DeviceEntry& r = found.entry;
     std::vector<std::string> row = {adapters.at(found.adapter).name, r.SenderIpText, r.IdText,
@@ -173,6 +179,7 @@ std::string ReadersTable(const std::vector<FoundReader>& readers,
     }
     if (anyShared) row.push_back(r.SharedAddress ? "yes" : "-");
     if (anyMacShared) row.push_back(r.SharedMac ? "yes" : "-");
+    if (anyByRange) row.push_back(FoundByText(r));
     rows.push_back(std::move(row));
   }
   return Table(rows);

@@ -96,6 +96,21 @@ std::optional<std::vector<AdapterInfo>> Session::FindAdapters() {
   return std::move(search.adapters);
 }
 
+int Session::UseAdapters(const std::vector<std::string>& wanted, const RangeSearch& ranges) {
+  timing_.unicastRanges = ranges.spans;
+  timing_.unicastPerSecond = ranges.perSecond;
+  timing_.broadcastSearch = ranges.broadcast;
+  if (const int status = UseAdapters(wanted); status != kExitOk) return status;
+  if (ranges.spans.empty()) return kExitOk;
+  std::vector<std::string> addresses;
+  for (const ChosenAdapter& adapter : adapters_) addresses.push_back(adapter.address);
+  if (const std::string error = UnreachedRangeError(addresses, ranges.spans); !error.empty()) {
+    console.Error(error);
+    return kExitUsage;
+  }
+  return kExitOk;
+}
+
 int Session::UseAdapters(const std::vector<std::string>& wanted) {
   const auto adapters = FindAdapters();
   if (!adapters) return Interrupted() ? kExitInterrupted : kExitNetwork;

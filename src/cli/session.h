@@ -21,6 +21,13 @@
 namespace qm::cli {
 
 // What a search waits for before it ends its firmware phase early.
+// The search by unicast of --range, --rate and --no-broadcast.
+struct RangeSearch {
+  std::vector<AddressSpan> spans;
+  int perSecond = 5000;
+  bool broadcast = true;
+};
+
 struct Expectation {
   int readers = 0;                // --expect N: this many readers, on all adapters together
   std::vector<std::string> macs;  // --mac: these readers (table form)
@@ -52,6 +59,10 @@ class Session {
   // or "all", chooses every adapter with an IPv4 address. 0, or the exit
   // status after a message.
   int UseAdapters(const std::vector<std::string>& wanted);
+  // The same, the searches also asking the ranges by unicast; a range that
+  // none of the chosen adapters reaches is refused (usage status) before
+  // anything is sent.
+  int UseAdapters(const std::vector<std::string>& wanted, const RangeSearch& ranges);
   const std::vector<ChosenAdapter>& Adapters() const { return adapters_; }
   // Searches every chosen adapter at the same time: 0, or the exit status
   // after a message. The search ends early once expected is met.
@@ -101,7 +112,7 @@ class Session {
   void Found(const std::string& mac);
   bool ExpectationMet();
 
-  const ExchangeTiming timing_;
+  ExchangeTiming timing_;
   ConsoleProgress progress_;
   ReaderService lister_;  // lists the adapters
   std::string logPath_;

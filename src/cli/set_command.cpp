@@ -63,9 +63,11 @@ SetCommand::SetCommand()
            {"--yes", "", "do not ask before sending"},
            {"--force", "",
             "send a change the address checks question (an address that would strand the "
-            "reader or that another reader uses)"}}) {}
+            "reader or that another reader uses)"},
+           kRangeOption, kRateOption, kNoBroadcastOption}) {}
 
 int SetCommand::Check(const Arguments& args, Console& console, const Terminal& terminal) {
+  if (const int status = ReadRangeOptions(args, console, ranges_); status != kExitOk) return status;
   if (args.Has("--mac") == args.Has("--reader")) {
     return UsageError(console, "give either --mac or --reader");
   }
@@ -108,7 +110,7 @@ bool SetCommand::Confirmed(Session& session, const NewNetworkParameters& params)
 }
 
 int SetCommand::Execute(const Arguments& args, Session& session) {
-  if (const int status = session.UseAdapters(args.Values("--adapter")); status != kExitOk) {
+  if (const int status = session.UseAdapters(args.Values("--adapter"), ranges_); status != kExitOk) {
     return status;
   }
   Expectation expected;

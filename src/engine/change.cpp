@@ -150,6 +150,13 @@ std::optional<std::string> ChangeRefusal(const ChangeRequest& request,
            "wrong one. Take the device that answers for the reader off the network, or give "
            "the clone its own MAC address, and search again.";
   }
+  if (!Unicast(request) && target.FoundByRange) {
+    return "Reader " + ReaderName(target) +
+           " was found only by asking its address (it answered no broadcast, as a reader "
+           "behind a router does), and a new IP Address alone is broadcast by its MAC address, "
+           "which does not cross a router. Give subnet bits or a gateway as well: the change is "
+           "then sent to the reader's own address.";
+  }
   if (!Unicast(request) && !alike.empty()) {
     return "Reader " + ReaderName(target) +
            " cannot be sent a new IP Address alone: that request is broadcast and names the "
@@ -301,6 +308,15 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
   // Show the readers as they are now, and what each request left.
   ExchangeTiming timing = call.timing;
   timing.listedEnough = nullptr;
+  // A reader found by its address alone is asked at its new one too.
+  for (const ChangeRequest& request : requests) {
+    if (!request.TargetDevice.FoundByRange || request.Automatic) continue;
+    const Octets& address = request.AddressBytes;
+    const std::uint32_t value = static_cast<std::uint32_t>(address[0]) << 24 |
+                                static_cast<std::uint32_t>(address[1]) << 16 |
+                                static_cast<std::uint32_t>(address[2]) << 8 | address[3];
+    timing.unicastRanges.push_back({value, value});
+  }
   if (timing.checkChangedReadersOnly) {
     timing.expectedReaders = 0;
     timing.expectedMacs.clear();

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <unordered_map>
 
+#include "engine/address_range.h"
 #include "engine/exchange.h"
 #include "base/text.h"
 #include "base/trace.h"
@@ -52,6 +54,99 @@ bool ExpectedListed(const CallState& call, const ExchangeTiming& timing) {
   return timing.expectedMacs.empty() || call.table.ListsEveryMac(timing.expectedMacs);
 }
 
+// The firmware query sent by unicast to every address of some spans, at a
+// set rate, skipping addresses already listed. A second pass asks the
+// addresses still silent a firmware wait after the first ended, for a
+// reader that lost the first query or its answer.
+class RangeSweep {
+ public:
+  RangeSweep(CallState& call, int fd, std::vector<AddressSpan> spans, int perSecond,
+             int passGapMs)
+      : call_(call), fd_(fd), spans_(std::move(spans)), perSecond_(std::max(perSecond, 1)),
+        passGap_(std::chrono::milliseconds(passGapMs)) {
+    for (const AddressSpan& span : spans_) addresses_ += span.Size();
+  }
+
+  bool Active() const { return !spans_.empty(); }
+  std::uint64_t Addresses() const { return addresses_; }
+  // The first pass has asked every address.
+  bool FirstPassDone() const { return pass_ > 1 || (pass_ == 1 && Finished()); }
+  // Nothing more will be sent.
+  bool Done() const { return !Active() || (pass_ == kPasses && Finished()); }
+  std::chrono::steady_clock::time_point LastSend() const { return lastSend_; }
+
+  // Sends as many queries as the rate allows by now.
+  void Step() {
+    if (Done()) return;
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    if (pass_ == 0 || Finished()) {
+      if (pass_ > 0 && now < lastSend_ + passGap_) return;
+      ++pass_;
+      spanIndex_ = 0;
+      offset_ = 0;
+      passStart_ = now;
+      sentThisPass_ = 0;
+    }
+    const auto elapsed = duration_cast<microseconds>(now - passStart_).count();
+    const std::uint64_t allowed =
+        1 + static_cast<std::uint64_t>(elapsed) * static_cast<std::uint64_t>(perSecond_) / 1000000;
+    const auto queryBytes = BuildFirmwareQuery(0);
+    const Bytes query(queryBytes);
+    while (!Finished() && sentThisPass_ < allowed) {
+      const std::uint32_t address =
+          spans_[spanIndex_].first + static_cast<std::uint32_t>(offset_);
+      if (++offset_ == spans_[spanIndex_].Size()) {
+        ++spanIndex_;
+        offset_ = 0;
+      }
+      const std::string text = AddressText(address);
+      if (call_.table.Contains(text)) continue;
+      if (call_.log.enabled()) {
+        call_.log.LogDatagram(LogDirection::Sent, DatagramLogText(query, PeerSuffix(text)));
+      }
+      UdpEndpoint::SendTo(fd_, query, text, ReaderPort);
+      ++sentTo_[text];
+      ++sentThisPass_;
+      lastSend_ = now;
+    }
+  }
+
+  // How many queries went to this address.
+  unsigned SentTo(const std::string& address) const {
+    const auto found = sentTo_.find(address);
+    return found == sentTo_.end() ? 0 : found->second;
+  }
+
+ private:
+  static constexpr int kPasses = 2;
+  bool Finished() const { return spanIndex_ >= spans_.size(); }
+
+  CallState& call_;
+  int fd_;
+  std::vector<AddressSpan> spans_;
+  int perSecond_;
+  std::chrono::milliseconds passGap_;
+  std::uint64_t addresses_ = 0;
+  int pass_ = 0;
+  std::size_t spanIndex_ = 0;
+  std::uint64_t offset_ = 0;
+  std::chrono::steady_clock::time_point passStart_{};
+  std::chrono::steady_clock::time_point lastSend_{};
+  std::uint64_t sentThisPass_ = 0;
+  std::unordered_map<std::string, unsigned> sentTo_;
+};
+
+// Marks the readers found only by the sweep: asked by unicast and, when
+// broadcasts went out too, answering no more often than they were asked.
+void MarkFoundByRange(CallState& call, const RangeSweep& sweep, bool broadcasts) {
+  if (!sweep.Active()) return;
+  call.table.MarkFoundByRange([&](const DeviceEntry& entry) {
+    const unsigned asked = sweep.SentTo(entry.SenderIpText);
+    return asked > 0 && (!broadcasts || entry.FirmwareReplies <= asked);
+  });
+}
+
 // Waits the firmware wait's length after one firmware query, or less when a
 // caller that knows which readers there are has them all. Firmware replies
 // signal nothing; a configuration reply does, but one arriving now answers
@@ -63,17 +158,19 @@ bool ExpectedListed(const CallState& call, const ExchangeTiming& timing) {
 // query's wait, and the search then runs one more round (RunDiscovery): a
 // second claimant of a named MAC (a clone, or a host answering before the
 // real reader) is seen and the MAC marked, never taken on one answer.
-int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing) {
+int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing, RangeSweep& sweep) {
   const bool expecting =
       timing.listedEnough || timing.expectedReaders > 0 || !timing.expectedMacs.empty();
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + milliseconds(timing.firmwareWaitMs);
   bool enough = false;
   for (;;) {
+    sweep.Step();
     if (expecting && !enough) enough = ExpectedListed(call, timing);
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
     if (left <= 0) return enough ? 2 : 0;
-    const long long slice = expecting && !enough ? std::min<long long>(left, kSliceMs) : left;
+    const bool slicing = (expecting && !enough) || !sweep.Done();
+    const long long slice = slicing ? std::min<long long>(left, kSliceMs) : left;
     if (WaitFirst(call.stopped, nullptr, static_cast<int>(slice)) == 0) return 1;
   }
 }
@@ -210,13 +307,33 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   lastRound.expectedReaders = 0;
   lastRound.expectedMacs.clear();
   bool enough = false;
+  RangeSweep sweep(call, fd, SpansReachedFrom(local, timing.unicastRanges),
+                   timing.unicastPerSecond, timing.firmwareWaitMs);
+  if (sweep.Active()) {
+    PostActivity(call.progress, "Asking %llu addresses by unicast for readers behind a router...",
+                 static_cast<unsigned long long>(sweep.Addresses()));
+  }
   for (int n = 0; n < timing.firmwareQuerySends && !closing; ++n) {
-    Broadcast(call, fd, BuildFirmwareQuery(n));
-    const int waited = WaitAfterFirmwareQuery(call, enough ? lastRound : timing);
+    if (timing.broadcastSearch) Broadcast(call, fd, BuildFirmwareQuery(n));
+    const int waited = WaitAfterFirmwareQuery(call, enough ? lastRound : timing, sweep);
     closing = waited == 1;
     if (enough) break;
     enough = waited == 2;
   }
+  // A range too large for the firmware phase's time is asked to its end,
+  // and its last answers waited for.
+  while (!closing && !enough && sweep.Active() && !sweep.FirstPassDone()) {
+    closing = WaitAfterFirmwareQuery(call, lastRound, sweep) == 1;
+  }
+  if (!closing && !enough && sweep.Active()) {
+    using namespace std::chrono;
+    const auto quietFor = steady_clock::now() - sweep.LastSend();
+    const auto left = milliseconds(timing.firmwareWaitMs) - duration_cast<milliseconds>(quietFor);
+    if (left.count() > 0) {
+      closing = WaitFirst(call.stopped, nullptr, static_cast<int>(left.count())) == 0;
+    }
+  }
+  MarkFoundByRange(call, sweep, timing.broadcastSearch);
 
   if (!closing && call.table.Count() > 0) {
     PostActivity(call.progress, "Getting Extended Version for devices...");
@@ -233,6 +350,7 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
 
   // The worker's last lines come before the summary.
   exchange.Close();
+  MarkFoundByRange(call, sweep, timing.broadcastSearch);
   result.readers = call.table.Entries();
   result.incomplete = IncompleteText(call.table);
   // Stopped: nobody waits for the summary.

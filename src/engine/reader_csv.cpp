@@ -14,9 +14,10 @@ namespace {
 // What a plan reads; the list's other columns it reads past.
 constexpr std::array<std::string_view, 8> kColumns = {"mac",    "ip",   "subnet_bits", "gateway",
                                                       "autoip", "dhcp", "bootp",       "clear_gateway"};
-constexpr std::array<std::string_view, 14> kListColumns = {
-    "adapter",     "address", "id",     "version", "extended_version", "mac",           "ip",
-    "subnet_bits", "gateway", "autoip", "dhcp",    "bootp",            "shared_address", "shared_mac"};
+constexpr std::array<std::string_view, 15> kListColumns = {
+    "adapter",     "address", "id",     "version", "extended_version", "mac",
+    "ip",          "subnet_bits", "gateway", "autoip", "dhcp", "bootp",
+    "shared_address", "shared_mac", "found_by"};
 
 std::string Shown(std::string_view text) { return EscapedText(text, 60); }
 
@@ -308,6 +309,8 @@ std::string ReaderCsvLine(const DeviceEntry& r, std::string_view adapter) {
   csv += Flag(r.SharedAddress);
   csv += ',';
   csv += Flag(r.SharedMac);
+  csv += ',';
+  csv += FoundByText(r);
   csv += "\r\n";
   return csv;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/adapters.h"
+#include "engine/address_range.h"
 #include "engine/message_log.h"
 #include "engine/progress.h"
 #include "engine/validation.h"
@@ -52,6 +53,14 @@ struct ExchangeTiming {
   // For a caller that searches several adapters at once and counts the
   // readers of all of them (called from the service's threads).
   std::function<bool()> listedEnough{};
+  // Addresses also asked for their firmware by unicast, during the firmware
+  // phase, at most unicastPerSecond a second: readers behind a router,
+  // which no broadcast reaches. Only the spans the adapter reaches are
+  // asked (the system routes them out of its interface).
+  std::vector<AddressSpan> unicastRanges{};
+  int unicastPerSecond = 5000;
+  // Off: the firmware phase asks the ranges alone.
+  bool broadcastSearch = true;
 };
 
 // Why a call could not do its work. text is the message the user is shown

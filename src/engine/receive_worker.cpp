@@ -106,7 +106,7 @@ void HandleDatagram(CallState& call, Bytes datagram, const sockaddr_in& source) 
   }
 
   const bool listed = MessageTypeOf(datagram) == FirmwareResponse &&
-                      call.table.Contains(sender, FirmwareMac(datagram));
+                      call.table.CountFirmwareReply(sender, FirmwareMac(datagram));
   const DatagramKind kind = ClassifyDatagram(datagram, listed);
   if (kind == DatagramKind::IgnoredFirmware) return;
   const std::string hex = HexText(datagram);

@@ -227,14 +227,17 @@ std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry& entry, std::vecto
   if (sharing != nullptr) sharing->clear();
   if (sameMac != nullptr) sameMac->clear();
   if (entries_.size() >= static_cast<std::size_t>(INT_MAX)) return std::nullopt;
-  if (!readers_.insert(ReaderKey(entry.SenderIpText, entry.MacBytes)).second) return std::nullopt;
-  senders_.insert(entry.SenderIpText);
   const int row = static_cast<int>(entries_.size());
+  if (!readers_.emplace(ReaderKey(entry.SenderIpText, entry.MacBytes), row).second) {
+    return std::nullopt;
+  }
+  senders_.insert(entry.SenderIpText);
   std::vector<int>& atAddress = rowsByFoldedSender_[FoldAsciiCase(entry.SenderIpText)];
   std::vector<int>& withMac =
       rowsByMac_[entry.MacText.empty() ? MacKey(entry.MacBytes) : entry.MacText];
   entries_.push_back(entry);
   DeviceEntry& added = entries_.back();
+  added.FirmwareReplies = std::max<std::uint32_t>(added.FirmwareReplies, 1);
   added.SharedAddress = !atAddress.empty();
   added.SharedMac = !withMac.empty();
   hasExtendedVersion_.push_back(false);
@@ -356,6 +359,21 @@ bool DeviceTable::Contains(std::string_view senderIpText,
                            const std::array<std::uint8_t, 6>& mac) const {
   std::lock_guard lock(mutex_);
   return readers_.contains(ReaderKey(senderIpText, mac));
+}
+
+bool DeviceTable::CountFirmwareReply(std::string_view senderIpText,
+                                     const std::array<std::uint8_t, 6>& mac) {
+  std::lock_guard lock(mutex_);
+  const auto found = readers_.find(ReaderKey(senderIpText, mac));
+  if (found == readers_.end()) return false;
+  std::uint32_t& replies = entries_[static_cast<std::size_t>(found->second)].FirmwareReplies;
+  if (replies < UINT32_MAX) ++replies;
+  return true;
+}
+
+void DeviceTable::MarkFoundByRange(const std::function<bool(const DeviceEntry&)>& foundByRange) {
+  std::lock_guard lock(mutex_);
+  for (DeviceEntry& entry : entries_) entry.FoundByRange = foundByRange(entry);
 }
 
 bool DeviceTable::ListsEveryMac(std::span<const std::string> macTexts) const {

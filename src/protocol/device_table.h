@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -43,7 +44,18 @@ struct DeviceEntry {
   // host answering for the reader): which of them is the reader cannot be
   // told, so no change is sent to that MAC.
   bool SharedMac = false;
+  // Firmware replies from this reader in this search, the first included.
+  std::uint32_t FirmwareReplies = 0;
+  // Found only by asking its address (the range search): it answered no
+  // broadcast, so a broadcast keyed on its MAC would not reach it either.
+  bool FoundByRange = false;
 };
+
+// How the reader was found: "range" (by asking its address alone) or
+// "broadcast".
+inline const char* FoundByText(const DeviceEntry& entry) {
+  return entry.FoundByRange ? "range" : "broadcast";
+}
 
 // The reader has sent its configuration.
 inline bool HasConfiguration(const DeviceEntry& entry) { return entry.ConfigSubnetBits >= 0; }
@@ -100,6 +112,10 @@ class DeviceTable {
   bool Contains(std::string_view senderIpText) const;
   // Whether the reader of this SenderIpText (exact) and MAC is listed.
   bool Contains(std::string_view senderIpText, const std::array<std::uint8_t, 6>& mac) const;
+  // The same, counting one more firmware reply from it when it is.
+  bool CountFirmwareReply(std::string_view senderIpText, const std::array<std::uint8_t, 6>& mac);
+  // Marks each entry for which foundByRange says so (and no other).
+  void MarkFoundByRange(const std::function<bool(const DeviceEntry&)>& foundByRange);
   // Decodes a reply into the entry whose SenderIpText equals sender ignoring
   // case and counts that entry as answered; returns its position and the
   // entry as it is now, or nullopt when none matches or when the address is
@@ -149,7 +165,8 @@ class DeviceTable {
   std::size_t extendedVersionCount_ = 0;
   std::size_t configuredCount_ = 0;
   std::unordered_set<std::string> senders_;  // SenderIpText of every entry
-  std::unordered_set<std::string> readers_;  // SenderIpText + MAC of every entry, for AppendIfNew
+  // SenderIpText + MAC of every entry, for AppendIfNew, and its row.
+  std::unordered_map<std::string, int> readers_;
   // ASCII-lower-cased SenderIpText -> the positions with it, for the replies
   std::unordered_map<std::string, std::vector<int>> rowsByFoldedSender_;
   // MacText -> the positions with it

@@ -1,0 +1,61 @@
+// Address ranges for the search by unicast: readers behind a router, which
+// no broadcast reaches, are asked one address at a time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// first..last inclusive, host byte order.
+struct AddressSpan {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::uint64_t Size() const { return static_cast<std::uint64_t>(last) - first + 1; }
+  bool operator==(const AddressSpan&) const = default;
+};
+
+// The most addresses one search asks by unicast: a /16.
+inline constexpr std::uint64_t kMaxRangeAddresses = 65536;
+
+struct ParsedRange {
+  std::optional<AddressSpan> span;
+  std::string error;  // why the text is not a range; names the text
+};
+
+// "A.B.C.D/N" (N 16 to 32; up to /30 without the network and broadcast
+// addresses), "FIRST-LAST" or one "A.B.C.D". Only unicast host addresses:
+// not 0.0.0.0/8, multicast, reserved or the limited broadcast.
+ParsedRange ParseAddressRange(std::string_view text);
+
+// The same for several texts, also refusing more than kMaxRangeAddresses in
+// all. error names the first text at fault.
+struct ParsedRanges {
+  std::vector<AddressSpan> spans;
+  std::string error;
+};
+ParsedRanges ParseAddressRanges(const std::vector<std::string>& texts);
+
+std::string AddressText(std::uint32_t address);
+// The span as given back to the user: "10.2.0.1-10.2.0.254" or one address.
+std::string SpanText(const AddressSpan& span);
+
+// The local address the system would send from to reach address (its
+// route's source); nullopt with no route. Sends nothing.
+std::optional<std::string> RouteSource(std::uint32_t address);
+
+// Of spans, those the adapter at adapterAddress reaches (the system routes
+// their first and last address out of that adapter's interface). An
+// adapter's own addresses count as its own.
+std::vector<AddressSpan> SpansReachedFrom(std::string_view adapterAddress,
+                                          const std::vector<AddressSpan>& spans);
+
+// Empty when each span is reached from one of adapterAddresses; else the
+// message for the first that is not, naming it.
+std::string UnreachedRangeError(const std::vector<std::string>& adapterAddresses,
+                                const std::vector<AddressSpan>& spans);
+
+}  // namespace qm
