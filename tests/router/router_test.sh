@@ -172,7 +172,7 @@ sent=$(set_requests)
 run address_only set --range 10.2.0.0/24 --reader 10.2.0.11 --ip 10.2.0.61 --yes
 expect_status address_only 2
 for word in router broadcast; do
-  cat "$work/address_only.err" "$work/address_only.json" | grep -qi "$word" \
+  grep -qi "$word" "$work/address_only.err" "$work/address_only.json" \
     || { show address_only; fail "address_only: the refusal does not mention the $word"; }
 done
 grep -qE '\(->\)000000f[cd]' "$work/address_only.log" \
@@ -209,7 +209,7 @@ for bad in 10.2.0.300/24 10.0.0.0/8; do
   name=bad_range_${bad//[.\/]/_}
   run "$name" discover --range "$bad"
   expect_status "$name" 2
-  cat "$work/$name.err" "$work/$name.json" | grep -qF "$bad" || { show "$name"; fail "$name: the message does not name $bad"; }
+  grep -qF "$bad" "$work/$name.err" "$work/$name.json" || { show "$name"; fail "$name: the message does not name $bad"; }
   grep -q '(->)' "$work/$name.log" && fail "$name: a datagram was sent: $(head -1 "$work/$name.log")"
 done
 
