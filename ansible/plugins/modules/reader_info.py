@@ -46,9 +46,9 @@ options:
         /N up to /30 without its network and broadcast address),
         C(FIRST-LAST) in dotted form, or one address. quillmere-cli sends the
         firmware query by unicast to each address (C(--range)), 5,000 a
-        second, and refuses a malformed range, one too large (more than
-        65,536 addresses) or one the adapters cannot reach, before anything
-        is sent.
+        second, and refuses a malformed range, ranges too large (more than
+        65,536 addresses in all) or one the adapters cannot reach, before
+        anything is sent.
     type: list
     elements: str
     default: []
@@ -71,8 +71,8 @@ attributes:
 notes:
   - Without I(macs) or I(expect) a search takes about five seconds; a site
     with no reader answering returns an empty list, with a warning.
-  - I(ranges) add their queries at 5,000 a second, so a range of 65,536
-    addresses adds about 13 seconds.
+  - I(ranges) add their queries at 5,000 a second (about 13 seconds for
+    65,536 addresses), and the addresses still silent are asked once more.
 requirements:
   - quillmere-cli on the managed host
 '''

@@ -80,9 +80,9 @@ options:
         /N up to /30 without its network and broadcast address),
         C(FIRST-LAST) in dotted form, or one address. quillmere-cli sends the
         firmware query by unicast to each address (C(--range)), 5,000 a
-        second, and refuses a malformed range, one too large (more than
-        65,536 addresses) or one the adapters cannot reach, before anything
-        is sent.
+        second, and refuses a malformed range, ranges too large (more than
+        65,536 addresses in all) or one the adapters cannot reach, before
+        anything is sent.
       - A reader found only by a range, not by the broadcast, cannot take a
         change that gives only a new address, which goes as a broadcast. Give
         I(subnet_bits) or I(gateway) with I(ip), and the change goes to the
