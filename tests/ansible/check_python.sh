@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the collection's Python without a network: it compiles, pyflakes
 # finds nothing, every module's DOCUMENTATION, EXAMPLES and RETURN parse as
-# ansible-doc reads them, and the shared helpers pass their unit tests.
+# ansible-doc reads them (with the search options every module takes), and
+# the shared helpers pass their unit tests, the command lines they build
+# among them.
 # (ansible-test sanity fetches its own requirements, which needs a network.)
 #
 # Usage: check_python.sh COLLECTION-SOURCE WORK-FOLDER
@@ -37,6 +39,14 @@ import json, sys
 doc = json.load(open(sys.argv[1]))['quillmere.readers.' + sys.argv[2]]
 for part in ('doc', 'examples', 'return'):
     assert doc.get(part), '%s: no %s' % (sys.argv[2], part)
+# Every module searches, so each documents the search's options.
+options = doc['doc']['options']
+for name, kind in (('adapter', 'list'), ('ranges', 'list'), ('broadcast', 'bool')):
+    assert options.get(name, {}).get('type') == kind, '%s: no %s option of type %s' % (
+        sys.argv[2], name, kind)
+if sys.argv[2] == 'reader_info':
+    fields = doc['return']['readers']['contains']
+    assert 'found_by' in fields, 'reader_info: found_by is not documented'
 PY
 done
 

@@ -56,6 +56,50 @@ class MessageTest(unittest.TestCase):
             'reader B not-taken: answered otherwise (differs: gateway)'))
 
 
+class FakeModule(object):
+    """What QuillmereCli asks of an AnsibleModule; records the commands run."""
+
+    def __init__(self, **params):
+        self.params = dict(adapter=[], cli_path='/bin/true', ranges=[], broadcast=True)
+        self.params.update(params)
+        self.check_mode = False
+        self.argv = []
+
+    def run_command(self, argv, data=None, binary_data=False):
+        self.argv.append(argv)
+        return 0, '[]', ''
+
+    def fail_json(self, **result):
+        raise AssertionError(result['msg'])
+
+
+class SearchArgumentsTest(unittest.TestCase):
+    def test_each_range_is_one_range_option_after_the_adapters(self):
+        module = FakeModule(adapter=['eth0'], ranges=['10.2.0.0/24', '10.3.0.10-10.3.0.60'],
+                            broadcast=False)
+        qm.QuillmereCli(module).run('discover', ['--expect', '2'])
+        self.assertEqual(module.argv[0][1:], [
+            'discover', '--json', '--quiet', '--adapter', 'eth0',
+            '--range', '10.2.0.0/24', '--range', '10.3.0.10-10.3.0.60', '--no-broadcast',
+            '--expect', '2'])
+
+    def test_the_default_search_is_the_broadcast_alone(self):
+        self.assertEqual(qm.search_args([], [], True), [])
+        self.assertEqual(qm.search_args(None, ['10.2.0.7'], True), ['--range', '10.2.0.7'])
+
+    def test_apply_searches_the_ranges_too(self):
+        module = FakeModule(ranges=['10.2.0.0/24'])
+        qm.QuillmereCli(module).apply([{'mac': '02-51-4D-00-00-01', 'ip': '10.2.0.50'}])
+        self.assertEqual(module.argv[0][1:5], ['apply', '--json', '--quiet', '--range'])
+        self.assertNotIn('--no-broadcast', module.argv[0])
+
+    def test_no_broadcast_and_no_range_fails_before_running(self):
+        module = FakeModule(broadcast=False)
+        with self.assertRaisesRegex(AssertionError, 'nothing to search'):
+            qm.QuillmereCli(module)
+        self.assertEqual(module.argv, [])
+
+
 class DiffTest(unittest.TestCase):
     def test_check_mode_shows_the_request_over_the_kept_values(self):
         result = {'mac': 'A', 'outcome': 'dry-run',

@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -88,6 +89,24 @@ bool UsableLoopback(const std::uint8_t* octets) {
   std::uint32_t host = (std::uint32_t{octets[0]} << 24) | (std::uint32_t{octets[1]} << 16) |
                        (std::uint32_t{octets[2]} << 8) | octets[3];
   return octets[0] == 127 && host != 0x7F000000u && host != 0x7FFFFFFFu;
+}
+
+// Whether an interface of the simulator's namespace has this address, so a
+// moved reader can answer from it (readers behind a router, say, each with a
+// /32 of its own on the readers' interface).
+bool AssignedHere(const std::uint8_t* octets) {
+  std::uint32_t wanted = 0;
+  std::memcpy(&wanted, octets, sizeof wanted);
+  if (wanted == 0) return false;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return false;
+  bool found = false;
+  for (const ifaddrs* entry = list; entry != nullptr && !found; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+    found = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr == wanted;
+  }
+  ::freeifaddrs(list);
+  return found;
 }
 
 }  // namespace
@@ -623,11 +642,11 @@ void Simulator::AfterSet(std::size_t index, const char* request, std::uint32_t t
                          std::uint16_t toPort) {
   Reader& reader = readers_[index];
   const std::uint32_t oldSource = reader.source;
-  // A reader given a new loopback address answers from it from now on, so a
-  // rediscovery lists it there; mode addresses and other networks keep the
-  // old source address.
+  // A reader given a new loopback address, or one an interface here has,
+  // answers from it from now on, so a rediscovery lists it there; mode
+  // addresses and other networks keep the old source address.
   const std::uint8_t* configured = reader.config.record.data();
-  if (UsableLoopback(configured)) {
+  if (UsableLoopback(configured) || AssignedHere(configured)) {
     std::uint32_t moved = 0;
     std::memcpy(&moved, configured, sizeof moved);
     if (moved != oldSource) {

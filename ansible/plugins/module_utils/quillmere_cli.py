@@ -33,10 +33,13 @@ PLAN_COLUMNS = ('mac', 'ip', 'subnet_bits', 'gateway', 'autoip', 'dhcp', 'bootp'
 # The fields of a reader's configuration, in the order a diff shows them.
 CONFIG_FIELDS = ('ip', 'subnet_bits', 'gateway', 'autoip', 'dhcp', 'bootp')
 
-# Options every module takes, merged into each module's argument_spec.
+# Options every module takes, merged into each module's argument_spec. Every
+# module searches, so each also takes the search's ranges and broadcast.
 COMMON_ARGUMENT_SPEC = dict(
     adapter=dict(type='list', elements='str', default=[]),
     cli_path=dict(type='path', default='quillmere-cli'),
+    ranges=dict(type='list', elements='str', default=[]),
+    broadcast=dict(type='bool', default=True),
 )
 
 # The argument_spec of one plan row; mac is the only required cell.
@@ -182,11 +185,38 @@ def row_diff(result, check_mode):
                 before=config_text(before), after=config_text(after))
 
 
+def search_args(adapters, ranges, broadcast):
+    """The search options: --adapter and --range repeated, --no-broadcast.
+
+    The ranges go to quillmere-cli as they are written (A.B.C.D/N,
+    FIRST-LAST or one address): it checks them, and its message names a
+    bad one.
+    """
+    args = []
+    for adapter in adapters or []:
+        args.extend(['--adapter', adapter])
+    for address_range in ranges or []:
+        args.extend(['--range', address_range])
+    if not broadcast:
+        args.append('--no-broadcast')
+    return args
+
+
+def search_problem(ranges, broadcast):
+    """Why the search options ask for no search at all, or None."""
+    if not broadcast and not ranges:
+        return 'broadcast is false and no ranges are given: there is nothing to search'
+    return None
+
+
 class QuillmereCli(object):
     """quillmere-cli on the managed host, run the way the module asks."""
 
     def __init__(self, module):
         self.module = module
+        problem = search_problem(module.params['ranges'], module.params['broadcast'])
+        if problem:
+            module.fail_json(msg=problem)
         path = module.params['cli_path']
         if os.path.sep in path:
             if not (os.path.isfile(path) and os.access(path, os.X_OK)):
@@ -195,15 +225,13 @@ class QuillmereCli(object):
         else:
             self.path = module.get_bin_path(path, required=True)
 
-    def adapter_args(self):
-        args = []
-        for adapter in self.module.params['adapter'] or []:
-            args.extend(['--adapter', adapter])
-        return args
+    def search_args(self):
+        params = self.module.params
+        return search_args(params['adapter'], params['ranges'], params['broadcast'])
 
     def run(self, command, args, data=None):
         """(status, JSON document or None, stderr) of one command with --json."""
-        argv = [self.path, command, '--json', '--quiet'] + self.adapter_args() + args
+        argv = [self.path, command, '--json', '--quiet'] + self.search_args() + args
         rc, stdout, stderr = self.module.run_command(argv, data=data, binary_data=True)
         return rc, parse_json_output(stdout), stderr, argv
 

@@ -14,7 +14,8 @@ description:
   - Runs C(quillmere-cli discover --json) on the managed host and returns every
     reader that answered, with its identification, firmware, MAC address and
     network configuration, as the fact C(quillmere_readers).
-  - A broadcast does not leave its subnet, so run this on a host of each site.
+  - A broadcast does not leave its subnet, so run this on a host of each site,
+    or give I(ranges) to reach readers behind a router by unicast.
   - Never changes anything; it runs the same search in check mode.
 version_added: "1.0.4"
 author: Quillmere developers
@@ -38,6 +39,25 @@ options:
       - End the search as soon as this many readers have answered. The module
         fails when fewer do.
     type: int
+  ranges:
+    description:
+      - Address ranges to search as well, for readers behind a router, which
+        a broadcast does not cross. Each is C(A.B.C.D/N) (N from 16 to 32; a
+        /N up to /30 without its network and broadcast address),
+        C(FIRST-LAST) in dotted form, or one address. quillmere-cli sends the
+        firmware query by unicast to each address (C(--range)), 5,000 a
+        second, and refuses a malformed range, ranges too large (more than
+        65,536 addresses in all) or one the adapters cannot reach, before
+        anything is sent.
+    type: list
+    elements: str
+    default: []
+  broadcast:
+    description:
+      - Search by broadcast as well as the I(ranges). False searches the
+        I(ranges) only (C(--no-broadcast)), and then I(ranges) must be given.
+    type: bool
+    default: true
   cli_path:
     description:
       - The quillmere-cli program, by name (looked up in C(PATH)) or by path.
@@ -51,6 +71,8 @@ attributes:
 notes:
   - Without I(macs) or I(expect) a search takes about five seconds; a site
     with no reader answering returns an empty list, with a warning.
+  - I(ranges) add their queries at 5,000 a second (about 13 seconds for
+    65,536 addresses), and the addresses still silent are asked once more.
 requirements:
   - quillmere-cli on the managed host
 '''
@@ -65,6 +87,18 @@ EXAMPLES = r'''
     macs:
       - 02-51-4D-00-00-01
       - 02-51-4D-00-00-02
+
+- name: Find the readers behind a router too, by unicast to each address
+  quillmere.readers.reader_info:
+    adapter: eth0
+    ranges:
+      - 10.2.0.0/24
+      - 10.3.0.10-10.3.0.60
+
+- name: Search the range only, without the broadcast
+  quillmere.readers.reader_info:
+    ranges: [10.2.0.0/24]
+    broadcast: false
 
 - name: Every reader's address
   ansible.builtin.debug:
@@ -109,6 +143,12 @@ readers:
       type: dict
       sample: {"ip": "192.168.10.40", "subnet_bits": 24, "gateway": "192.168.10.1",
                "autoip": false, "dhcp": false, "bootp": false}
+    found_by:
+      description:
+        - C(broadcast), or C(range) when the reader answered only the search
+          by I(ranges), not a broadcast (it is behind a router, for one).
+      type: str
+      sample: broadcast
     shared_address:
       description: Whether another reader answers from the same address.
       type: bool

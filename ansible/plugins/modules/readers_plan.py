@@ -73,6 +73,29 @@ options:
     type: list
     elements: str
     default: []
+  ranges:
+    description:
+      - Address ranges to search as well, for readers behind a router, which
+        a broadcast does not cross. Each is C(A.B.C.D/N) (N from 16 to 32; a
+        /N up to /30 without its network and broadcast address),
+        C(FIRST-LAST) in dotted form, or one address. quillmere-cli sends the
+        firmware query by unicast to each address (C(--range)), 5,000 a
+        second, and refuses a malformed range, ranges too large (more than
+        65,536 addresses in all) or one the adapters cannot reach, before
+        anything is sent.
+      - A reader found only by a range, not by the broadcast, cannot take a
+        change that gives only a new address, which goes as a broadcast. Give
+        I(subnet_bits) or I(gateway) with I(ip), and the change goes to the
+        reader's own address.
+    type: list
+    elements: str
+    default: []
+  broadcast:
+    description:
+      - Search by broadcast as well as the I(ranges). False searches the
+        I(ranges) only (C(--no-broadcast)), and then I(ranges) must be given.
+    type: bool
+    default: true
   cli_path:
     description: The quillmere-cli program, by name (looked up in C(PATH)) or by path.
     type: path
@@ -93,6 +116,14 @@ EXAMPLES = r'''
     readers:
       - {mac: 00-1A-2B-3C-4D-5E, ip: 192.168.10.40, subnet_bits: 24, gateway: 192.168.10.1}
       - {mac: 00-1A-2B-3C-4D-5F, dhcp: true}
+
+- name: Readers behind a router, each change sent to the reader's own address
+  quillmere.readers.readers_plan:
+    ranges: [10.2.0.0/24]
+    broadcast: false
+    readers:
+      - {mac: 00-1A-2B-3C-4D-60, ip: 10.2.0.50, subnet_bits: 24, gateway: 10.2.0.254}
+      - {mac: 00-1A-2B-3C-4D-61, ip: 10.2.0.51, subnet_bits: 24, gateway: 10.2.0.254}
 
 - name: A plan kept per host in host_vars
   quillmere.readers.readers_plan:
