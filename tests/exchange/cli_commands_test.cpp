@@ -303,7 +303,7 @@ TEST_F(CliTest, ReadersSharingAnAddressAreMarkedAndChangedOnlyByMac) {
   EXPECT_EQ(result.out,
             "[\n" + record("02-51-4D-00-00-01") + ",\n" + record("02-51-4D-00-00-02") + "\n]\n");
   result = Run({"discover", "--adapter", "lo", "--csv"});
-  EXPECT_EQ(SplitLines(result.out).at(2), "lo,127.0.0.2,QM,5,,02-51-4D-00-00-02,,,,,,,1,0\r");
+  EXPECT_EQ(SplitLines(result.out).at(2), "lo,127.0.0.2,QM,5,,02-51-4D-00-00-02,,,,,,,1,0,broadcast\r");
   result = Run({"discover", "--adapter", "lo"});
   EXPECT_TRUE(SplitLines(result.out).at(0).ends_with("SHARED ADDRESS")) << result.out;
   EXPECT_TRUE(SplitLines(result.out).at(1).ends_with("yes")) << result.out;

@@ -89,7 +89,7 @@ TEST_F(CliTest, MacAnsweredFromTwoAddressesIsMarkedAndNeverChanged) {
       << result.err;
   result = Run({"discover", "--adapter", "lo", "--csv"});
   EXPECT_TRUE(SplitLines(result.out).at(0).ends_with(",shared_address,shared_mac,found_by\r"));
-  EXPECT_TRUE(SplitLines(result.out).at(1).ends_with(",0,1\r")) << result.out;
+  EXPECT_TRUE(SplitLines(result.out).at(1).ends_with(",0,1,broadcast\r")) << result.out;
 
   // The search for the named MAC ends early, yet sees both hosts.
   for (const auto& form : std::vector<std::vector<std::string>>{
@@ -128,7 +128,7 @@ TEST_F(CliTest, EarlyEndStillSeesALateSecondClaimant) {
   EXPECT_EQ(result.status, 0) << result.err;
   const auto lines = SplitLines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
-  EXPECT_TRUE(lines[1].ends_with(",0,1\r") && lines[2].ends_with(",0,1\r")) << result.out;
+  EXPECT_TRUE(lines[1].ends_with(",0,1,broadcast\r") && lines[2].ends_with(",0,1,broadcast\r")) << result.out;
 }
 
 // Reader texts reach the terminal, the JSON and the CSV inert: no control

@@ -382,7 +382,7 @@ class MainWindowTest : public QObject {
                           "-", "View &Help...", "&About"}));
     QStringList file;
     for (QAction* a : menus[0]->menu()->actions()) file << (a->isSeparator() ? "-" : a->text());
-    QCOMPARE(file, QStringList({"&Export Reader List...", "-", "E&xit"}));
+    QCOMPARE(file, QStringList({"&Export Reader List...", "Search &Address Ranges...", "-", "E&xit"}));
     QCOMPARE(dlg_->action(ID_FILE_EXIT)->text(), QStringLiteral("E&xit"));
     QVERIFY(dlg_->action(ID_HELP_MESSAGE_LOGGING)->isCheckable());
     QVERIFY(!dlg_->action(ID_HELP_MESSAGE_LOGGING)->isChecked());
