@@ -12,7 +12,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QInputDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -766,29 +766,43 @@ std::vector<std::string> RangeTexts(const std::string& text) {
 }  // namespace
 
 void MainWindow::EditSearchRanges() {
-  QString text = QString::fromStdString(searchRanges_);
-  for (;;) {
-    bool ok = false;
-    text = QInputDialog::getText(
-        this, QStringLiteral("Search Address Ranges"),
-        QStringLiteral("Readers behind a router answer no broadcast. Every search also asks "
-                       "each address of these ranges (A.B.C.D/N, FIRST-LAST or one address, "
-                       "separated by blanks or commas; 65,536 addresses at most). Leave it "
-                       "empty to search by broadcast alone."),
-        QLineEdit::Normal, text, &ok);
-    if (!ok) return;
-    const std::string typed = text.trimmed().toStdString();
+  // A dialog of its own: the explanation wraps, so the box fits any screen.
+  QDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("Search Address Ranges"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(
+      QStringLiteral("Readers behind a router answer no broadcast. Every search also asks each "
+                     "address of these ranges: A.B.C.D/N, FIRST-LAST or one address, separated "
+                     "by blanks or commas, 65,536 addresses at most. Leave it empty to search by "
+                     "broadcast alone."),
+      &dialog);
+  label->setWordWrap(true);
+  auto* edit = new QLineEdit(QString::fromStdString(searchRanges_), &dialog);
+  edit->setAccessibleName(QStringLiteral("Address ranges"));
+  edit->setPlaceholderText(QStringLiteral("10.2.0.0/24 10.3.0.10-10.3.0.60"));
+  label->setBuddy(edit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  layout->addWidget(buttons);
+  dialog.setMinimumWidth(QFontMetrics(dialog.font()).averageCharWidth() * 60);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    const std::string typed = edit->text().trimmed().toStdString();
     const ParsedRanges parsed = ParseAddressRanges(RangeTexts(typed));
-    if (parsed.error.empty()) {
-      searchRanges_ = typed;
-      UserSettings().setValue(QString::fromUtf8(kRangesSetting), QString::fromStdString(typed));
+    if (!parsed.error.empty()) {
+      // "--range X ..." names the command line's option; here it is the field.
+      std::string message = parsed.error;
+      if (message.rfind("--range ", 0) == 0) message = "The range " + message.substr(8);
+      frontEnd_->ShowMessage(message, "Search Address Ranges", MessageIcon::Error);
+      edit->setFocus();
       return;
     }
-    // "--range X ..." names the option of the command line; here the field.
-    std::string message = parsed.error;
-    if (message.rfind("--range ", 0) == 0) message = "The range " + message.substr(8);
-    frontEnd_->ShowMessage(message, "Search Address Ranges", MessageIcon::Error);
-  }
+    searchRanges_ = typed;
+    UserSettings().setValue(QString::fromUtf8(kRangesSetting), QString::fromStdString(typed));
+    dialog.accept();
+  });
+  dialog.exec();
 }
 
 void MainWindow::OnViewHelp() {
