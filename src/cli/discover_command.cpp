@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
+#include "engine/firewall_hint.h"
 #include "engine/reader_csv.h"
 
 namespace qm::cli {
@@ -90,9 +91,11 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
   // The records are printed either way; a script learns that some are
   // missing or partial from the status, a person from standard error.
   int status = kExitOk;
+  bool tooFew = false;
   if (readers.empty()) {
     session.console.Error("no reader answered");
     status = kExitNotFound;
+    tooFew = true;
   }
   if (expected_.readers > 0 && readers.size() < static_cast<std::size_t>(expected_.readers)) {
     if (!readers.empty()) {
@@ -100,7 +103,11 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
                             std::to_string(expected_.readers) + " readers expected answered");
     }
     status = kExitNotFound;
+    tooFew = true;
   }
+  // Also for scripts, -q and -j: a firewall that drops the replies is the
+  // commonest reason, and nothing else would say so.
+  if (tooFew) PrintFirewallHint(session.console);
   // Each MAC that answers from several addresses, once: no change goes to it.
   std::map<std::string, std::vector<std::string>> claimants;
   for (const FoundReader& r : readers) {

@@ -136,6 +136,7 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
   if (found == nullptr) {
     session.console.Error(mac_.empty() ? "no reader answered from " + Shown(args.Value("--reader"))
                                        : "no reader with MAC address " + mac_ + " answered");
+    if (readers.empty()) PrintFirewallHint(session.console);
     report.outcome = "not-found";
     report.detail = "no such reader answered";
     return finish(kExitNotFound);
