@@ -23,7 +23,7 @@ struct AdapterInfo {
   bool Up = true;            // administratively up and the link running
   // Every IPv4 address, the first one first (the one in Address). Empty when
   // the interface has none, and in lists made by hand that give Address only.
-  std::vector<Ipv4Address> Addresses;
+  std::vector<Ipv4Address> Addresses = {};
 };
 
 // The interface's name alone ("eth0" of "eth0 (Ethernet)"): what the

@@ -20,9 +20,10 @@ DiscoverCommand::DiscoverCommand()
               "and prints one record per reader: the adapter it answered on, address, ID,\n"
               "firmware version, extended version, MAC address and configuration (ip,\n"
               "subnet bits, gateway and the AutoIP, DHCP and BootP modes; empty or null\n"
-              "when the reader sent none). Every adapter with an IPv4 address is searched\n"
-              "at the same time unless --adapter names some; a reader seen on two adapters\n"
-              "is listed once for each.\n"
+              "when the reader sent none). Every adapter with an IPv4 address, loopback\n"
+              "aside, is searched at the same time unless --adapter names some (by name\n"
+              "or any of their addresses, which the search then goes out from); a reader\n"
+              "seen on two adapters is listed once for each.\n"
               "\n"
               "With --mac or --expect the search ends soon after those readers (or that\n"
               "many) have answered (one more query round, so that a second host claiming\n"
@@ -30,14 +31,17 @@ DiscoverCommand::DiscoverCommand()
               "takes the full five seconds at most. Unanswered queries are repeated within\n"
               "their waits. The exit status is 4 when no reader answered, fewer than\n"
               "--expect did, a --mac did not, or a record is left incomplete (standard\n"
-              "error says which); the records found are printed either way.\n"
+              "error says which); the records found are printed either way. When too few\n"
+              "answered, two hint lines follow on standard error, also without a terminal\n"
+              "and with -q or -j: readers answer to UDP port 30719, which a firewall may\n"
+              "hold back ('firewall-cmd --add-service=quillmere', 'ufw allow quillmere').\n"
               "\n"
               "The CSV is the tool's one reader list, which apply takes as its plan:\n"
               "  adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,\n"
               "  autoip,dhcp,bootp,shared_address,shared_mac\n",
               {{"--adapter", "NAME|ADDRESS|all",
-                "search on this adapter (repeatable); all, or none given: every adapter with an "
-                "IPv4 address",
+                "search on this adapter, by name or any of its IPv4 addresses (repeatable); all, "
+                "or none given: every adapter with an IPv4 address but loopback",
                 'a', true},
                {"--mac", "MAC", "end once the reader with this MAC address answered (repeatable)",
                 '\0', true},
