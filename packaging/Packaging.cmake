@@ -45,11 +45,21 @@ install(FILES ${QM_PACKAGING_OUT}/quillmere-cli.1.gz
 install(FILES ${QM_PACKAGING_DIR}/bash-completion/quillmere-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT cli)
 # The firewall's own places: firewalld reads its services from /usr/lib, ufw
-# its application profiles from /etc, where the file is a conffile.
+# its application profiles from /etc, where the file is a conffile. /etc
+# belongs to the prefix /usr (the packages' one, also when cpack stages it);
+# any other prefix gets its own etc, so that an install into a folder of
+# one's own writes nothing outside it.
 install(FILES ${QM_PACKAGING_DIR}/firewall/quillmere.xml
         DESTINATION lib/firewalld/services COMPONENT cli)
+install(CODE [[
+  if(CMAKE_INSTALL_PREFIX MATCHES "(^|/)usr/?$")
+    set(qm_ufw_profiles ../etc/ufw/applications.d)
+  else()
+    set(qm_ufw_profiles etc/ufw/applications.d)
+  endif()
+]] COMPONENT cli)
 install(FILES ${QM_PACKAGING_DIR}/firewall/ufw-quillmere
-        DESTINATION /etc/ufw/applications.d RENAME quillmere COMPONENT cli)
+        DESTINATION \${qm_ufw_profiles} RENAME quillmere COMPONENT cli)
 file(WRITE ${QM_PACKAGING_OUT}/conffiles "/etc/ufw/applications.d/quillmere\n")
 set(qm_components cli)
 if(QM_BUILD_GUI)
