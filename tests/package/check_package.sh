@@ -109,25 +109,11 @@ for deb in "$cli" "$gui"; do
     grep -q "^quillmere ($version) " || problem "$name: the changelog's last entry is not $version"
 done
 
-# The firewall files: a well-formed firewalld service for UDP 30719, and a
-# ufw profile with its title, description and that port.
-service=$out/quillmere-cli/usr/lib/firewalld/services/quillmere.xml
-python3 - "$service" <<'PY' || problem "firewalld service: not a well-formed service for udp/30719"
-import sys, xml.etree.ElementTree as et
-root = et.parse(sys.argv[1]).getroot()
-ports = [(p.get("protocol"), p.get("port")) for p in root.findall("port")]
-assert root.tag == "service" and root.findtext("short") and root.findtext("description")
-assert ports == [("udp", "30719")], ports
-PY
-python3 - "$out/quillmere-cli/etc/ufw/applications.d/quillmere" <<'PY' || problem "ufw profile: not read as [quillmere] with ports=30719/udp"
-import configparser, sys
-profile = configparser.RawConfigParser()
-profile.read(sys.argv[1])
-assert profile.sections() == ["quillmere"], profile.sections()
-section = profile["quillmere"]
-assert section.get("title") and section.get("description"), dict(section)
-assert section.get("ports") == "30719/udp", section.get("ports")
-PY
+# The firewall files as installed: a well-formed firewalld service for UDP
+# 30719, and a ufw profile with its title, description and that port.
+"$(dirname "$0")/check_firewall_files.py" \
+  "$out/quillmere-cli/usr/lib/firewalld/services/quillmere.xml" \
+  "$out/quillmere-cli/etc/ufw/applications.d/quillmere" || problem "the firewall files in quillmere-cli"
 
 # The validators have nothing to say, not even a hint.
 desktop_out=$(desktop-file-validate "$out/quillmere/usr/share/applications/quillmere.desktop" 2>&1) ||
