@@ -1049,7 +1049,8 @@ void MainWindow::OnFindDevices() {
         QString text = QStringLiteral("No reader answered. Check that %1 is the adapter on the "
                                       "readers' network and that they are on its subnet.")
                            .arg(QString::fromStdString(address));
-        for (const QString& line : QString::fromStdString(FirewallHint()).split(u'\n')) {
+        for (const QString& line :
+             QString::fromStdString(FirewallHint()).split(u'\n', Qt::SkipEmptyParts)) {
           text += QLatin1Char(' ') + line.front().toUpper() + line.mid(1) + QLatin1Char('.');
         }
         ShowSearchHint(text);
