@@ -1,9 +1,13 @@
 # What the two Debian packages hold besides the programs, and the packages
 # themselves: cpack -G DEB in the build folder makes
-#   quillmere-cli  the command line, its man page and bash completion; no Qt
+#   quillmere-cli  the command line, its man page and bash completion, and the
+#                  firewalld service and ufw profile "quillmere"; no Qt
 #   quillmere      the window, its man page, desktop entry, icon and metainfo
-# The window needs nothing of quillmere-cli, so neither depends on the other.
-# Dependencies are read off the binaries.
+# Both programs receive the readers' replies on UDP port 30719, which the
+# firewall files let in. One package has to own them, since two packages
+# cannot ship one path: quillmere-cli, small and without Qt, which the window
+# therefore depends on (same version). Other dependencies are read off the
+# binaries.
 
 # A Debian revision makes the packages non-native, which is what lintian
 # expects of a changelog.Debian.gz.
@@ -40,6 +44,23 @@ install(FILES ${QM_PACKAGING_OUT}/quillmere-cli.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
 install(FILES ${QM_PACKAGING_DIR}/bash-completion/quillmere-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT cli)
+# The firewall's own places: firewalld reads its services from /usr/lib, ufw
+# its application profiles from /etc, where the file is a conffile. /etc
+# belongs to the prefix /usr (the packages' one, also when cpack stages it);
+# any other prefix gets its own etc, so that an install into a folder of
+# one's own writes nothing outside it.
+install(FILES ${QM_PACKAGING_DIR}/firewall/quillmere.xml
+        DESTINATION lib/firewalld/services COMPONENT cli)
+install(CODE [[
+  if(CMAKE_INSTALL_PREFIX MATCHES "(^|/)usr/?$")
+    set(qm_ufw_profiles ../etc/ufw/applications.d)
+  else()
+    set(qm_ufw_profiles etc/ufw/applications.d)
+  endif()
+]] COMPONENT cli)
+install(FILES ${QM_PACKAGING_DIR}/firewall/ufw-quillmere
+        DESTINATION \${qm_ufw_profiles} RENAME quillmere COMPONENT cli)
+file(WRITE ${QM_PACKAGING_OUT}/conffiles "/etc/ufw/applications.d/quillmere\n")
 set(qm_components cli)
 if(QM_BUILD_GUI)
   add_dependencies(quillmere qm_package_files)
@@ -76,6 +97,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Both come from one source, whose name the changelog gives.
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME quillmere-cli)
 set(CPACK_DEBIAN_CLI_PACKAGE_SOURCE quillmere)
+set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${QM_PACKAGING_OUT}/conffiles)
+# conffiles and the like with the modes dpkg-deb and lintian expect.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_CLI_DESCRIPTION "find Ethernet RFID readers and change their network settings (command line)
 quillmere-cli finds the Ethernet-enabled RFID readers on the local subnet by
 UDP broadcast, lists each reader's identity, firmware, MAC address and network
@@ -86,6 +110,8 @@ sent.
 It needs no display and no Qt library, for servers, scripts and SSH
 sessions. The window is in the package quillmere.")
 set(CPACK_DEBIAN_GUI_PACKAGE_NAME quillmere)
+# The firewall files (and the command line) come from quillmere-cli.
+set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "quillmere-cli (= ${QM_DEB_VERSION})")
 set(CPACK_DEBIAN_GUI_DESCRIPTION "find Ethernet RFID readers and change their network settings (window)
 Quillmere finds the Ethernet-enabled RFID readers on the local subnet by UDP
 broadcast, shows each reader's identity, firmware, MAC address and network

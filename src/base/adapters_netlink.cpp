@@ -38,6 +38,7 @@ constexpr std::size_t kMaxKindLength = 32;
 struct Link {
   int index = 0;
   unsigned short type = 0;
+  unsigned flags = 0;  // IFF_*
   std::string name;
   std::string kind;  // IFLA_INFO_KIND, e.g. "veth"
 };
@@ -45,6 +46,7 @@ struct Link {
 struct Address {
   int index = 0;
   std::string text;
+  int prefixLength = 0;
   bool dynamic = false;
 };
 
@@ -192,6 +194,7 @@ bool ReadLink(std::string_view payload, std::vector<Link>& links) {
   Link link;
   link.index = info.ifi_index;
   link.type = info.ifi_type;
+  link.flags = info.ifi_flags;
   if (auto name = attributes->find(IFLA_IFNAME); name != attributes->end()) {
     link.name = AttributeText(name->second);
   }
@@ -227,6 +230,7 @@ bool ReadAddress(std::string_view payload, std::vector<Address>& addresses) {
   Address address;
   address.index = static_cast<int>(info.ifa_index);
   address.text = text;
+  address.prefixLength = std::min<int>(info.ifa_prefixlen, 32);
   address.dynamic = (info.ifa_flags & IFA_F_PERMANENT) == 0;
   if (auto cache = attributes->find(IFA_CACHEINFO);
       cache != attributes->end() && cache->second.size() >= sizeof(ifa_cacheinfo)) {
@@ -371,12 +375,17 @@ std::optional<std::vector<AdapterInfo>> QuerySystemAdapters() {
     AdapterInfo adapter;
     adapter.Description = Describe(link);
     adapter.Address = "0.0.0.0";
+    adapter.Loopback = link.type == ARPHRD_LOOPBACK || (link.flags & IFF_LOOPBACK) != 0;
+    // IFF_RUNNING: up, and the link has a carrier (or cannot tell).
+    adapter.Up = (link.flags & IFF_UP) != 0 && (link.flags & IFF_RUNNING) != 0;
     // The dump lists each interface's addresses primary first.
-    auto first = std::find_if(addresses.begin(), addresses.end(),
-                              [&](const Address& a) { return a.index == link.index; });
-    if (first != addresses.end()) {
-      adapter.Address = first->text;
-      adapter.DhcpEnabled = first->dynamic;
+    for (const Address& address : addresses) {
+      if (address.index != link.index) continue;
+      if (adapter.Addresses.empty()) {
+        adapter.Address = address.text;
+        adapter.DhcpEnabled = address.dynamic;
+      }
+      adapter.Addresses.push_back({address.text, address.prefixLength});
     }
     adapters.push_back(std::move(adapter));
   }

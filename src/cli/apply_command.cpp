@@ -130,8 +130,8 @@ ApplyCommand::ApplyCommand()
               "address, an address another reader found uses, and an address another row\n"
               "gives. Loopback addresses are allowed.\n",
               {{"--adapter", "NAME|ADDRESS|all",
-                "search on this adapter (repeatable); all, or none given: every adapter with an "
-                "IPv4 address",
+                "search on this adapter, by name or any of its IPv4 addresses (repeatable); all, "
+                "or none given: every adapter with an IPv4 address but loopback",
                 'a', true},
                {"--dry-run", "",
                 "find and check, print each request (kind, destination, bytes)"

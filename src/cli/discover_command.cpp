@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/format.h"
 #include "cli/session.h"
+#include "engine/firewall_hint.h"
 #include "engine/reader_csv.h"
 
 namespace qm::cli {
@@ -20,9 +21,10 @@ DiscoverCommand::DiscoverCommand()
               "and prints one record per reader: the adapter it answered on, address, ID,\n"
               "firmware version, extended version, MAC address and configuration (ip,\n"
               "subnet bits, gateway and the AutoIP, DHCP and BootP modes; empty or null\n"
-              "when the reader sent none). Every adapter with an IPv4 address is searched\n"
-              "at the same time unless --adapter names some; a reader seen on two adapters\n"
-              "is listed once for each.\n"
+              "when the reader sent none). Every adapter with an IPv4 address, loopback\n"
+              "aside, is searched at the same time unless --adapter names some (by name\n"
+              "or any of their addresses, which the search then goes out from); a reader\n"
+              "seen on two adapters is listed once for each.\n"
               "\n"
               "With --mac or --expect the search ends soon after those readers (or that\n"
               "many) have answered (one more query round, so that a second host claiming\n"
@@ -30,7 +32,10 @@ DiscoverCommand::DiscoverCommand()
               "takes the full five seconds at most. Unanswered queries are repeated within\n"
               "their waits. The exit status is 4 when no reader answered, fewer than\n"
               "--expect did, a --mac did not, or a record is left incomplete (standard\n"
-              "error says which); the records found are printed either way.\n"
+              "error says which); the records found are printed either way. When too few\n"
+              "answered, two hint lines follow on standard error, also without a terminal\n"
+              "and with -q or -j: readers answer to UDP port 30719, which a firewall may\n"
+              "hold back ('firewall-cmd --add-service=quillmere', 'ufw allow quillmere').\n"
               "\n"
               "Readers on another subnet behind a router answer no broadcast: --range\n"
               "asks each address of a range by unicast as well (at --rate a second; two\n"
@@ -44,8 +49,8 @@ DiscoverCommand::DiscoverCommand()
               "  adapter,address,id,version,extended_version,mac,ip,subnet_bits,gateway,\n"
               "  autoip,dhcp,bootp,shared_address,shared_mac,found_by\n",
               {{"--adapter", "NAME|ADDRESS|all",
-                "search on this adapter (repeatable); all, or none given: every adapter with an "
-                "IPv4 address",
+                "search on this adapter, by name or any of its IPv4 addresses (repeatable); all, "
+                "or none given: every adapter with an IPv4 address but loopback",
                 'a', true},
                {"--mac", "MAC", "end once the reader with this MAC address answered (repeatable)",
                 '\0', true},
@@ -101,9 +106,11 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
   // The records are printed either way; a script learns that some are
   // missing or partial from the status, a person from standard error.
   int status = kExitOk;
+  bool tooFew = false;
   if (readers.empty()) {
     session.console.Error("no reader answered");
     status = kExitNotFound;
+    tooFew = true;
   }
   if (expected_.readers > 0 && readers.size() < static_cast<std::size_t>(expected_.readers)) {
     if (!readers.empty()) {
@@ -111,7 +118,11 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
                             std::to_string(expected_.readers) + " readers expected answered");
     }
     status = kExitNotFound;
+    tooFew = true;
   }
+  // Also for scripts, -q and -j: a firewall that drops the replies is the
+  // commonest reason, and nothing else would say so.
+  if (tooFew) PrintFirewallHint(session.console);
   // Each MAC that answers from several addresses, once: no change goes to it.
   std::map<std::string, std::vector<std::string>> claimants;
   for (const FoundReader& r : readers) {

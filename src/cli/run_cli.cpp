@@ -28,7 +28,9 @@ std::string MainHelp() {
       "to FILE), --trace (the developer's trace lines on standard error), --version\n"
       "and --help.\n"
       "Without --adapter (or with --adapter all) every adapter with an IPv4 address\n"
-      "is searched at the same time.\n'" +
+      "is searched at the same time, except loopback, which --adapter lo searches.\n"
+      "Replies arrive on UDP port 30719: 'firewall-cmd --add-service=quillmere' or\n"
+      "'ufw allow quillmere' lets them through a firewall.\n'" +
       kProgram + " COMMAND --help' describes a command.\n\n" +
       "  --version  print the version and exit\n"
       "  --help     print this help and exit\n" + kExitStatusTable;

@@ -8,8 +8,21 @@
 
 #include "base/text.h"
 #include "cli/format.h"
+#include "engine/firewall_hint.h"
 
 namespace qm::cli {
+
+void PrintFirewallHint(Console& console) {
+  const std::string hint = FirewallHint();
+  std::string text;
+  for (std::size_t start = 0; start <= hint.size();) {
+    std::size_t end = hint.find('\n', start);
+    if (end == std::string::npos) end = hint.size();
+    text += std::string(kProgram) + ": hint: " + hint.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  console.Err(text);
+}
 
 void Session::ConsoleProgress::ActivityLine(std::string line) {
   session_.console.Progress(prefix_.empty() ? line : prefix_ + line);
@@ -116,8 +129,8 @@ int Session::UseAdapters(const std::vector<std::string>& wanted) {
   if (!adapters) return Interrupted() ? kExitInterrupted : kExitNetwork;
   adapters_.clear();
   services_.clear();
-  auto add = [this](const AdapterInfo& adapter) {
-    const std::string address(CutUtf8(adapter.Address, kMaxAdapterAddressBytes));
+  auto add = [this](const AdapterInfo& adapter, const std::string& chosenAddress) {
+    const std::string address(CutUtf8(chosenAddress, kMaxAdapterAddressBytes));
     // Two adapters with one address would bind the same socket.
     for (const ChosenAdapter& chosen : adapters_) {
       if (chosen.address == address) return;
@@ -126,35 +139,46 @@ int Session::UseAdapters(const std::vector<std::string>& wanted) {
   };
   const bool all = wanted.empty() || std::find(wanted.begin(), wanted.end(), "all") != wanted.end();
   if (all) {
+    // Loopback faces no reader: it is searched only when named.
     for (const AdapterInfo& adapter : *adapters) {
-      if (adapter.Address != "0.0.0.0" && !adapter.Address.empty()) add(adapter);
+      if (HasIpv4(adapter) && !adapter.Loopback) add(adapter, adapter.Address);
     }
     if (adapters_.empty()) {
-      console.Error("no network adapter has an IPv4 address ('" + std::string(kProgram) +
-                    " adapters' lists them)");
+      console.Error("no network adapter other than loopback has an IPv4 address ('" +
+                    std::string(kProgram) + " adapters' lists them; --adapter lo searches loopback)");
       return kExitNetwork;
     }
   }
   for (const std::string& name : all ? std::vector<std::string>() : wanted) {
     // A name is looked for first: an address could be shared by two adapters.
     const AdapterInfo* chosen = nullptr;
+    std::string address;
     for (const AdapterInfo& adapter : *adapters) {
-      if (chosen == nullptr && AdapterName(adapter) == name) chosen = &adapter;
+      if (chosen == nullptr && AdapterName(adapter) == name) {
+        chosen = &adapter;
+        address = adapter.Address;
+      }
     }
+    // Then any of an adapter's addresses, which the search then binds.
     for (const AdapterInfo& adapter : *adapters) {
-      if (chosen == nullptr && adapter.Address == name) chosen = &adapter;
+      for (const Ipv4Address& own : AdapterAddresses(adapter)) {
+        if (chosen == nullptr && own.Address == name) {
+          chosen = &adapter;
+          address = own.Address;
+        }
+      }
     }
     if (chosen == nullptr) {
       console.Error("no network adapter is named or has the address '" + Shown(name) + "' ('" +
                     kProgram + " adapters' lists them)");
       return kExitNetwork;
     }
-    if (chosen->Address == "0.0.0.0") {
+    if (!HasIpv4(*chosen)) {
       console.Error("the network adapter '" + Shown(AdapterName(*chosen)) +
                     "' has no IPv4 address");
       return kExitNetwork;
     }
-    add(*chosen);
+    add(*chosen, address);
   }
   const bool several = adapters_.size() > 1;
   for (const ChosenAdapter& adapter : adapters_) {

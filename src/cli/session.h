@@ -39,6 +39,11 @@ struct AdapterRequest {
   ChangeRequest request;
 };
 
+// The two lines on the firewall and UDP port 30719, each as "quillmere-cli:
+// hint: ..." on standard error, with or without a terminal: for when a
+// search heard from no reader, or from fewer than expected.
+void PrintFirewallHint(Console& console);
+
 class Session {
  public:
   Session(Console& console, const ExchangeTiming& timing, const Terminal& terminal);

@@ -48,8 +48,8 @@ SetCommand::SetCommand()
           "On a terminal the command shows the reader's configuration and the one to be\n"
           "sent, and asks before it sends; without a terminal it sends only with --yes.\n",
           {{"--adapter", "NAME|ADDRESS|all",
-            "search on this adapter (repeatable); all, or none given: every adapter with an IPv4 "
-            "address",
+            "search on this adapter, by name or any of its IPv4 addresses (repeatable); all, or "
+            "none given: every adapter with an IPv4 address but loopback",
             'a', true},
            {"--mac", "MAC", "the reader with this MAC address (00-1A-2B-3C-4D-5E or 00:1a:...)"},
            {"--reader", "ADDRESS", "the reader that answers from this address"},
@@ -138,6 +138,7 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
   if (found == nullptr) {
     session.console.Error(mac_.empty() ? "no reader answered from " + Shown(args.Value("--reader"))
                                        : "no reader with MAC address " + mac_ + " answered");
+    if (readers.empty()) PrintFirewallHint(session.console);
     report.outcome = "not-found";
     report.detail = "no such reader answered";
     return finish(kExitNotFound);

@@ -150,8 +150,13 @@ void ReportTableModel::Clear() {
 AdapterTableModel::AdapterTableModel(QObject* parent)
     : ReportTableModel(AdapterListColumns(), parent) {}
 
-QStringList AdapterTableModel::RowOf(const AdapterInfo& adapter) {
-  return {ToQString(adapter.Description), ToQString(adapter.Address)};
+QStringList AdapterTableModel::RowOf(const AdapterInfo& adapter, const Ipv4Address* address) {
+  const std::vector<Ipv4Address> addresses = AdapterAddresses(adapter);
+  if (address == nullptr && !addresses.empty()) address = &addresses.front();
+  const std::string shown = address ? AddressWithPrefix(*address) : adapter.Address;
+  QString name = ToQString(adapter.Description);
+  if (!adapter.Up) name += QStringLiteral(", down");
+  return {name, ToQString(shown)};
 }
 
 ReaderTableModel::ReaderTableModel(QObject* parent)

@@ -18,6 +18,7 @@
 namespace qm {
 
 struct AdapterInfo;
+struct Ipv4Address;
 struct DeviceEntry;
 
 Qt::Alignment ToQtAlignment(TextAlign align);
@@ -65,12 +66,14 @@ class ReportTableModel : public QAbstractTableModel {
   std::vector<QString> markTexts_;
 };
 
-// "Network Adapter", "IP Address".
+// "Network Adapter", "IP Address": one row per address of an adapter, as
+// "eth0 (Ethernet)" (", down" when it is) and "192.0.2.1/24".
 class AdapterTableModel final : public ReportTableModel {
   Q_OBJECT
  public:
   explicit AdapterTableModel(QObject* parent = nullptr);
-  static QStringList RowOf(const AdapterInfo& adapter);
+  // The row of one of the adapter's addresses; its first when address is null.
+  static QStringList RowOf(const AdapterInfo& adapter, const Ipv4Address* address = nullptr);
 };
 
 // "IP Address", "ID", "Version", "MAC Addr". A marked row is a reader that

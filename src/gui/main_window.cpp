@@ -43,6 +43,7 @@
 #include "base/trace.h"
 #include "engine/address_range.h"
 #include "engine/current_params.h"
+#include "engine/firewall_hint.h"
 #include "engine/reader_service.h"
 #include "engine/validation.h"
 #include "gui/about_dialog.h"
@@ -95,6 +96,8 @@ constexpr int kMinLeftListCx = 200;
 // At the smallest height the parameter area still shows this much below
 // "Set Network Configuration"; only the hints under it need scrolling.
 constexpr int kBelowSetCy = 4;
+// Between the activity list and the search hint below it.
+constexpr int kHintGapCy = 3;
 // Extra width: this share (percent) widens the left column's lists, the rest
 // the reader list.
 constexpr int kLeftSharePercent = 40;
@@ -285,6 +288,15 @@ MainWindow::MainWindow(AdapterQuery adapters) : QDialog(nullptr) {
   client_->resize(templateSize_);
   BuildGroupArea();
   BuildControls();
+  // Plain text that wraps, selectable so that a command can be copied; no
+  // tab stop, a screen reader reads it as the window's text.
+  searchHint_ = new QLabel(client_);
+  searchHint_->setObjectName(QStringLiteral("searchHint"));
+  searchHint_->setTextFormat(Qt::PlainText);
+  searchHint_->setWordWrap(true);
+  searchHint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  searchHint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  searchHint_->hide();
   client_->setMinimumSize(MinimumClientSize());
 
   auto* layout = new QVBoxLayout(this);
@@ -400,7 +412,12 @@ void MainWindow::LayoutControls() {
   // its shortest, the adapter list gives up height too. The logo keeps its
   // distance below the activity list.
   const int leftWidth = adapters.width() + leftShare;
-  int activityHeight = activity.height() + dh;
+  // A search hint takes its height, wrapped to the column, from the
+  // activity list above it, so that it shows whole.
+  const bool hinted = searchHint_ && !searchHint_->isHidden();
+  const int hintHeight = hinted ? searchHint_->heightForWidth(leftWidth) : 0;
+  const int hintRoom = hinted ? hintHeight + units_.Y(kHintGapCy) : 0;
+  int activityHeight = activity.height() + dh - hintRoom;
   const int shortBy = std::max(0, minList - activityHeight);
   activityHeight = std::max(activityHeight, minList);
   const int adapterHeight = std::max(minList, adapters.height() - shortBy);
@@ -408,8 +425,13 @@ void MainWindow::LayoutControls() {
   const int activityTop =
       adapters.y() + adapterHeight + (activity.y() - adapters.y() - adapters.height());
   place(IDC_ACTIVITY_LIST, {activity.x(), activityTop, leftWidth, activityHeight});
+  if (hinted) {
+    searchHint_->setGeometry(activity.x(), activityTop + activityHeight + units_.Y(kHintGapCy),
+                             leftWidth, hintHeight);
+  }
   if (auto* picture = qobject_cast<QLabel*>(control(IDC_LOGO))) {
-    const int top = activityTop + activityHeight + (logo.y() - activity.y() - activity.height());
+    const int top = activityTop + activityHeight + hintRoom +
+                    (logo.y() - activity.y() - activity.height());
     const QPixmap& image = images_[0];
     if (image.isNull()) {
       picture->move(logo.x(), top);
@@ -1067,10 +1089,18 @@ void MainWindow::OnFindAdapters() {
         frontEnd_->ShowMessage("Could not get adapters information", "Error", MessageIcon::Error);
         return FocusMode::Plain;
       }
-      for (const AdapterInfo& adapter : found->adapters) {
-        frontEnd_->AdapterListed(adapter);
-        adapterAddresses_.push_back(adapter.Address);
-        adapterNames_.push_back(AdapterName(adapter));
+      // One row per address, so that a search can go out on any of them;
+      // an adapter without one still shows, as 0.0.0.0.
+      const std::optional<std::size_t> automatic = AutomaticAdapter(found->adapters);
+      for (std::size_t i = 0; i < found->adapters.size(); ++i) {
+        const AdapterInfo& adapter = found->adapters[i];
+        std::vector<Ipv4Address> addresses = AdapterAddresses(adapter);
+        if (addresses.empty()) addresses.push_back({adapter.Address, -1});
+        for (std::size_t k = 0; k < addresses.size(); ++k) {
+          frontEnd_->AdapterListed(adapter, &addresses[k], automatic == i && k == 0);
+          adapterAddresses_.push_back(addresses[k].Address);
+          adapterNames_.push_back(AdapterName(adapter));
+        }
       }
       return FocusMode::DefaultButton;
     };
@@ -1102,13 +1132,33 @@ void MainWindow::OnFindDevices() {
   searchedAdapter_ = static_cast<std::size_t>(selectedAdapter_) < adapterNames_.size()
                          ? adapterNames_[static_cast<std::size_t>(selectedAdapter_)]
                          : address;
+  ShowSearchHint({});
   StartOperation(Operation::FindDevices, [this, address](std::stop_token stop) -> Ending {
     auto found = std::make_shared<Discovery>(service_->Discover(address, stop));
-    return [this, found] {
+    return [this, found, address] {
       if (found->error) frontEnd_->ShowMessage(found->error->text, "Error", MessageIcon::Error);
+      if (found->readers.empty() && !found->stopped && !found->error) {
+        // The activity list says the same in one line, which it cuts at its edge.
+        QString text = QStringLiteral("No reader answered. Check that %1 is the adapter on the "
+                                      "readers' network and that they are on its subnet.")
+                           .arg(QString::fromStdString(address));
+        for (const QString& line :
+             QString::fromStdString(FirewallHint()).split(u'\n', Qt::SkipEmptyParts)) {
+          text += QLatin1Char(' ') + line.front().toUpper() + line.mid(1) + QLatin1Char('.');
+        }
+        ShowSearchHint(text);
+      }
       return FocusMode::DefaultButton;
     };
   });
+}
+
+void MainWindow::ShowSearchHint(const QString& text) {
+  if (!searchHint_) return;
+  if (text.isEmpty() && searchHint_->isHidden()) return;
+  searchHint_->setText(text);
+  searchHint_->setVisible(!text.isEmpty());
+  LayoutControls();
 }
 
 void MainWindow::OnSetConfig() {

@@ -20,6 +20,7 @@
 #include "gui/operations.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
@@ -58,6 +59,9 @@ class MainWindow final : public QDialog {
   // The two parameter groups and their controls; it scrolls when the window
   // is too short for them.
   QScrollArea* parameterArea() const { return groupArea_; }
+  // What to check when a search heard from no reader: below the activity
+  // list, wrapped to its width, hidden otherwise.
+  QLabel* searchHint() const { return searchHint_; }
   QAction* action(int command) const;
   // Image i of the main dialog (0 logo, 1-3 menu items, 4-6 context menu).
   const QPixmap& image(int i) const { return images_.at(static_cast<std::size_t>(i)); }
@@ -93,6 +97,8 @@ class MainWindow final : public QDialog {
   // The three buttons.
   void OnFindAdapters();
   void OnFindDevices();
+  // Shows the hint below the activity list, or hides it when text is empty.
+  void ShowSearchHint(const QString& text);
   void OnSetConfig();
   // A click or a key in the adapter list: firstSelected is -1 when no row is.
   void AdapterChosen(int firstSelected);
@@ -137,6 +143,7 @@ class MainWindow final : public QDialog {
   int selectedAdapter_ = -1;
   QWidget* client_ = nullptr;
   QScrollArea* groupArea_ = nullptr;
+  QLabel* searchHint_ = nullptr;
   QWidget* groupContent_ = nullptr;
   QRect groupRect_;     // the parameter groups in the client area at the template's size
   QSize templateSize_;  // the client area at the template's size

@@ -282,6 +282,11 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
   };
   for (Event& event : batch) {
     if (auto* e = std::get_if<AdapterRow>(&event)) {
+      if (e->automatic) {
+        const ReportListView* list = List(IDC_ADAPTER_LIST);
+        automaticAdapterRow_ = (list ? list->Table()->rowCount() : 0) +
+                               static_cast<int>(adapterRows.size());
+      }
       adapterRows.push_back(std::move(e->cells));
     } else if (auto* e = std::get_if<ReaderRow>(&event)) {
       if (e->marks != 0) {
@@ -332,9 +337,13 @@ void QtFrontEnd::ApplyOne(Event& event) {
       if (*e->finished == Operation::FindAdapters) ChooseOnlyAdapter();
     }
   } else if (std::holds_alternative<AdaptersClearedEvent>(event)) {
+    automaticAdapterRow_ = -1;
     if (ReportListView* list = List(IDC_ADAPTER_LIST)) list->Table()->Clear();
   } else if (auto* e = std::get_if<AdapterRow>(&event)) {
-    if (ReportListView* list = List(IDC_ADAPTER_LIST)) list->Table()->AppendRows({e->cells});
+    if (ReportListView* list = List(IDC_ADAPTER_LIST)) {
+      if (e->automatic) automaticAdapterRow_ = list->Table()->rowCount();
+      list->Table()->AppendRows({e->cells});
+    }
   } else if (std::holds_alternative<ReadersClearedEvent>(event)) {
     if (ReportListView* list = List(IDC_DEVICE_LIST)) list->Table()->Clear();
     for (int id : {IDC_CUR_MAC, IDC_CUR_IP, IDC_CUR_SUBNET_BITS, IDC_CUR_GATEWAY}) {
@@ -429,8 +438,9 @@ void QtFrontEnd::FocusOperationButton(Operation operation, FocusMode focus) {
 
 void QtFrontEnd::AdaptersCleared() { ApplyNow(AdaptersClearedEvent{}); }
 
-void QtFrontEnd::AdapterListed(const AdapterInfo& adapter) {
-  ApplyNow(AdapterRow{AdapterTableModel::RowOf(adapter)});
+void QtFrontEnd::AdapterListed(const AdapterInfo& adapter, const Ipv4Address* address,
+                               bool automatic) {
+  ApplyNow(AdapterRow{AdapterTableModel::RowOf(adapter, address), automatic});
 }
 
 void QtFrontEnd::CurrentParametersShown(const std::optional<CurrentParameters>& shown) {
@@ -591,14 +601,9 @@ void QtFrontEnd::ChooseOnlyAdapter() {
       [this, list] {
         // Not when the user has chosen meanwhile.
         if (IsShutDown() || list->FirstSelectedRow() >= 0) return;
-        int only = -1;
-        for (int row = 0; row < list->Table()->rowCount(); ++row) {
-          const QString address = list->Table()->Text(row, 1);
-          if (address.isEmpty() || address == QStringLiteral("0.0.0.0")) continue;
-          if (only >= 0) return;  // several: the user chooses
-          only = row;
+        if (automaticAdapterRow_ >= 0 && automaticAdapterRow_ < list->Table()->rowCount()) {
+          list->SelectRow(automaticAdapterRow_);
         }
-        if (only >= 0) list->SelectRow(only);
       },
       Qt::QueuedConnection);
 }

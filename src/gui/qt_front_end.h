@@ -125,8 +125,12 @@ class QtFrontEnd final : public Progress {
   // The focus goes to the operation's button as Idle moves it.
   void FocusOperationButton(Operation operation, FocusMode focus);
   void AdaptersCleared();
-  // The next adapter row, after the ones listed since the last clear.
-  void AdapterListed(const AdapterInfo& adapter);
+  // The next adapter row, after the ones listed since the last clear: one
+  // of the adapter's addresses (the first when address is null). The
+  // automatic row is selected once the adapters are listed, as if the user
+  // had clicked it.
+  void AdapterListed(const AdapterInfo& adapter, const Ipv4Address* address = nullptr,
+                     bool automatic = false);
   // The current-parameter group shows a reader, and the new-parameter
   // controls become usable; nullopt empties the group and disables them.
   void CurrentParametersShown(const std::optional<CurrentParameters>& shown);
@@ -154,6 +158,7 @@ class QtFrontEnd final : public Progress {
   struct AdaptersClearedEvent {};
   struct AdapterRow {
     QStringList cells;
+    bool automatic = false;
   };
   struct ReadersClearedEvent {};
   struct ReaderRow {
@@ -225,9 +230,9 @@ class QtFrontEnd final : public Progress {
   ActivityListBox* ActivityList() const;
   void MoveFocus(Operation finished, FocusMode focus);
   void EndBusy();
-  // With exactly one adapter that has an IPv4 address, selects it once the
-  // adapters are listed, as if the user had clicked it; with several,
-  // nothing.
+  // Selects the row listed as automatic (the only adapter other than
+  // loopback with an IPv4 address) once the adapters are listed, as if the
+  // user had clicked it; without one, nothing.
   void ChooseOnlyAdapter();
   // Shows the override wait cursor while an operation runs and no box is
   // open, and tells screen readers the window is busy while one runs.
@@ -255,6 +260,7 @@ class QtFrontEnd final : public Progress {
   int batches_ = 0;
   int applying_ = 0;
   int waitCursorDepth_ = 0;
+  int automaticAdapterRow_ = -1;  // the adapter row to choose without asking
   int boxesOpen_ = 0;
   bool cursorShown_ = false;
   std::vector<QPointer<QMessageBox>> openBoxes_;

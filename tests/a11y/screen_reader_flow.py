@@ -218,13 +218,13 @@ def main():
         return sensitive(find_readers) and sensitive(find_adapters) and frame.description == ""
 
     # Find Network Adapters: this namespace has loopback alone, which is
-    # chosen by itself; choosing it again changes nothing.
+    # never chosen by itself (it faces no reader): the user chooses it.
     press(find_adapters)
     wait_for("one adapter listed", lambda: idle() and len(rows(adapters)) == 1)
-    if rows(adapters)[0][1] != "127.0.0.1":
+    if rows(adapters)[0] != ["lo (loopback)", "127.0.0.1/8"]:
         raise Failure(f"adapters listed: {rows(adapters)}")
-    wait_for("the only adapter with an address chosen by itself",
-             lambda: list(adapters.queryTable().getSelectedRows()) == [0])
+    if list(adapters.queryTable().getSelectedRows()):
+        raise Failure("loopback was chosen without the user")
     choose_row(adapters, 0)
 
     # Find Reader Devices: busy while it searches, then the three readers.

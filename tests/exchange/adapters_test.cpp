@@ -110,5 +110,44 @@ TEST_F(AdaptersTest, APermanentAddressIsNotDhcp) {
   EXPECT_FALSE(added->DhcpEnabled);
 }
 
+// Every IPv4 address with its prefix, first one first, and the link state:
+// down until the interface is up with its link running.
+TEST_F(AdaptersTest, EveryAddressWithItsPrefixAndTheLinkState) {
+  TestInterfaces interfaces;
+  if (interfaces.kind.empty()) GTEST_SKIP() << "neither dummy nor veth interfaces can be added";
+  ASSERT_TRUE(IpCommand("ip addr add 10.9.8.7/24 dev qmtest0"));
+  ASSERT_TRUE(IpCommand("ip addr add 172.16.5.1/12 dev qmtest0"));
+
+  auto adapters = QuerySystemAdapters();
+  ASSERT_TRUE(adapters);
+  const AdapterInfo& lo = (*adapters)[0];
+  EXPECT_TRUE(lo.Loopback);
+  EXPECT_TRUE(lo.Up);
+  ASSERT_EQ(lo.Addresses.size(), 1u);
+  EXPECT_EQ(AddressWithPrefix(lo.Addresses[0]), "127.0.0.1/8");
+  const AdapterInfo* added = Find(*adapters, "qmtest0");
+  ASSERT_NE(added, nullptr);
+  EXPECT_FALSE(added->Loopback);
+  EXPECT_FALSE(added->Up);
+  EXPECT_EQ(added->Address, "10.9.8.7");
+  std::vector<std::string> shown;
+  for (const Ipv4Address& address : added->Addresses) shown.push_back(AddressWithPrefix(address));
+  EXPECT_EQ(shown, (std::vector<std::string>{"10.9.8.7/24", "172.16.5.1/12"}));
+  // The one adapter besides loopback with an address is the one chosen.
+  EXPECT_EQ(AutomaticAdapter(*adapters),
+            static_cast<std::size_t>(added - adapters->data()));
+
+  ASSERT_TRUE(IpCommand("ip link set qmtest0 up"));
+  // A veth's link runs once its peer is up too.
+  if (interfaces.kind == "veth") {
+    ASSERT_TRUE(IpCommand("ip link set qmtest1 up"));
+  }
+  adapters = QuerySystemAdapters();
+  ASSERT_TRUE(adapters);
+  added = Find(*adapters, "qmtest0");
+  ASSERT_NE(added, nullptr);
+  EXPECT_TRUE(added->Up);
+}
+
 }  // namespace
 }  // namespace qm::test

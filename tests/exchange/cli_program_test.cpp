@@ -66,6 +66,13 @@ CliResult RunProgram(const std::vector<std::string>& args, bool closeStandardErr
   return result;
 }
 
+// What standard error ends with when a search heard from too few readers.
+const std::string kFirewallHint =
+    "quillmere-cli: hint: readers answer to UDP port 30719 on this PC, where a firewall may "
+    "hold their replies back\n"
+    "quillmere-cli: hint: let them in with 'firewall-cmd --add-service=quillmere' (and with "
+    "--permanent, then 'firewall-cmd --reload', to keep it) or 'ufw allow quillmere'\n";
+
 TEST_F(CliTest, ProgramExitStatusesWithoutReaders) {
   struct Case {
     std::vector<std::string> args;
@@ -75,8 +82,9 @@ TEST_F(CliTest, ProgramExitStatusesWithoutReaders) {
   const Case cases[] = {
       {{}, 2, "quillmere-cli: missing command\n"},
       {{"frobnicate"}, 2, "quillmere-cli: unknown command 'frobnicate'\n"},
-      // Every adapter by default: loopback alone here, with no reader on it.
-      {{"discover", "-q"}, 4, "quillmere-cli: no reader answered\n"},
+      // Loopback is searched only when named, and it is all there is here.
+      {{"discover", "-q"}, 3, "no network adapter other than loopback has an IPv4 address"},
+      {{"discover", "-a", "lo", "-q"}, 4, "quillmere-cli: no reader answered\n"},
       {{"discover", "--adapter", "lo", "--json", "--csv"}, 2, "exclude each other"},
       {{"discover", "--adapter", "wlan7"}, 3, "no network adapter is named"},
       // Standard input is /dev/null: nobody to ask.
@@ -122,7 +130,8 @@ TEST_F(CliTest, ProgramExitStatusesWithoutReaders) {
   result = RunProgram({"adapters", "--json"});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("{\"name\":\"lo\",\"kind\":\"loopback\",\"description\":"
-                            "\"lo (loopback)\",\"address\":\"127.0.0.1\",\"dhcp\":false}"),
+                            "\"lo (loopback)\",\"address\":\"127.0.0.1\",\"dhcp\":false,"
+                            "\"state\":\"up\",\"loopback\":true,\"addresses\":[\"127.0.0.1/8\"]}"),
             std::string::npos)
       << result.out;
 }
@@ -426,12 +435,12 @@ TEST_F(CliTest, ProgramAppliesAPlanIdempotentlyAndTakesTheReaderListBack) {
     plan += Mac(readers[i]) + ",127.0.5." + std::to_string(i + 1) + ",24\n";
   }
   const std::string path = File("plan.csv", plan);
-  CliResult result = RunProgram({"apply", path});
+  CliResult result = RunProgram({"apply", "-a", "lo", path});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10);
   EXPECT_EQ(Received(0xFD).size(), 10u);
   simulator->ClearReceived();
-  result = RunProgram({"apply", path, "-j"});
+  result = RunProgram({"apply", "-a", "lo", path, "-j"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(SplitLines(result.out).size(), 12u) << result.out;
   for (const std::string& line : SplitLines(result.out)) {
@@ -441,14 +450,14 @@ TEST_F(CliTest, ProgramAppliesAPlanIdempotentlyAndTakesTheReaderListBack) {
   }
   ExpectNothingSet();
 
-  result = RunProgram({"discover", "--expect", "10", "--csv"});
+  result = RunProgram({"discover", "-a", "lo", "--expect", "10", "--csv"});
   EXPECT_EQ(result.status, 0) << result.err;
   std::string list = result.out;
   const std::string cell = ",127.0.5.4,24,";
   ASSERT_NE(list.find(cell), std::string::npos) << list;
   list.replace(list.find(cell), cell.size(), ",127.0.5.44,24,");
   simulator->ClearReceived();
-  result = RunProgram({"apply", File("list.csv", list)});
+  result = RunProgram({"apply", "-a", "lo", File("list.csv", list)});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10);
   EXPECT_NE(result.out.find("02-51-4D-00-00-04 (127.0.5.4): changed: address 127.0.5.44"),
@@ -472,11 +481,12 @@ TEST_F(CliTest, ProgramEndsASearchOnTheReadersAskedForOrExitsWithFour) {
       {{"discover", "--expect", "3", "-j"}, 0, ""},
       {{"discover", "--mac", "02-51-4D-00-00-02", "--mac", "02:51:4d:00:00:03"}, 0, ""},
       {{"discover", "--expect", "4", "-j"}, 4,
-       "quillmere-cli: 3 of the 4 readers expected answered\n"},
+       "quillmere-cli: 3 of the 4 readers expected answered\n" + kFirewallHint},
       {{"discover", "--mac", "02-51-4D-00-00-09", "-q"}, 4,
        "quillmere-cli: no reader with MAC address 02-51-4D-00-00-09 answered\n"},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
+    c.args.insert(c.args.end(), {"-a", "lo"});
     const CliResult result = RunProgram(c.args);
     EXPECT_EQ(result.status, c.status) << c.args[1];
     EXPECT_EQ(result.err, c.err);
@@ -488,8 +498,10 @@ TEST_F(CliTest, ProgramEndsASearchOnTheReadersAskedForOrExitsWithFour) {
 // with --json every failure is one JSON document.
 TEST_F(CliTest, ProgramReportsOutputFailuresAndFailsInJson) {
   StartSimulator(sim::MakeReaders(1));
-  EXPECT_EQ(RunProgramInto({"discover", "--expect", "1", "--csv"}, "/dev/full"), cli::kExitOutput);
-  EXPECT_EQ(RunProgramInto({"discover", "--expect", "1", "--csv"}, nullptr), cli::kExitOutput);
+  EXPECT_EQ(RunProgramInto({"discover", "-a", "lo", "--expect", "1", "--csv"}, "/dev/full"),
+            cli::kExitOutput);
+  EXPECT_EQ(RunProgramInto({"discover", "-a", "lo", "--expect", "1", "--csv"}, nullptr),
+            cli::kExitOutput);
   const std::regex error(R"(\{"error":\{"code":(\d+),"message":"([^"\\]|\\.)*"\}\}\n)");
   const std::vector<std::vector<std::string>> failures = {
       {"discover", "-j", "--csv"},
@@ -509,11 +521,12 @@ TEST_F(CliTest, ProgramReportsOutputFailuresAndFailsInJson) {
   }
   // A reader not found is a record of its own, with the status that says so.
   const CliResult missing =
-      RunProgram({"set", "-j", "--mac", "02-51-4D-00-00-09", "--ip", "10.0.0.1", "--yes"});
+      RunProgram({"set", "-j", "-a", "lo", "--mac", "02-51-4D-00-00-09", "--ip", "10.0.0.1", "--yes"});
   EXPECT_EQ(missing.status, cli::kExitNotFound);
   EXPECT_NE(missing.out.find("\"outcome\":\"not-found\""), std::string::npos) << missing.out;
   const CliResult refused =
-      RunProgram({"set", "-j", "--mac", "02-51-4D-00-00-01", "--ip", "255.255.255.255", "--yes"});
+      RunProgram(
+          {"set", "-j", "-a", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "255.255.255.255", "--yes"});
   EXPECT_EQ(refused.status, cli::kExitUsage);
   EXPECT_NE(refused.out.find("\"outcome\":\"refused\""), std::string::npos) << refused.out;
 }
@@ -527,7 +540,9 @@ TEST_F(CliTest, ProgramSearchesTwoAdaptersAtOnceAndSetsOnTheReadersOwn) {
   CliResult result = RunProgram({"adapters", "--json"});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("{\"name\":\"qm0\",\"kind\":\"veth\",\"description\":"
-                            "\"qm0 (veth)\",\"address\":\"192.0.2.1\",\"dhcp\":false}"),
+                            "\"qm0 (veth)\",\"address\":\"192.0.2.1\",\"dhcp\":false,"
+                            "\"state\":\"up\",\"loopback\":false,\"addresses\":"
+                            "[\"192.0.2.1/24\",\"192.0.2.10/32\",\"192.0.2.11/32\"]}"),
             std::string::npos)
       << result.out;
 
@@ -540,7 +555,8 @@ TEST_F(CliTest, ProgramSearchesTwoAdaptersAtOnceAndSetsOnTheReadersOwn) {
   }
   StartSimulator(readers);
 
-  result = RunProgram({"discover", "--json"});
+  // Loopback only when named.
+  result = RunProgram({"discover", "--json", "-a", "lo", "-a", "qm0"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const auto lines = SplitLines(result.out);
@@ -575,6 +591,7 @@ TEST_F(CliTest, ProgramSearchesTwoAdaptersAtOnceAndSetsOnTheReadersOwn) {
   EXPECT_TRUE(heardLoopback);
   EXPECT_TRUE(heardVeth);
 
+  // Without --adapter: qm0, the one adapter besides loopback with an address.
   simulator->ClearReceived();
   result = RunProgram({"set", "--mac", "02-51-4D-00-10-02", "--ip", "192.0.2.50", "--yes"});
   EXPECT_EQ(result.status, 0) << result.err;
@@ -591,6 +608,89 @@ TEST_F(CliTest, ProgramSearchesTwoAdaptersAtOnceAndSetsOnTheReadersOwn) {
   ASSERT_EQ(after.size(), 4u);
   EXPECT_EQ(Dotted(after[3].record.data()), "192.0.2.50");
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(Dotted(after[i].record.data()), "0.0.0.0") << i;
+}
+
+// Every IPv4 address of an adapter is listed with its prefix and the
+// adapter's state, and a search can go out from any of them; without
+// --adapter the one adapter besides loopback is searched, loopback not.
+TEST_F(CliTest, ProgramSearchesFromAnyAddressOfAnAdapterAndLoopbackOnlyWhenNamed) {
+  VethAdapter veth({"192.0.2.10", "192.0.2.20"});
+  ASSERT_EQ(veth.Error(), "") << "the second adapter could not be made in the namespace";
+  CliResult result = RunProgram({"adapters"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto rows = SplitLines(result.out);
+  ASSERT_EQ(rows.size(), 4u) << result.out;  // header, lo, qm1, qm0 (by index)
+  EXPECT_TRUE(rows[0].starts_with("NAME ")) << rows[0];
+  EXPECT_TRUE(rows[0].ends_with("STATE  ADDRESSES")) << rows[0];
+  EXPECT_TRUE(rows[1].starts_with("lo ")) << rows[1];
+  EXPECT_TRUE(rows[1].ends_with(" up     127.0.0.1/8")) << rows[1];
+  const auto qm0 = std::find_if(rows.begin(), rows.end(),
+                                [](const std::string& row) { return row.starts_with("qm0 "); });
+  ASSERT_NE(qm0, rows.end()) << result.out;
+  EXPECT_TRUE(qm0->ends_with(" up     192.0.2.1/24,192.0.2.10/32,192.0.2.20/32")) << *qm0;
+
+  std::vector<sim::ReaderConfig> readers = sim::MakeReaders(1);  // 127.0.0.2 on loopback
+  readers[0].interface = "lo";
+  auto onVeth = sim::MakeReaders(1, "192.0.2.10");
+  onVeth[0].interface = VethAdapter::kName;
+  onVeth[0].mac[4] = 0x10;
+  readers.push_back(onVeth[0]);
+  StartSimulator(readers);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* from;     // where the queries came from
+    const char* adapter;  // the adapter each record names
+  } cases[] = {
+      {{"discover", "--csv", "--expect", "1"}, VethAdapter::kAddress, "qm0"},
+      {{"discover", "--csv", "--expect", "1", "-a", "192.0.2.20"}, "192.0.2.20", "qm0"},
+      {{"discover", "--csv", "--expect", "1", "-a", "127.0.0.1"}, "127.0.0.1", "lo"},
+  };
+  for (const auto& c : cases) {
+    simulator->ClearReceived();
+    result = RunProgram(c.args);
+    EXPECT_EQ(result.status, 0) << c.args.back() << ": " << result.err;
+    const auto lines = SplitLines(result.out);
+    ASSERT_EQ(lines.size(), 2u) << c.args.back() << ": " << result.out;  // header, one reader
+    EXPECT_TRUE(lines[1].starts_with(std::string(c.adapter) + ",")) << lines[1];
+    const auto queries = Received(0xF6);
+    ASSERT_FALSE(queries.empty()) << c.args.back();
+    for (const sim::Received& query : queries) EXPECT_EQ(query.from, c.from) << c.args.back();
+  }
+}
+
+// Whether standard error is a terminal or not, with -q or -j, a search that
+// hears from too few readers names UDP port 30719 and the firewall commands;
+// standard output keeps its records.
+TEST_F(CliTest, ProgramNamesTheFirewallWhenTooFewReadersAnswer) {
+  StartSimulator(sim::MakeReaders(1));
+  const std::string& hint = kFirewallHint;
+  const struct {
+    std::vector<std::string> args;
+    const char* out;  // how standard output starts
+    std::string err;
+  } cases[] = {
+      {{"discover", "-a", "lo", "-j", "--expect", "2"},
+       "[\n{\"adapter\":\"lo\"",
+       "quillmere-cli: 1 of the 2 readers expected answered\n" + hint},
+      {{"discover", "-a", "lo", "-q", "--expect", "3"},
+       "ADAPTER",
+       "quillmere-cli: 1 of the 3 readers expected answered\n" + hint},
+  };
+  for (const auto& c : cases) {
+    const CliResult result = RunProgram(c.args);
+    EXPECT_EQ(result.status, cli::kExitNotFound) << c.args.back();
+    EXPECT_TRUE(result.out.starts_with(c.out)) << result.out;
+    EXPECT_EQ(result.err, c.err);
+  }
+  // No reader at all: the hint follows the error, and the JSON is the empty list.
+  simulator.reset();
+  for (const char* quiet : {"-q", "-j"}) {
+    const CliResult result = RunProgram({"discover", "-a", "lo", quiet});
+    EXPECT_EQ(result.status, cli::kExitNotFound);
+    EXPECT_EQ(result.out, std::string(quiet) == "-j" ? "[]\n" : "");
+    EXPECT_EQ(result.err, "quillmere-cli: no reader answered\n" + hint);
+  }
 }
 
 }  // namespace

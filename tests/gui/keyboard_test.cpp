@@ -2,8 +2,8 @@
 // to the widget that has the focus, as a keyboard's would. From the start,
 // keys alone find the adapters, choose one, find the readers, choose one,
 // fill the new parameters and Set; every button and menu has a mnemonic;
-// every control has a name a screen reader can say; the only adapter with an
-// address is chosen by itself; a cut-off activity line shows whole as its
+// every control has a name a screen reader can say; the only adapter besides
+// loopback with an address is chosen by itself; a cut-off activity line shows whole as its
 // tooltip. The readers are simulated on loopback (private network namespace).
 #include <QAbstractButton>
 #include <QAccessible>
@@ -238,22 +238,26 @@ class KeyboardTest : public QObject {
 
   void theOnlyAdapterWithAnAddressIsChosen_data() {
     QTest::addColumn<std::vector<AdapterInfo>>("adapters");
+    QTest::addColumn<int>("rows");
     QTest::addColumn<int>("chosen");
-    QTest::newRow("one") << std::vector<AdapterInfo>{{"lo (loopback)", "127.0.0.1", false}} << 0;
-    QTest::newRow("one of two with an address")
-        << std::vector<AdapterInfo>{{"eth0 (Ethernet)", "0.0.0.0", true},
-                                    {"lo (loopback)", "127.0.0.1", false}}
-        << 1;
-    QTest::newRow("two with an address")
-        << std::vector<AdapterInfo>{{"lo (loopback)", "127.0.0.1", false},
-                                    {"eth0 (Ethernet)", "192.0.2.10", true}}
-        << -1;
+    const AdapterInfo lo{"lo (loopback)", "127.0.0.1", false, true, true, {{"127.0.0.1", 8}}};
+    const AdapterInfo bare{"eth0 (Ethernet)", "0.0.0.0", true};
+    const AdapterInfo eth1{"eth1 (Ethernet)", "192.0.2.10", true};
+    // Two addresses: a row each; the first is the one chosen.
+    const AdapterInfo twice{"eth2 (Ethernet)", "198.51.100.4", false, false, false,
+                            {{"198.51.100.4", 24}, {"203.0.113.9", 24}}};
+    QTest::newRow("loopback alone") << std::vector<AdapterInfo>{lo} << 1 << -1;
+    QTest::newRow("loopback and one with an address")
+        << std::vector<AdapterInfo>{bare, lo, eth1} << 3 << 2;
+    QTest::newRow("loopback and one with two addresses")
+        << std::vector<AdapterInfo>{lo, twice} << 3 << 1;
+    QTest::newRow("two with an address") << std::vector<AdapterInfo>{lo, eth1, twice} << 4 << -1;
   }
 
   void theOnlyAdapterWithAnAddressIsChosen() {
     QFETCH(std::vector<AdapterInfo>, adapters);
+    QFETCH(int, rows);
     QFETCH(int, chosen);
-    const int rows = static_cast<int>(adapters.size());
     Open(FakeAdapters(adapters));
     Key(Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(Idle() && Rows(IDC_ADAPTER_LIST) == rows, 20000);

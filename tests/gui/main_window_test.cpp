@@ -491,6 +491,76 @@ class MainWindowTest : public QObject {
     QVERIFY(Traced("Row Selected in Network Adapter List: 0\n"));
   }
 
+  // Each address of an adapter is a row of its own, named with its prefix
+  // and the adapter's state, and a search goes out from the row's address.
+  // When nobody answers, the hint below the activity list shows whole,
+  // wrapped, while the activity line stays as it was; a search that finds
+  // a reader takes the hint away.
+  void everyAddressIsARowAndASearchWithoutRepliesShowsTheWholeHint() {
+    const std::vector<AdapterInfo> adapters = {
+        {"lo (loopback)", "127.0.0.1", false, true, true, {{"127.0.0.1", 8}}},
+        {"eth2 (Ethernet)", "127.0.0.1", false, false, false, {{"127.0.0.1", 8}, {"127.0.0.5", 8}}},
+    };
+    Open(FakeAdapters(adapters));
+    FindAdaptersAndChoose(2);
+    const std::pair<QString, QString> rows[] = {{"lo (loopback)", "127.0.0.1/8"},
+                                                {"eth2 (Ethernet), down", "127.0.0.1/8"},
+                                                {"eth2 (Ethernet), down", "127.0.0.5/8"}};
+    QCOMPARE(Rows(IDC_ADAPTER_LIST), 3);
+    for (int row = 0; row < 3; ++row) {
+      QCOMPARE(Cell(IDC_ADAPTER_LIST, row, 0), rows[row].first);
+      QCOMPARE(Cell(IDC_ADAPTER_LIST, row, 1), rows[row].second);
+    }
+
+    QLabel* hint = dlg_->searchHint();
+    QVERIFY(hint && hint->isHidden());
+    ChangeTiming([](ExchangeTiming& t) {
+      t.firmwareQuerySends = 2;
+      t.firmwareWaitMs = 50;
+    });
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle() && hint->isVisible(), 30000);
+    QCOMPARE(LinesEqualTo(QStringLiteral(
+                 "No reader answered: check that 127.0.0.5 is the adapter on the readers' "
+                 "network, that they are on its subnet, and that the firewall lets in UDP port "
+                 "30719")),
+             1);
+    const QString text = hint->text();
+    for (const char* part : {"127.0.0.5", "UDP port 30719", "firewall-cmd --add-service=quillmere",
+                             "--permanent", "firewall-cmd --reload", "ufw allow quillmere"}) {
+      QVERIFY2(text.contains(QLatin1String(part)), part);
+    }
+    // Whole: wrapped to the activity list's width, as tall as its lines
+    // need, inside the window and clear of the list and the logo.
+    auto* activity = Get<ActivityListBox>(IDC_ACTIVITY_LIST);
+    QVERIFY(hint->wordWrap());
+    QCOMPARE(hint->width(), activity->width());
+    QVERIFY(hint->height() >= hint->heightForWidth(hint->width()));
+    QVERIFY(hint->height() > hint->fontMetrics().height());  // more than one line
+    QVERIFY(dlg_->clientArea()->rect().contains(hint->geometry()));
+    QVERIFY(hint->geometry().top() >= activity->geometry().bottom());
+    QVERIFY(dlg_->control(IDC_LOGO)->geometry().top() > hint->geometry().bottom());
+    // The same at the smallest size the window can have.
+    dlg_->resize(dlg_->minimumSizeHint());
+    QTRY_VERIFY(hint->height() >= hint->heightForWidth(hint->width()));
+    QVERIFY(dlg_->clientArea()->rect().contains(hint->geometry()));
+
+    sim::Options options;
+    options.readers = sim::MakeReaders(1, "127.0.0.2");
+    sim::Simulator simulator(options);
+    QCOMPARE(simulator.Start(), 0);
+    ChangeTiming([](ExchangeTiming& t) { t.firmwareQuerySends = 10; });
+    FindDevices(1);
+    QVERIFY(hint->isHidden());
+    // The search went out from the chosen row's address.
+    bool heard = false;
+    for (const sim::Received& query : simulator.ReceivedDatagrams()) {
+      heard = true;
+      QCOMPARE(QString::fromStdString(query.from), QStringLiteral("127.0.0.5"));
+    }
+    QVERIFY(heard);
+  }
+
   void adapterQueryFailureShowsBox() {
     Open([] { return std::optional<std::vector<AdapterInfo>>(); });
     QTest::mouseClick(Get<QPushButton>(IDC_FIND_ADAPTERS), Qt::LeftButton);

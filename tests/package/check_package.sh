@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the two Debian packages from a build folder and checks them as a
 # distribution would: quillmere-cli (the command line, its man page and bash
-# completion, no Qt library among its dependencies) and quillmere (the
-# window, its man page, desktop entry, icon and metainfo). Each holds exactly
+# completion, the firewalld service and ufw profile for UDP port 30719, no Qt
+# library among its dependencies) and quillmere (the window, its man page,
+# desktop entry, icon and metainfo; it depends on quillmere-cli for the
+# firewall files). Each holds exactly
 # its files, a DEP-5 copyright file and changelog.Debian.gz, and passes
 # lintian with no error and no warning; the desktop entry and the metainfo
 # pass their validators with nothing to say. quillmere-cli, unpacked alone,
@@ -45,6 +47,8 @@ expect_files() {
 expect_files "$cli" ./usr/bin/quillmere-cli \
   ./usr/share/man/man1/quillmere-cli.1.gz \
   ./usr/share/bash-completion/completions/quillmere-cli \
+  ./usr/lib/firewalld/services/quillmere.xml \
+  ./etc/ufw/applications.d/quillmere \
   ./usr/share/doc/quillmere-cli/copyright \
   ./usr/share/doc/quillmere-cli/changelog.Debian.gz
 expect_files "$gui" ./usr/bin/quillmere \
@@ -72,8 +76,13 @@ if grep -Eiq 'qt|libgl|opengl|libx|xcb|wayland' <<<"$cli_depends"; then
   problem "quillmere-cli depends on a graphics library: $cli_depends"
 fi
 grep -q libqt6widgets6 <<<"$gui_depends" || problem "quillmere Depends lacks libqt6widgets6: $gui_depends"
-# The window needs nothing of the command line.
-if grep -q quillmere-cli <<<"$gui_depends"; then problem "quillmere depends on quillmere-cli"; fi
+# The firewall files have one owner, quillmere-cli, of the same version.
+grep -qF "quillmere-cli (= $version)" <<<"$gui_depends" ||
+  problem "quillmere does not depend on quillmere-cli (= $version): $gui_depends"
+# A file under /etc is a conffile: the admin's edits survive an upgrade.
+conffiles=$(dpkg-deb --ctrl-tarfile "$cli" | tar -xOf - ./conffiles 2>/dev/null || true)
+[[ $conffiles == /etc/ufw/applications.d/quillmere ]] ||
+  problem "quillmere-cli conffiles: '$conffiles', not /etc/ufw/applications.d/quillmere"
 
 # lintian: no error and no warning (information and pedantic tags may stay).
 if ! lintian --fail-on error,warning --tag-display-limit 0 "$cli" "$gui" >"$out/lintian.log" 2>&1; then
@@ -99,6 +108,12 @@ for deb in "$cli" "$gui"; do
   zcat "$root/usr/share/doc/$name/changelog.Debian.gz" | head -n 1 |
     grep -q "^quillmere ($version) " || problem "$name: the changelog's last entry is not $version"
 done
+
+# The firewall files as installed: a well-formed firewalld service for UDP
+# 30719, and a ufw profile with its title, description and that port.
+"$(dirname "$0")/check_firewall_files.py" \
+  "$out/quillmere-cli/usr/lib/firewalld/services/quillmere.xml" \
+  "$out/quillmere-cli/etc/ufw/applications.d/quillmere" || problem "the firewall files in quillmere-cli"
 
 # The validators have nothing to say, not even a hint.
 desktop_out=$(desktop-file-validate "$out/quillmere/usr/share/applications/quillmere.desktop" 2>&1) ||

@@ -63,8 +63,9 @@ options:
     default: false
   adapter:
     description:
-      - The adapters to search on, by interface name or IPv4 address. Every
-        adapter with an IPv4 address when none is given.
+      - The adapters to search on, by interface name or any of its IPv4
+        addresses. Every adapter with an IPv4 address except loopback when none
+        is given.
     type: list
     elements: str
     default: []

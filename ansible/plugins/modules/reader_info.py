@@ -22,8 +22,9 @@ author: Quillmere developers
 options:
   adapter:
     description:
-      - The adapters to search on, by interface name or IPv4 address (C(all)
-        for every one). Every adapter with an IPv4 address when none is given.
+      - The adapters to search on, by interface name or any of its IPv4
+        addresses (C(all) for every one but loopback). Every adapter with an IPv4
+        address except loopback when none is given.
     type: list
     elements: str
     default: []
