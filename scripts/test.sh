@@ -15,7 +15,7 @@ fuzz_seconds=${QM_FUZZ_SECONDS:-30}
 
 echo "== build and test (g++)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQM_BUILD_GUI=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=ON >/dev/null
+  -DQM_BUILD_GUI=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=ON -DQM_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
@@ -36,7 +36,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer (clang): every test, the 
 # commented entry per library.
 cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DQM_BUILD_GUI=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF -DQM_SANITIZE=address,undefined \
-  -DQM_FUZZ=OFF >/dev/null
+  -DQM_FUZZ=OFF -DQM_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 lsan_options="print_suppressions=0"
 [[ -f tests/lsan-qt.supp ]] && lsan_options+=" suppressions=$PWD/tests/lsan-qt.supp"
@@ -49,7 +49,7 @@ echo "== ThreadSanitizer (clang): every test, the window's on the offscreen plat
 # that TSan cannot see into.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DQM_BUILD_GUI=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF -DQM_SANITIZE=thread \
-  -DQM_FUZZ=OFF >/dev/null
+  -DQM_FUZZ=OFF -DQM_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-tsan -j"$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-qt.supp" \
   ctest --test-dir build-tsan --output-on-failure --no-tests=error -j"$jobs"
@@ -58,7 +58,7 @@ echo "== fuzz ${fuzz_seconds}s each (clang, ASan+UBSan, coverage hooks in the co
 # An optimised build of its own: at -O0 libFuzzer gets through 3-5 times fewer
 # inputs in the same time.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQM_BUILD_GUI=OFF -DQM_BUILD_BENCH=OFF -DQM_FUZZ=ON >/dev/null
+  -DQM_BUILD_GUI=OFF -DQM_BUILD_BENCH=OFF -DQM_FUZZ=ON -DQM_WARNINGS_AS_ERRORS=ON >/dev/null
 fuzz_targets=(datagram device_table validation text rtf plan arguments)
 cmake --build build-fuzz -j"$jobs" --target "${fuzz_targets[@]/#/fuzz_}"
 # Every checked-in seed and regression input once, before any fuzzing.

@@ -1,5 +1,6 @@
 #include "engine/message_log.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "base/trace.h"
@@ -12,7 +13,6 @@ MessageLog::~MessageLog() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
   enabled_ = false;
-  std::memset(fileName_, 0, sizeof fileName_);
 }
 
 void MessageLog::StartLogging(std::string_view path) {
@@ -22,12 +22,17 @@ void MessageLog::StartLogging(std::string_view path) {
     std::fclose(file_);
     file_ = nullptr;
   }
-  std::memset(fileName_, 0, sizeof fileName_);
-  const std::string_view cut = CutUtf8(path, sizeof fileName_ - 1);
-  std::memcpy(fileName_, cut.data(), cut.size());
+  // The file is the one asked for, whatever its length, or none: a path is
+  // never cut to another name. One with a NUL byte names no file.
+  fileName_.assign(path.data(), path.size());
+  if (fileName_.find('\0') != std::string::npos) {
+    enabled_ = false;
+    errno = EINVAL;
+    return;
+  }
   // Append only; other programs may read the file meanwhile. Line ends are
   // written as CR LF by LogDatagram, as there is no text-mode translation here.
-  file_ = std::fopen(fileName_, "ae");
+  file_ = std::fopen(fileName_.c_str(), "ae");
   enabled_ = file_ != nullptr;
 }
 
@@ -67,7 +72,7 @@ void MessageLog::LogDatagram(int direction, std::string_view text) {
 
 std::string MessageLog::fileName() const {
   std::lock_guard lock(mutex_);
-  return std::string(fileName_);
+  return fileName_;
 }
 
 }  // namespace qm

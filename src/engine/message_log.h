@@ -36,7 +36,7 @@ class MessageLog {
  private:
   mutable std::mutex mutex_;  // one whole line at a time; never closed under a writer
   std::FILE* file_ = nullptr;
-  char fileName_[256] = {};
+  std::string fileName_;
   std::atomic<bool> enabled_{false};
 };
 

@@ -731,8 +731,8 @@ TEST_F(SimulatorTest, IdentificationAndExtendedVersionAreSentAsRawBytes) {
     Bytes extended;    // bytes 16-32 of the extended version response
   };
   auto padded = [](std::string text) {
-    Bytes bytes(text.begin(), text.end());
-    bytes.resize(17, 0);
+    Bytes bytes(17, 0);
+    std::copy_n(text.begin(), std::min<std::size_t>(text.size(), bytes.size()), bytes.begin());
     return bytes;
   };
   const std::string formula = "\x1b[A\x85\x9b=cmd|'/C calc'!A0"s;

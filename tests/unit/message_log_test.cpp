@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,21 +130,34 @@ TEST_F(MessageLogTest, FileThatCannotBeOpenedLeavesLoggingOff) {
   EXPECT_FALSE(fs::exists(Path("missing")));
 }
 
-TEST_F(MessageLogTest, LongPathIsCutAt255Bytes) {
+TEST_F(MessageLogTest, AnyPathIsWrittenExactlyWhereAskedOrNotAtAll) {
+  // Over 255 bytes in all, in three-byte characters: written there.
+  std::string folder = dir + "/";
+  for (int i = 0; i < 40; ++i) folder += "\xE2\x82\xAC";  // the euro sign
+  ASSERT_TRUE(fs::create_directory(folder));
+  std::string path = folder + "/";
+  for (int i = 0; i < 40; ++i) path += "\xE2\x82\xAC";
+  path += ".log";
+  ASSERT_GT(path.size(), 255u);
   MessageLog log;
-  const std::string path = dir + "/" + std::string(300 - dir.size() - 1, 'p');
-  ASSERT_EQ(path.size(), 300u);
   log.StartLogging(path);
-  EXPECT_EQ(log.fileName(), path.substr(0, 255));
   ASSERT_TRUE(log.enabled());
+  EXPECT_EQ(log.fileName(), path);
   log.LogDatagram(LogDirection::Sent, "x");
-  EXPECT_EQ(ReadAll(path.substr(0, 255)), "07/14 09:03:27.045:(->)x\r\n");
+  EXPECT_EQ(ReadAll(path), "07/14 09:03:27.045:(->)x\r\n");
 
-  // A character across byte 255 is left out whole.
-  MessageLog other;
-  const std::string wide = dir + "/" + std::string(254 - dir.size() - 1, 'q') + "\xC3\xA9";
-  other.StartLogging(wide);
-  EXPECT_EQ(other.fileName(), wide.substr(0, 254));
+  // A file name longer than the system allows, or a path with a NUL byte,
+  // opens nothing, and no shorter name in its place.
+  for (const std::string& bad : {dir + "/" + std::string(300, 'p'),
+                                 dir + "/cut" + std::string(1, '\0') + "here"}) {
+    MessageLog other;
+    errno = 0;
+    other.StartLogging(bad);
+    EXPECT_FALSE(other.enabled());
+    EXPECT_NE(errno, 0);
+    EXPECT_EQ(other.fileName(), bad);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 // "MM/DD hh:mm:ss.mmm:" + mark + text, the CR LF already taken off.
