@@ -506,6 +506,9 @@ void Simulator::DrainSocket() {
     const std::uint32_t source = message.msg_namelen >= sizeof from ? from.sin_addr.s_addr : 0;
     const std::uint16_t sourcePort = message.msg_namelen >= sizeof from ? ntohs(from.sin_port) : 0;
 
+    // Every reply to the datagrams before this one is out before it counts
+    // as received: who waits to see it received sees those replies too.
+    Flush();
     if (options_.record || options_.onReceive) {
       char name[IF_NAMESIZE] = {};
       Received received{AddressText(source), sourcePort, toKnown ? AddressText(to) : "",
