@@ -102,10 +102,7 @@ class RangeSweep {
       }
       const std::string text = AddressText(address);
       if (call_.table.Contains(text)) continue;
-      if (call_.log.enabled()) {
-        call_.log.LogDatagram(LogDirection::Sent, DatagramLogText(query, PeerSuffix(text)));
-      }
-      UdpEndpoint::SendTo(fd_, query, text, ReaderPort);
+      SendToReader(call_, fd_, query, text);
       ++sentTo_[text];
       ++sentThisPass_;
       lastSend_ = now;

@@ -770,6 +770,13 @@ constexpr const char* kRangesSetting = "search/ranges";
 // The user's settings file (~/.config/quillmere/quillmere.conf).
 QSettings UserSettings() { return QSettings(QStringLiteral("quillmere"), QStringLiteral("quillmere")); }
 
+// A range error of the command line's wording ("--range X ...") as the
+// window's: the range is typed into a field, not given as an option.
+std::string WindowRangeError(std::string error) {
+  if (error.rfind("--range ", 0) == 0) error = "The range " + error.substr(8);
+  return error;
+}
+
 // The ranges of a text that separates them with blanks or commas.
 std::vector<std::string> RangeTexts(const std::string& text) {
   std::vector<std::string> texts;
@@ -813,10 +820,8 @@ void MainWindow::EditSearchRanges() {
     const std::string typed = edit->text().trimmed().toStdString();
     const ParsedRanges parsed = ParseAddressRanges(RangeTexts(typed));
     if (!parsed.error.empty()) {
-      // "--range X ..." names the command line's option; here it is the field.
-      std::string message = parsed.error;
-      if (message.rfind("--range ", 0) == 0) message = "The range " + message.substr(8);
-      frontEnd_->ShowMessage(message, "Search Address Ranges", MessageIcon::Error);
+      frontEnd_->ShowMessage(WindowRangeError(parsed.error), "Search Address Ranges",
+                             MessageIcon::Error);
       edit->setFocus();
       return;
     }
@@ -1119,10 +1124,9 @@ void MainWindow::OnFindDevices() {
   const ParsedRanges ranges = ParseAddressRanges(RangeTexts(searchRanges_));
   timing.unicastRanges = ranges.spans;
   if (!ranges.error.empty() || !timing.unicastRanges.empty()) {
-    std::string error =
-        ranges.error.empty() ? UnreachedRangeError({address}, timing.unicastRanges) : ranges.error;
+    const std::string error = WindowRangeError(
+        ranges.error.empty() ? UnreachedRangeError({address}, timing.unicastRanges) : ranges.error);
     if (!error.empty()) {
-      if (error.rfind("--range ", 0) == 0) error = "The range " + error.substr(8);
       frontEnd_->ShowMessage(error, "Search Address Ranges", MessageIcon::Error);
       return;
     }
