@@ -6,8 +6,10 @@
 #include <net/if.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "loopback_socket.h"
@@ -142,11 +144,21 @@ TEST_F(AdaptersTest, EveryAddressWithItsPrefixAndTheLinkState) {
   if (interfaces.kind == "veth") {
     ASSERT_TRUE(IpCommand("ip link set qmtest1 up"));
   }
-  adapters = QuerySystemAdapters();
-  ASSERT_TRUE(adapters);
-  added = Find(*adapters, "qmtest0");
-  ASSERT_NE(added, nullptr);
-  EXPECT_TRUE(added->Up);
+  // The kernel sets the operating state (and with it IFF_RUNNING) from its
+  // link-watch work, which runs after `ip link set up` returns and may be
+  // held back up to a second: ask again until it shows or the limit passes.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool up = false;
+  while (!up) {
+    adapters = QuerySystemAdapters();
+    ASSERT_TRUE(adapters);
+    added = Find(*adapters, "qmtest0");
+    ASSERT_NE(added, nullptr);
+    up = added->Up;
+    if (up || std::chrono::steady_clock::now() > limit) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(up) << "qmtest0 was still reported down";
 }
 
 }  // namespace
