@@ -1,10 +1,14 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QList>
+#include <QMessageLogContext>
+#include <QRegularExpression>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "base/std_streams.h"
 #include "gui/app.h"
@@ -90,6 +94,76 @@ std::optional<int> ParseCommandLine(int argc, char** argv, bool* platformGiven) 
   return std::nullopt;
 }
 
+// While the window's platform starts, Qt's messages are held back. When it
+// cannot start (a DISPLAY no X server answers, a platform whose plugin is not
+// installed) Qt would print several lines about reinstalling and abort; the
+// user gets one line saying what failed instead, and status 1. When it
+// starts, the held messages go on to Qt's own handler as they would have.
+class PlatformStart final {
+ public:
+  PlatformStart() { previous_ = qInstallMessageHandler(&PlatformStart::Hold); }
+  ~PlatformStart() {
+    qInstallMessageHandler(previous_);
+    for (const Held& held : held_) {
+      const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+      previous_(held.type, context, held.text);
+    }
+  }
+  PlatformStart(const PlatformStart&) = delete;
+  PlatformStart& operator=(const PlatformStart&) = delete;
+
+  // The one line for a platform that did not start, from Qt's first reason.
+  static QString Line(const QList<QString>& reasons) {
+    QString reason = QStringLiteral("no display could be opened");
+    for (const QString& text : reasons) {
+      const QRegularExpressionMatch notFound =
+          QRegularExpression(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""))
+              .match(text);
+      if (notFound.hasMatch()) {
+        reason = notFound.captured(1) == QLatin1String("wayland")
+                     ? QStringLiteral("Qt's Wayland platform is not installed (package qt6-wayland)")
+                     : QStringLiteral("there is no platform \"%1\"").arg(notFound.captured(1));
+        break;
+      }
+      const QRegularExpressionMatch display =
+          QRegularExpression(QStringLiteral("could not connect to display ?(.*)$")).match(text);
+      if (display.hasMatch()) {
+        const QString name = display.captured(1).trimmed();
+        reason = name.isEmpty() ? QStringLiteral("DISPLAY is not set for the X platform")
+                                : QStringLiteral("no X server answers on the display %1").arg(name);
+        break;
+      }
+      if (text.contains(QLatin1String("Failed to create wl_display"))) {
+        reason = QStringLiteral("no Wayland compositor answers");
+        break;
+      }
+    }
+    return QStringLiteral("quillmere: the window cannot open: %1; quillmere-cli finds and "
+                          "configures readers without a display\n")
+        .arg(reason);
+  }
+
+ private:
+  struct Held {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+  };
+
+  static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+      QList<QString> reasons;
+      for (const Held& held : held_) reasons.push_back(held.text);
+      Print(stderr, Line(reasons));
+      std::_Exit(1);
+    }
+    held_.push_back({type, QByteArray(context.category ? context.category : "default"), text});
+  }
+
+  static inline QtMessageHandler previous_ = nullptr;
+  static inline QList<Held> held_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +186,8 @@ int main(int argc, char** argv) {
                  "set); quillmere-cli finds and configures readers without one\n");
     return 1;
   }
+  std::optional<PlatformStart> start(std::in_place);
   qm::Application app(argc, argv);
+  start.reset();
   return app.Run();
 }
