@@ -6,12 +6,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVariant>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "base/trace.h"
 #include "engine/log_path.h"
 #include "engine/message_log.h"
+#include "gui/qt_front_end.h"
 
 namespace qm {
 
@@ -66,7 +69,7 @@ void SetLogFileChooserForTesting(std::function<std::optional<QString>(QWidget*)>
   g_chooser = std::move(chooser);
 }
 
-void OnMessageLogging(MessageLog& log, QMenuBar* menuBar, QWidget* owner) {
+void OnMessageLogging(MessageLog& log, QMenuBar* menuBar, QWidget* owner, QtFrontEnd& ui) {
   TraceDebug("Message Logging\n");
   QAction* item = FindLoggingItem(menuBar);
   if (item == nullptr) return;
@@ -81,9 +84,18 @@ void OnMessageLogging(MessageLog& log, QMenuBar* menuBar, QWidget* owner) {
   const std::optional<QString> chosen = g_chooser ? g_chooser(owner) : AskForLogFile(owner);
   if (!chosen) return;
   const std::string path = WithLogExtension(QFile::encodeName(*chosen).toStdString());
-  if (!path.empty()) log.StartLogging(path);
-  // Marked even when the file did not open: the next choice then clears the
-  // mark without asking.
+  if (path.empty()) return;
+  errno = 0;
+  log.StartLogging(path);
+  if (!log.enabled()) {
+    const int error = errno != 0 ? errno : EINVAL;
+    // Unmarked, so that the next choice asks for a file again.
+    ui.ShowMessage("The message log file cannot be opened, so no datagram is logged:\n" +
+                       QFile::decodeName(QByteArray::fromStdString(path)).toStdString() + "\n" +
+                       std::strerror(error),
+                   "Message Logging", MessageIcon::Error);
+    return;
+  }
   SetMark(item, true);
 }
 

@@ -745,7 +745,7 @@ void MainWindow::RunCommand(int command) {
       break;
     case ID_HELP_MESSAGE_LOGGING:
       // The command keeps the item's check mark itself.
-      OnMessageLogging(service_->Log(), menuBar_, this);
+      OnMessageLogging(service_->Log(), menuBar_, this, *frontEnd_);
       break;
     case ID_HELP_WEBSITE:
       OpenWebsite();

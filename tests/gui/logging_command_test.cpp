@@ -106,14 +106,14 @@ class LoggingCommandTest : public QObject {
     const QString path = folder_.filePath(QStringLiteral("session.log"));
     AnswerFileDialog(path);
 
-    qm::OnMessageLogging(w.log, &w.bar, nullptr);  // on
+    qm::OnMessageLogging(w.log, &w.bar, nullptr, w.ui);  // on
     QCOMPARE(asked_.size(), std::size_t{1});
     QVERIFY(w.item->isChecked());
     QVERIFY(w.log.enabled());
     w.log.LogDatagram(qm::LogDirection::Sent, "F4 00");
     QVERIFY(ReadFile(path).endsWith("(->)F4 00\r\n"));
 
-    qm::OnMessageLogging(w.log, &w.bar, nullptr);  // off: no dialog
+    qm::OnMessageLogging(w.log, &w.bar, nullptr, w.ui);  // off: no dialog
     QCOMPARE(asked_.size(), std::size_t{1});
     QVERIFY(!w.item->isChecked());
     QVERIFY(!w.log.enabled());
@@ -121,7 +121,7 @@ class LoggingCommandTest : public QObject {
     w.log.LogDatagram(qm::LogDirection::Received, "F5 00");
     QCOMPARE(ReadFile(path), before);
 
-    qm::OnMessageLogging(w.log, &w.bar, nullptr);  // on again: asks again, appends
+    qm::OnMessageLogging(w.log, &w.bar, nullptr, w.ui);  // on again: asks again, appends
     QCOMPARE(asked_.size(), std::size_t{2});
     QVERIFY(w.item->isChecked());
     w.log.LogDatagram(qm::LogDirection::Received, "F5 01");
@@ -135,7 +135,7 @@ class LoggingCommandTest : public QObject {
   void drivenByTheItemItself() {
     Window w;
     QObject::connect(w.item, &QAction::triggered,
-                     [&w] { qm::OnMessageLogging(w.log, &w.bar, nullptr); });
+                     [&w] { qm::OnMessageLogging(w.log, &w.bar, nullptr, w.ui); });
     AnswerFileDialog(folder_.filePath(QStringLiteral("menu.log")));
     w.item->trigger();
     QVERIFY(w.item->isChecked());
@@ -153,23 +153,34 @@ class LoggingCommandTest : public QObject {
 
   void cancelChangesNothing() {
     Window w;
-    qm::OnMessageLogging(w.log, &w.bar, nullptr);
+    qm::OnMessageLogging(w.log, &w.bar, nullptr, w.ui);
     QCOMPARE(asked_.size(), std::size_t{1});
     QVERIFY(!w.item->isChecked());
     QVERIFY(!w.log.enabled());
   }
 
-  void fileThatCannotOpenIsMarkedButNotWritten() {
+  // A file that cannot be opened is named in a box with the system's reason;
+  // nothing is marked and nothing written, and the next choice asks again.
+  void fileThatCannotOpenIsRefusedInABox() {
     Window w;
-    AnswerFileDialog(folder_.filePath(QStringLiteral("no/such/folder/x.log")));
-    qm::OnMessageLogging(w.log, &w.bar, nullptr);
-    QVERIFY(w.item->isChecked());
-    QVERIFY(!w.log.enabled());
-    w.log.LogDatagram(qm::LogDirection::Sent, "lost");
-    QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("no/such/folder/x.log"))));
-    qm::OnMessageLogging(w.log, &w.bar, nullptr);  // clears the mark without asking
-    QCOMPARE(asked_.size(), std::size_t{1});
+    const QString path = folder_.filePath(QStringLiteral("no/such/folder/x.log"));
+    AnswerFileDialog(path);
+    qm::OnMessageLogging(w.log, &w.bar, nullptr, w.ui);
     QVERIFY(!w.item->isChecked());
+    QVERIFY(!w.log.enabled());
+    QCOMPARE(w.boxes.size(), std::size_t{1});
+    QCOMPARE(w.boxes[0].caption, std::string("Message Logging"));
+    QCOMPARE(w.boxes[0].icon, qm::MessageIcon::Error);
+    QVERIFY(w.boxes[0].text.find(path.toStdString() + "\nNo such file or directory") !=
+            std::string::npos);
+    w.log.LogDatagram(qm::LogDirection::Sent, "lost");
+    QVERIFY(!QFile::exists(path));
+    AnswerFileDialog(folder_.filePath(QStringLiteral("y.log")));
+    qm::OnMessageLogging(w.log, &w.bar, nullptr, w.ui);
+    QCOMPARE(asked_.size(), std::size_t{2});
+    QVERIFY(w.item->isChecked());
+    QVERIFY(w.log.enabled());
+    w.log.StopLogging();
   }
 
   void extensionRule_data() {
@@ -187,7 +198,7 @@ class LoggingCommandTest : public QObject {
     QFETCH(QString, opened);
     Window w;
     AnswerFileDialog(folder_.filePath(typed));
-    qm::OnMessageLogging(w.log, &w.bar, nullptr);
+    qm::OnMessageLogging(w.log, &w.bar, nullptr, w.ui);
     QVERIFY(w.log.enabled());
     QCOMPARE(QString::fromStdString(w.log.fileName()), folder_.filePath(opened));
     QVERIFY(QFile::exists(folder_.filePath(opened)));
@@ -202,8 +213,10 @@ class LoggingCommandTest : public QObject {
     QMenu* help = bar.addMenu(QStringLiteral("Help"));  // no mnemonic: not the same text
     QAction* item = help->addAction(QStringLiteral("&Message Logging..."));
     item->setCheckable(true);
-    qm::OnMessageLogging(log, &bar, nullptr);
-    qm::OnMessageLogging(log, nullptr, nullptr);
+    QWidget dialog;
+    qm::QtFrontEnd ui{&dialog};
+    qm::OnMessageLogging(log, &bar, nullptr, ui);
+    qm::OnMessageLogging(log, nullptr, nullptr, ui);
     QVERIFY(asked_.empty());
     QVERIFY(!item->isChecked());
     QCOMPARE(trace.size(), std::size_t{2});
