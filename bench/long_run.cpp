@@ -12,14 +12,19 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPushButton>
+#include <QThreadPool>
+#include <malloc.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "engine/reader_service.h"
@@ -37,6 +42,7 @@ struct Usage {
   long rssKb = 0;
   long threads = 0;
   long fds = 0;
+  std::multiset<std::string> what;  // thread names and descriptor targets
 };
 
 long StatusKb(const char* key) {
@@ -59,8 +65,37 @@ long Entries(const char* dir) {
   return n;
 }
 
+// Every thread by its name and every descriptor by what it points at, so
+// that a failure says what grew.
+std::multiset<std::string> Names() {
+  std::multiset<std::string> names;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    names.insert("thread " + name);
+  }
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const auto target = std::filesystem::read_symlink(fd.path(), error);
+    // Pipe, socket and anonymous inode numbers differ between two
+    // descriptors of one kind; only the kind is compared.
+    std::string text = error ? std::string("?") : target.string();
+    if (const auto colon = text.find(":["); colon != std::string::npos) text.resize(colon);
+    names.insert("descriptor " + text);
+  }
+  return names;
+}
+
+// Qt's global thread pool (used for image scaling and conversion) keeps a
+// thread for 30 s after its last task, in its own malloc arena; whether one
+// is alive at a measurement depends on the moment, not on a leak. The pool
+// is emptied and freed memory handed back before every measurement, so
+// only what the window keeps is counted.
 Usage Measure() {
-  return {StatusKb("VmRSS:"), Entries("/proc/self/task"), Entries("/proc/self/fd")};
+  QThreadPool::globalInstance()->waitForDone();
+  malloc_trim(0);
+  return {StatusKb("VmRSS:"), Entries("/proc/self/task"), Entries("/proc/self/fd"), Names()};
 }
 
 }  // namespace
@@ -152,6 +187,13 @@ int main(int argc, char** argv) {
       kBaseline, discoveries, baseline.rssKb / 1024.0, last.rssKb / 1024.0, growth,
       baseline.threads, last.threads, baseline.fds, last.fds, total,
       rssOk && threadsOk && fdsOk ? "PASS" : "FAIL");
+  if (!threadsOk || !fdsOk) {
+    std::vector<std::string> grown;
+    std::set_difference(last.what.begin(), last.what.end(), baseline.what.begin(),
+                        baseline.what.end(), std::back_inserter(grown));
+    for (const std::string& name : grown) std::printf("  new since discovery %d: %s\n",
+                                                      kBaseline, name.c_str());
+  }
   dlg.reset();
   sim.Stop();
   return rssOk && threadsOk && fdsOk ? 0 : 1;
