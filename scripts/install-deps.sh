@@ -3,7 +3,7 @@
 # any of them is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build g++ clang libclang-rt-14-dev
-          libgtest-dev libgmock-dev qt6-base-dev qt6-base-dev-tools libgl-dev
+          libgtest-dev libgmock-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
           xvfb xauth iproute2 util-linux procps appstream dpkg-dev file
           lintian desktop-file-utils man-db
           at-spi2-core python3-pyatspi dbus dbus-x11

@@ -10,6 +10,7 @@
 #include "gui/dialog_units.h"
 #include "gui/data/about_info.h"
 #include "gui/data/resource_ids.h"
+#include "gui/scalable_image.h"
 
 namespace qm {
 
@@ -44,7 +45,8 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
 
   auto* icon = new QLabel(this);
   icon->setGeometry(du.Rect(14, 14, 20, 20));
-  icon->setPixmap(QIcon(QStringLiteral(":/icons/quillmere.png")).pixmap(icon->size()));
+  icon->setPixmap(ScalableImage(QStringLiteral(":/icons/quillmere.svg"))
+                      .pixmap(icon->size(), icon->devicePixelRatioF()));
 
   AddLabel(this, QString::fromUtf8(kProductName), du.Rect(42, 14, 114, 8));
   QLabel* version =

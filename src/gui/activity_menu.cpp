@@ -12,6 +12,7 @@
 #include "gui/data/resource_ids.h"
 #include "gui/list_controls.h"
 #include "gui/qt_front_end.h"
+#include "gui/scalable_image.h"
 
 namespace qm {
 
@@ -25,9 +26,9 @@ struct MenuItem {
 
 // Each with the letter that picks it while the menu is open.
 constexpr MenuItem kItems[] = {
-    {ID_RESPONSES_SELECT_ALL, "Select &All Responses", ":/images/151.png"},
-    {ID_RESPONSES_COPY, "&Copy Selected Responses to Clipboard", ":/images/146.png"},
-    {ID_RESPONSES_CLEAR, "C&lear All Responses", ":/images/147.png"},
+    {ID_RESPONSES_SELECT_ALL, "Select &All Responses", ":/images/select-all.svg"},
+    {ID_RESPONSES_COPY, "&Copy Selected Responses to Clipboard", ":/images/copy.svg"},
+    {ID_RESPONSES_CLEAR, "C&lear All Responses", ":/images/clear.svg"},
 };
 
 constexpr const char* kCopyCaption = "Copy Messages to Clipboard";
@@ -46,7 +47,7 @@ bool ShowActivityContextMenu(QtFrontEnd& ui, QWidget* dialog, ActivityListBox* a
   QMenu menu(dialog);
   for (const MenuItem& item : kItems) {
     QAction* action =
-        menu.addAction(QIcon(QString::fromUtf8(item.image)), QString::fromUtf8(item.text));
+        menu.addAction(ScalableImage(QString::fromUtf8(item.image)).icon(), QString::fromUtf8(item.text));
     const int command = item.command;
     QObject::connect(action, &QAction::triggered, &menu, [&ui, activityList, command] {
       OnResponsesCommand(ui, *activityList, command);

@@ -180,7 +180,20 @@ class GroupFrame final : public QGroupBox {
   }
 };
 
-QPixmap LoadImage(int resource) { return QPixmap(QStringLiteral(":/images/%1.png").arg(resource)); }
+ScalableImage LoadImage(int resource) {
+  const char* name = "";
+  switch (resource) {
+    case IDB_LOGO: name = "logo"; break;
+    case IDB_EXIT: name = "exit"; break;
+    case IDB_VIEW_HELP: name = "help"; break;
+    case IDB_ABOUT: name = "about"; break;
+    case IDB_COPY: name = "copy"; break;
+    case IDB_CLEAR: name = "clear"; break;
+    case IDB_SELECT_ALL: name = "select-all"; break;
+    default: break;
+  }
+  return ScalableImage(QStringLiteral(":/images/%1.svg").arg(QLatin1String(name)));
+}
 
 // The client area: the template's size unless the window is resized; every
 // resize lays the controls out again.
@@ -195,6 +208,12 @@ class ClientArea final : public QWidget {
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     layOut_();
+  }
+  // Moved to a screen of another scale, the logo is drawn again for it.
+  bool event(QEvent* event) override {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ScreenChangeInternal) layOut_();
+    return handled;
   }
 
  private:
@@ -432,7 +451,7 @@ void MainWindow::LayoutControls() {
   if (auto* picture = qobject_cast<QLabel*>(control(IDC_LOGO))) {
     const int top = activityTop + activityHeight + hintRoom +
                     (logo.y() - activity.y() - activity.height());
-    const QPixmap& image = images_[0];
+    const ScalableImage& image = images_[0];
     if (image.isNull()) {
       picture->move(logo.x(), top);
     } else {
@@ -442,10 +461,12 @@ void MainWindow::LayoutControls() {
       const QSize shown = image.width() <= room
                               ? image.size()
                               : image.size().scaled(room, image.height(), Qt::KeepAspectRatio);
-      if (picture->pixmap().size() != shown) {
-        picture->setPixmap(shown == image.size() ? image
-                                                 : image.scaled(shown, Qt::KeepAspectRatio,
-                                                                Qt::SmoothTransformation));
+      // Drawn for this screen's device pixels, again when the size or the
+      // screen's scale changes.
+      const qreal ratio = picture->devicePixelRatioF();
+      const QPixmap now = picture->pixmap();
+      if (now.deviceIndependentSize().toSize() != shown || now.devicePixelRatio() != ratio) {
+        picture->setPixmap(image.pixmap(shown, ratio));
       }
       picture->setGeometry(QRect(QPoint(logo.x(), top), shown));
     }
@@ -712,7 +733,7 @@ void MainWindow::InitWindow() {
   images_[0] = LoadImage(kImageResources[0]);
   if (auto* logo = qobject_cast<QLabel*>(control(IDC_LOGO))) {
     // The picture control takes the size of the image set into it.
-    logo->setPixmap(images_[0]);
+    logo->setPixmap(images_[0].pixmap(logo->devicePixelRatioF()));
     if (!images_[0].isNull()) logo->resize(images_[0].size());
   }
   for (int i : {4, 5, 6, 1, 2, 3})
@@ -726,8 +747,8 @@ void MainWindow::MenuAboutToShow(QMenu* menu, int index) {
   TraceDebug("OnInitMenuPopup: Index:%d SystemMenu:%s\n", index, "No");
   for (QAction* act : menu->actions()) {
     for (const auto& [command, image] : kMenuImages) {
-      const QPixmap& pixmap = images_[static_cast<std::size_t>(image)];
-      if (act->data().toInt() == command && !pixmap.isNull()) act->setIcon(QIcon(pixmap));
+      const ScalableImage& picture = images_[static_cast<std::size_t>(image)];
+      if (act->data().toInt() == command && !picture.isNull()) act->setIcon(picture.icon());
     }
   }
 }
@@ -956,7 +977,7 @@ void MainWindow::CopyReaderRows() {
 
 void MainWindow::ShowReaderMenu(const QPoint& at) {
   QMenu menu(this);
-  QAction* copy = menu.addAction(QIcon(images_[4]), QStringLiteral("&Copy"));
+  QAction* copy = menu.addAction(images_[4].icon(), QStringLiteral("&Copy"));
   connect(copy, &QAction::triggered, this, [this] { CopyReaderRows(); });
   menu.exec(at);
 }

@@ -18,6 +18,7 @@
 #include "base/adapters.h"
 #include "gui/dialog_units.h"
 #include "gui/operations.h"
+#include "gui/scalable_image.h"
 
 class QAction;
 class QLabel;
@@ -64,7 +65,7 @@ class MainWindow final : public QDialog {
   QLabel* searchHint() const { return searchHint_; }
   QAction* action(int command) const;
   // Image i of the main dialog (0 logo, 1-3 menu items, 4-6 context menu).
-  const QPixmap& image(int i) const { return images_.at(static_cast<std::size_t>(i)); }
+  const ScalableImage& image(int i) const { return images_.at(static_cast<std::size_t>(i)); }
 
   // Dialog units to pixels with the dialog font's base units.
   QRect MapDialogRect(int x, int y, int cx, int cy) const;
@@ -150,7 +151,7 @@ class MainWindow final : public QDialog {
   QMenuBar* menuBar_ = nullptr;
   std::map<int, QWidget*> controls_;
   std::map<int, QAction*> actions_;
-  std::array<QPixmap, 7> images_;
+  std::array<ScalableImage, 7> images_;
   DialogUnits units_{QFont()};
   bool shutDown_ = false;
   int shownReaderRow_ = -1;        // the table row the group last showed

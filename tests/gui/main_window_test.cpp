@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QtMath>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -402,10 +403,16 @@ class MainWindowTest : public QObject {
 
     for (int i = 0; i < 7; ++i) QVERIFY(!dlg_->image(i).isNull());
     QCOMPARE(dlg_->image(0).size(), QSize(394, 90));
-    QVERIFY(!dlg_->image(0).hasAlphaChannel());
-    for (int i = 1; i < 7; ++i) {
-      QCOMPARE(dlg_->image(i).size(), QSize(16, 16));
-      QVERIFY(dlg_->image(i).hasAlphaChannel());
+    for (int i = 1; i < 7; ++i) QCOMPARE(dlg_->image(i).size(), QSize(16, 16));
+    // Drawn for the device pixels of any scale: a 16-pixel item is 20, 24
+    // or 32 device pixels at 1.25, 1.5 and 2, not a 16-pixel bitmap stretched.
+    for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+      const QPixmap logo = dlg_->image(0).pixmap(scale);
+      QCOMPARE(logo.deviceIndependentSize().toSize(), QSize(394, 90));
+      QCOMPARE(logo.size(), QSize(qCeil(394 * scale), qCeil(90 * scale)));
+      const QPixmap item = dlg_->image(1).icon().pixmap(QSize(16, 16), scale);
+      QCOMPARE(item.size(), QSize(qRound(16 * scale), qRound(16 * scale)));
+      QVERIFY(item.toImage().hasAlphaChannel());
     }
   }
 

@@ -1,9 +1,13 @@
-// Draws the program's icon and images and writes them as PNG files under the
-// given resources folder (images/<id>.png, icons/quillmere.png). Run once by
-// hand when a picture changes; the files are kept in the repository.
+// Draws the program's icon and images and writes them as SVG files under the
+// given resources folder (images/<name>.svg, icons/quillmere.svg), and the
+// icon as a 256-pixel PNG too for the desktops that want one. Run once by hand
+// when a picture changes; the files are kept in the repository. Text is
+// written as outlines, so that a picture looks the same without its font.
 //
 //   QT_QPA_PLATFORM=offscreen drawimages resources
 #include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,14 +15,26 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-QImage Canvas(int width, int height, bool alpha = true) {
-  QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  image.fill(alpha ? Qt::transparent : Qt::white);
-  return image;
+// One line of text in the painter's font and pen colour, placed in box as
+// QPainter::drawText would place it, drawn as its outline.
+void Text(QPainter& p, const QRectF& box, Qt::Alignment align, const QString& text) {
+  const QFontMetricsF metrics(p.font());
+  double x = box.left();
+  if (align & Qt::AlignHCenter) x += (box.width() - metrics.horizontalAdvance(text)) / 2;
+  const double baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+  QPainterPath path;
+  path.addText(QPointF(x, baseline), p.font(), text);
+  p.save();
+  p.setBrush(p.pen().color());
+  p.setPen(Qt::NoPen);
+  p.drawPath(path);
+  p.restore();
 }
 
 void Smooth(QPainter& p) {
@@ -27,9 +43,7 @@ void Smooth(QPainter& p) {
 }
 
 // 148: an open door with an arrow leading out.
-QImage ExitDoor() {
-  QImage image = Canvas(16, 16);
-  QPainter p(&image);
+void ExitDoor(QPainter& p) {
   Smooth(p);
   p.setPen(QPen(QColor(90, 60, 30), 1));
   p.setBrush(QColor(235, 225, 205));
@@ -44,13 +58,10 @@ QImage ExitDoor() {
   QPolygonF arrow{{8.5, 6.5},   {11.5, 6.5}, {11.5, 4.0}, {15.5, 8.0},
                   {11.5, 12.0}, {11.5, 9.5}, {8.5, 9.5}};
   p.drawPolygon(arrow);
-  return image;
 }
 
 // A round blue sign with one white character (149 "?", 150 "i").
-QImage RoundSign(const QString& glyph, bool serif) {
-  QImage image = Canvas(16, 16);
-  QPainter p(&image);
+void RoundSign(QPainter& p, const QString& glyph, bool serif) {
   Smooth(p);
   QRadialGradient fill(QPointF(6, 5), 10);
   fill.setColorAt(0, QColor(110, 170, 240));
@@ -63,14 +74,11 @@ QImage RoundSign(const QString& glyph, bool serif) {
   font.setBold(true);
   p.setFont(font);
   p.setPen(Qt::white);
-  p.drawText(QRectF(0, 0, 16, 16.5), Qt::AlignCenter, glyph);
-  return image;
+  Text(p, QRectF(0, 0, 16, 16.5), Qt::AlignCenter, glyph);
 }
 
 // 146: two stacked pages, the front one with lines of text.
-QImage TwoPages() {
-  QImage image = Canvas(16, 16);
-  QPainter p(&image);
+void TwoPages(QPainter& p) {
   Smooth(p);
   p.setPen(QPen(QColor(90, 100, 120), 1));
   p.setBrush(QColor(225, 230, 240));
@@ -79,13 +87,10 @@ QImage TwoPages() {
   p.drawRect(QRectF(5.5, 4.5, 9, 11));
   p.setPen(QPen(QColor(70, 110, 190), 1));
   for (double y : {7.5, 9.5, 11.5, 13.5}) p.drawLine(QPointF(7.5, y), QPointF(12.5, y));
-  return image;
 }
 
 // 147: a red cross.
-QImage RedCross() {
-  QImage image = Canvas(16, 16);
-  QPainter p(&image);
+void RedCross(QPainter& p) {
   Smooth(p);
   p.setPen(QPen(QColor(120, 0, 0), 4.2, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
@@ -93,13 +98,10 @@ QImage RedCross() {
   p.setPen(QPen(QColor(225, 30, 30), 2.6, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
   p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-  return image;
 }
 
 // 151: a dashed selection frame with a pointer over its corner.
-QImage SelectionFrame() {
-  QImage image = Canvas(16, 16);
-  QPainter p(&image);
+void SelectionFrame(QPainter& p) {
   p.setPen(QPen(QColor(40, 90, 190), 1, Qt::DashLine));
   p.setBrush(QColor(120, 170, 240, 70));
   p.drawRect(QRectF(0.5, 0.5, 11, 10));
@@ -109,7 +111,6 @@ QImage SelectionFrame() {
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::white);
   p.drawPolygon(pointer);
-  return image;
 }
 
 // Radio waves leaving a point, drawn as arcs to the right of it.
@@ -145,9 +146,7 @@ void Reader(QPainter& p, QRectF box, double scale) {
 }
 
 // The application icon: a reader sending waves, on a rounded tile.
-QImage Icon() {
-  QImage image = Canvas(256, 256);
-  QPainter p(&image);
+void Icon(QPainter& p) {
   Smooth(p);
   QLinearGradient tile(0, 0, 0, 256);
   tile.setColorAt(0, QColor(35, 95, 170));
@@ -162,19 +161,16 @@ QImage Icon() {
   font.setBold(true);
   p.setFont(font);
   p.setPen(QColor(255, 210, 80));
-  p.drawText(QRectF(150, 160, 90, 80), Qt::AlignCenter, QStringLiteral("Q"));
-  return image;
+  Text(p, QRectF(150, 160, 90, 80), Qt::AlignCenter, QStringLiteral("Q"));
 }
 
 // 136: the logo, 394 x 90, without alpha: the product name beside a reader.
-QImage Logo() {
-  QImage image = Canvas(394, 90, false);
-  QPainter p(&image);
+void Logo(QPainter& p) {
   Smooth(p);
   QLinearGradient back(0, 0, 394, 90);
   back.setColorAt(0, QColor(250, 252, 255));
   back.setColorAt(1, QColor(215, 228, 245));
-  p.fillRect(image.rect(), back);
+  p.fillRect(QRectF(0, 0, 394, 90), back);
   p.setPen(QPen(QColor(35, 95, 170), 2));
   p.drawLine(QPointF(0, 88), QPointF(394, 88));
   Reader(p, QRectF(14, 12, 46, 66), 0.6);
@@ -184,18 +180,40 @@ QImage Logo() {
   name.setBold(true);
   p.setFont(name);
   p.setPen(QColor(20, 60, 120));
-  p.drawText(QRectF(110, 4, 280, 56), Qt::AlignLeft | Qt::AlignVCenter,
+  Text(p, QRectF(110, 4, 280, 56), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("Quillmere"));
   QFont line(QStringLiteral("DejaVu Sans"));
   line.setPixelSize(14);
   p.setFont(line);
   p.setPen(QColor(70, 85, 110));
-  p.drawText(QRectF(112, 58, 280, 24), Qt::AlignLeft | Qt::AlignVCenter,
+  Text(p, QRectF(112, 58, 280, 24), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("Reader network configuration"));
-  return image;
 }
 
-bool Save(const QImage& image, const QString& path) {
+using Picture = std::function<void(QPainter&)>;
+
+bool SaveSvg(const Picture& draw, QSize size, const QString& path) {
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setTitle(QFileInfo(path).baseName());
+  svg.setDescription(QStringLiteral("Quillmere"));
+  QPainter p;
+  if (p.begin(&svg)) {
+    draw(p);
+    if (p.end()) return true;
+  }
+  std::fprintf(stderr, "drawimages: cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+bool SavePng(const Picture& draw, QSize size, const QString& path) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  draw(p);
+  p.end();
   if (image.save(path, "PNG")) return true;
   std::fprintf(stderr, "drawimages: cannot write %s\n", qPrintable(path));
   return false;
@@ -214,15 +232,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "drawimages: cannot create folders under %s\n", argv[1]);
     return 1;
   }
-  const auto image = [&](int id) { return root.filePath(QStringLiteral("images/%1.png").arg(id)); };
+  const auto image = [&](const char* name) {
+    return root.filePath(QStringLiteral("images/%1.svg").arg(QLatin1String(name)));
+  };
+  const QSize menu(16, 16);
   bool ok = true;
-  ok &= Save(Logo(), image(136));
-  ok &= Save(TwoPages(), image(146));
-  ok &= Save(RedCross(), image(147));
-  ok &= Save(ExitDoor(), image(148));
-  ok &= Save(RoundSign(QStringLiteral("?"), false), image(149));
-  ok &= Save(RoundSign(QStringLiteral("i"), true), image(150));
-  ok &= Save(SelectionFrame(), image(151));
-  ok &= Save(Icon(), root.filePath(QStringLiteral("icons/quillmere.png")));
+  ok &= SaveSvg(Logo, QSize(394, 90), image("logo"));
+  ok &= SaveSvg(TwoPages, menu, image("copy"));
+  ok &= SaveSvg(RedCross, menu, image("clear"));
+  ok &= SaveSvg(ExitDoor, menu, image("exit"));
+  ok &= SaveSvg([](QPainter& p) { RoundSign(p, QStringLiteral("?"), false); }, menu, image("help"));
+  ok &= SaveSvg([](QPainter& p) { RoundSign(p, QStringLiteral("i"), true); }, menu, image("about"));
+  ok &= SaveSvg(SelectionFrame, menu, image("select-all"));
+  ok &= SaveSvg(Icon, QSize(256, 256), root.filePath(QStringLiteral("icons/quillmere.svg")));
+  ok &= SavePng(Icon, QSize(256, 256), root.filePath(QStringLiteral("icons/quillmere.png")));
   return ok ? 0 : 1;
 }
