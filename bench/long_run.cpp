@@ -12,8 +12,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPushButton>
+#include <QThread>
 #include <QThreadPool>
 #include <malloc.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +42,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Usage {
   long rssKb = 0;
-  long threads = 0;
+  long threads = 0;  // without the thread pools' workers
+  long pooled = 0;   // idle or busy workers of Qt's thread pools
   long fds = 0;
   std::multiset<std::string> what;  // thread names and descriptor targets
 };
@@ -87,15 +90,19 @@ std::multiset<std::string> Names() {
   return names;
 }
 
-// Qt's global thread pool (used for image scaling and conversion) keeps a
-// thread for 30 s after its last task, in its own malloc arena; whether one
-// is alive at a measurement depends on the moment, not on a leak. The pool
-// is emptied and freed memory handed back before every measurement, so
-// only what the window keeps is counted.
+// Qt's thread pools (image scaling and conversion, drawing) keep a worker
+// for 30 s after its last task, in its own malloc arena; whether one is alive
+// at a measurement depends on the moment, not on a leak, and not every pool
+// is one this program can empty. The global pool is emptied and freed memory
+// handed back before every measurement; pool workers are counted apart, and
+// must stay within what a pool may keep.
 Usage Measure() {
   QThreadPool::globalInstance()->waitForDone();
   malloc_trim(0);
-  return {StatusKb("VmRSS:"), Entries("/proc/self/task"), Entries("/proc/self/fd"), Names()};
+  Usage usage{StatusKb("VmRSS:"), Entries("/proc/self/task"), 0, Entries("/proc/self/fd"), Names()};
+  usage.pooled = static_cast<long>(usage.what.count("thread Thread (pooled)"));
+  usage.threads -= usage.pooled;
+  return usage;
 }
 
 }  // namespace
@@ -179,13 +186,15 @@ int main(int argc, char** argv) {
 
   const double growth = 100.0 * (last.rssKb - baseline.rssKb) / baseline.rssKb;
   const bool rssOk = last.rssKb <= baseline.rssKb + baseline.rssKb / 5;
-  const bool threadsOk = last.threads <= baseline.threads;
+  const long poolLimit = 2L * std::max(1, QThread::idealThreadCount());
+  const bool threadsOk = last.threads <= baseline.threads && last.pooled <= poolLimit;
   const bool fdsOk = last.fds <= baseline.fds;
   std::printf(
       "after discovery %d -> %d: RSS %.1f -> %.1f MB (%+.1f%%, limit +20%%), threads %ld -> %ld, "
-      "open files %ld -> %ld (neither may grow); %.0f s in all: %s\n",
+      "open files %ld -> %ld (neither may grow), pool workers %ld (at most %ld); %.0f s in all: "
+      "%s\n",
       kBaseline, discoveries, baseline.rssKb / 1024.0, last.rssKb / 1024.0, growth,
-      baseline.threads, last.threads, baseline.fds, last.fds, total,
+      baseline.threads, last.threads, baseline.fds, last.fds, last.pooled, poolLimit, total,
       rssOk && threadsOk && fdsOk ? "PASS" : "FAIL");
   if (!threadsOk || !fdsOk) {
     std::vector<std::string> grown;

@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 
 #include "gui/data/cheat_sheet.h"
 #include "gui/dialog_units.h"
+#include "gui/screen_fit.h"
 
 namespace qm {
 
@@ -32,8 +34,23 @@ class CheatSheetDialog final : public QDialog {
     sheetFont.setPointSize(kSheetPointSize);
     setFont(sheetFont);
     const DialogUnits du(font());
+    // On a screen too small for the sheet at this scale, it scrolls in a
+    // dialog that fits.
+    const QSize wanted = du.Size(sheet.cx, sheet.cy);
+    const QSize room = RoomOnScreen(owner);
+    QWidget* page = this;
+    QSize size = wanted;
+    if (room.isValid() && (wanted.width() > room.width() || wanted.height() > room.height())) {
+      size = wanted.boundedTo(room).expandedTo(du.Size(60, 40));
+      auto* area = new QScrollArea(this);
+      area->setFrameShape(QFrame::NoFrame);
+      area->setGeometry(QRect(QPoint(0, 0), size));
+      page = new QWidget;
+      page->resize(wanted);
+      area->setWidget(page);
+    }
     for (const CheatSheetCell& cell : sheet.cells) {
-      auto* label = new QLabel(QString::fromStdString(cell.text), this);
+      auto* label = new QLabel(QString::fromStdString(cell.text), page);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
       QRect place = du.Rect(cell.x, cell.y, cell.cx, cell.cy);
@@ -43,7 +60,7 @@ class CheatSheetDialog final : public QDialog {
       if (missing > 0) place.adjust(-(missing + 1) / 2, 0, (missing + 1) / 2, 0);
       label->setGeometry(place);
     }
-    setFixedSize(du.Size(sheet.cx, sheet.cy));
+    setFixedSize(size);
   }
 
  protected:

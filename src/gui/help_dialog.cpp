@@ -18,6 +18,7 @@
 
 #include "gui/data/rtf_reader.h"
 #include "gui/dialog_units.h"
+#include "gui/screen_fit.h"
 
 // The guide lives in a static library; naming its resource keeps the linker
 // from dropping it.
@@ -165,13 +166,26 @@ HelpDialog::HelpDialog(QWidget* owner) : QDialog(owner) {
   palette.setBrush(QPalette::HighlightedText, palette.brush(QPalette::Text));
   view->setPalette(palette);
 
-  setFixedSize(du.Size(379, 344));
+  // On a screen too small for it at this scale, the guide's view gives up
+  // width and height and Exit moves up with it, so that all of it is on the
+  // screen; the view scrolls.
+  const QSize wanted = du.Size(379, 344);
+  QSize size = wanted;
+  const QSize room = RoomOnScreen(owner);
+  if (room.isValid()) size = wanted.boundedTo(room).expandedTo(du.Size(120, 80));
+  if (size != wanted) {
+    const QSize less = wanted - size;
+    view->resize(view->size() - less);
+    exitButton->move((size.width() - exitButton->width()) / 2, exitButton->y() - less.height());
+  }
+  setFixedSize(size);
   setTabOrder(exitButton, view);
   exitButton->setFocus();
 
   auto fail = [this, owner](const char* message) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), QString::fromUtf8(message),
                     QMessageBox::Ok, owner != nullptr ? owner : this);
+    FitCaption(box);
     box.exec();
   };
 

@@ -59,6 +59,7 @@
 #include "gui/qt_front_end.h"
 #include "gui/read_only_edit.h"
 #include "gui/reader_export.h"
+#include "gui/screen_fit.h"
 
 // The images live in a static library: referencing its initialiser keeps
 // them in the program.
@@ -101,9 +102,6 @@ constexpr int kHintGapCy = 3;
 // Extra width: this share (percent) widens the left column's lists, the rest
 // the reader list.
 constexpr int kLeftSharePercent = 40;
-// What a window manager's frame takes, as Qt's own dialog placement guesses
-// it, when the window is not on screen yet.
-constexpr QSize kFrameAllowance(10, 40);
 
 // What a screen reader calls each control that has no text of its own: an
 // edit by its label, a list by what it lists. The new modes say "New" as
@@ -401,9 +399,8 @@ QSize MainWindow::MinimumClientSize() const {
 
 QSize MainWindow::OpeningSize() const {
   QSize size = sizeHint();
-  if (const QScreen* screen = this->screen()) {
-    size = size.boundedTo(screen->availableGeometry().size() - kFrameAllowance);
-  }
+  const QSize room = RoomOnScreen(this);
+  if (room.isValid()) size = size.boundedTo(room);
   return size.expandedTo(minimumSizeHint());
 }
 

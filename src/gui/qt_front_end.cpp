@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "gui/list_controls.h"
+#include "gui/screen_fit.h"
 
 namespace qm {
 
@@ -561,6 +562,7 @@ void QtFrontEnd::ShowMessageNow(const QString& text, const QString& caption, Mes
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(ToQtIcon(icon), caption, shown, QMessageBox::Ok, owner_.data());
   box.setTextFormat(Qt::PlainText);
+  FitCaption(box);
   openBoxes_.emplace_back(&box);
   ++boxesOpen_;
   // The box itself shows the ordinary pointer, also while an operation runs.
@@ -578,6 +580,7 @@ bool QtFrontEnd::AskNow(const QString& text, const QString& caption) {
   QMessageBox box(QMessageBox::Question, caption, shown, QMessageBox::Yes | QMessageBox::No,
                   owner_.data());
   box.setTextFormat(Qt::PlainText);
+  FitCaption(box);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   openBoxes_.emplace_back(&box);

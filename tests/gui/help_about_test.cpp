@@ -26,6 +26,8 @@
 #include "gui/data/cheat_sheet.h"
 #include "gui/cheat_sheet_dialog.h"
 #include "gui/data/about_info.h"
+#include "gui/dialog_units.h"
+#include "gui/screen_fit.h"
 
 namespace {
 
@@ -96,6 +98,51 @@ class HelpAboutTest : public QObject {
   void cleanup() {
     qm::SetHelpDocumentPathForTesting({});
     qm::SetTraceSinkForTesting({});
+  }
+
+  // Every dialog on the screen's available area, whatever the scale:
+  // gui_help_about_test_at_2 runs this again on a 1920 x 1080 screen at 2
+  // (960 x 540 logical pixels), where the help viewer is taller than the
+  // screen at its template size.
+  void dialogsFitTheScreen() {
+    const QSize room = qm::RoomOnScreen(nullptr);
+    QVERIFY(room.isValid());
+    const bool atTwo = qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2");
+    auto within = [](const QWidget* dialog, const char* child) {
+      const auto* widget = dialog->findChild<QWidget*>(QString::fromLatin1(child));
+      return widget != nullptr && dialog->rect().contains(widget->geometry());
+    };
+
+    qm::HelpDialog help(nullptr);
+    QVERIFY(help.width() <= room.width() && help.height() <= room.height());
+    QVERIFY(within(&help, "IDC_HELP_EXIT"));
+    QVERIFY(within(&help, "IDC_HELP_TEXT"));
+    const qm::DialogUnits du(help.font());
+    // The template's size where it fits, which it does at 1 on this screen.
+    if (!atTwo) QCOMPARE(help.size(), du.Size(379, 344));
+    if (atTwo) QVERIFY(help.height() < du.Y(344));
+
+    qm::AboutDialog about(nullptr);
+    QVERIFY(about.width() <= room.width() && about.height() <= room.height());
+
+    QSize sheetSize;
+    QVERIFY(WithModals([] { qm::OnSubnetCheatSheet(nullptr); },
+                       [&](QWidget* sheet) {
+                         sheetSize = sheet->size();
+                         static_cast<QDialog*>(sheet)->accept();
+                       }));
+    QVERIFY(sheetSize.width() <= room.width() && sheetSize.height() <= room.height());
+
+    // A box with a short text is as wide as its caption needs in a bold
+    // title bar with its buttons, so "Network Parameters" is not cut.
+    const QString caption = QStringLiteral("Network Parameters Not Changed");
+    QMessageBox box(QMessageBox::Warning, caption, QStringLiteral("No."), QMessageBox::Ok);
+    qm::FitCaption(box);
+    box.show();
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    QVERIFY(box.width() > QFontMetrics(bold).horizontalAdvance(caption));
+    QVERIFY(box.width() <= room.width());
   }
 
   void helpViewerShowsTheGuide() {
