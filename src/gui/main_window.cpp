@@ -644,6 +644,20 @@ void MainWindow::BuildControls() {
   for (QToolButton* clear : filter->findChildren<QToolButton*>()) {
     clear->setAccessibleName(QStringLiteral("Clear filter"));
   }
+  // A magnifying glass at its start tells it from the button beside it, in
+  // a light or a dark theme; the desktop's own sign where its theme has one.
+  const QIcon search = QIcon::fromTheme(QStringLiteral("edit-find"),
+                                        ScalableImage(QStringLiteral(":/images/search.svg")).icon());
+  QAction* searchSign = filter->addAction(search, QLineEdit::LeadingPosition);
+  searchSign->setObjectName(QStringLiteral("searchSign"));
+  searchSign->setText(QStringLiteral("Filter readers"));
+  connect(searchSign, &QAction::triggered, filter, [filter] { filter->setFocus(Qt::MouseFocusReason); });
+  for (QToolButton* sign : filter->findChildren<QToolButton*>()) {
+    if (sign->defaultAction() == searchSign) {
+      sign->setObjectName(QStringLiteral("searchSign"));
+      sign->setAccessibleName(QStringLiteral("Filter readers"));
+    }
+  }
   filter->setGeometry(MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy));
   filter->setFocusPolicy(Qt::StrongFocus);
   filter->installEventFilter(this);

@@ -121,6 +121,15 @@ class ThemeTest : public QObject {
         const double contrast = TextContrast(list.view->viewport(), row);
         QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2:1").arg(list.what).arg(contrast)));
       }
+      // The filter beside Find Reader Devices carries a magnifying glass
+      // that stands out from its field (3:1 for a sign), so it does not read
+      // as a second button.
+      auto* filter = qobject_cast<QLineEdit*>(dlg.control(IDC_READER_FILTER));
+      auto* sign = filter->findChild<QWidget*>(QStringLiteral("searchSign"));
+      QVERIFY(sign != nullptr && sign->isVisible());
+      QVERIFY(filter->rect().contains(sign->geometry()));
+      const double signContrast = TextContrast(filter, sign->geometry());
+      QVERIFY2(signContrast >= 3, qPrintable(QString::number(signContrast)));
     }
     QApplication::setPalette(before);
   }

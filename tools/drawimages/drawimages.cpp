@@ -113,6 +113,19 @@ void SelectionFrame(QPainter& p) {
   p.drawPolygon(pointer);
 }
 
+// The reader filter's sign: a magnifying glass in a grey that stands out
+// from a light and from a dark field alike (3:1 or more against white and
+// against Adwaita-Dark's field).
+void Magnifier(QPainter& p) {
+  Smooth(p);
+  const QColor grey(120, 120, 120);
+  p.setPen(QPen(grey, 1.6));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(6.5, 6.5), 4.2, 4.2);
+  p.setPen(QPen(grey, 2.4, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(9.8, 9.8), QPointF(14.0, 14.0));
+}
+
 // Radio waves leaving a point, drawn as arcs to the right of it.
 void Waves(QPainter& p, QPointF origin, double first, double step, int count, QColor colour,
            double width) {
@@ -244,6 +257,7 @@ int main(int argc, char** argv) {
   ok &= SaveSvg([](QPainter& p) { RoundSign(p, QStringLiteral("?"), false); }, menu, image("help"));
   ok &= SaveSvg([](QPainter& p) { RoundSign(p, QStringLiteral("i"), true); }, menu, image("about"));
   ok &= SaveSvg(SelectionFrame, menu, image("select-all"));
+  ok &= SaveSvg(Magnifier, menu, image("search"));
   ok &= SaveSvg(Icon, QSize(256, 256), root.filePath(QStringLiteral("icons/quillmere.svg")));
   ok &= SavePng(Icon, QSize(256, 256), root.filePath(QStringLiteral("icons/quillmere.png")));
   return ok ? 0 : 1;
