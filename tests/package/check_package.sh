@@ -55,6 +55,7 @@ expect_files "$gui" ./usr/bin/quillmere \
   ./usr/share/man/man1/quillmere.1.gz \
   ./usr/share/applications/quillmere.desktop \
   ./usr/share/icons/hicolor/256x256/apps/quillmere.png \
+  ./usr/share/icons/hicolor/scalable/apps/quillmere.svg \
   ./usr/share/metainfo/io.github.quillmere.Quillmere.metainfo.xml \
   ./usr/share/doc/quillmere/copyright \
   ./usr/share/doc/quillmere/changelog.Debian.gz
