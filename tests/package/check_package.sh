@@ -84,14 +84,16 @@ expect_files "$cli" ./usr/bin/quillmere-cli \
   ./usr/lib/firewalld/services/quillmere.xml \
   ./etc/ufw/applications.d/quillmere \
   ./usr/share/doc/quillmere-cli/copyright \
-  ./usr/share/doc/quillmere-cli/changelog.Debian.gz
+  ./usr/share/doc/quillmere-cli/changelog.Debian.gz \
+  ./usr/share/lintian/overrides/quillmere-cli
 expect_files "$gui" ./usr/bin/quillmere \
   ./usr/share/man/man1/quillmere.1.gz \
   ./usr/share/applications/quillmere.desktop \
   ./usr/share/icons/hicolor/256x256/apps/quillmere.png \
   ./usr/share/metainfo/io.github.quillmere.Quillmere.metainfo.xml \
   ./usr/share/doc/quillmere/copyright \
-  ./usr/share/doc/quillmere/changelog.Debian.gz
+  ./usr/share/doc/quillmere/changelog.Debian.gz \
+  ./usr/share/lintian/overrides/quillmere
 
 field() { dpkg-deb -f "$1" "$2"; }
 for deb in "$cli" "$gui"; do
