@@ -31,18 +31,27 @@ fail=0
 problem() { echo "$*"; fail=1; }
 
 # The copy: the files git knows of or would add, as they are now (edits not
-# yet committed included); without git, the tree without build folders.
+# yet committed included), but no build folder (one with a CMakeCache.txt);
+# without git, the tree without its build folders.
 tree=$out/quillmere-$project_version
 mkdir "$tree"
+build_folders=()
+for cache in "$source_dir"/*/CMakeCache.txt; do
+  [[ -e $cache ]] && build_folders+=("$(basename "$(dirname "$cache")")")
+done
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' f; do
-      [[ -e $source_dir/$f || -L $source_dir/$f ]] && printf '%s\0' "$f"
+      [[ -e $source_dir/$f || -L $source_dir/$f ]] || continue  # deleted, not yet committed
+      for folder in "${build_folders[@]}"; do [[ $f == "$folder"/* ]] && continue 2; done
+      printf '%s\0' "$f"
     done | tar -C "$source_dir" --null -T - -cf - | tar -C "$tree" -xf -
 else
-  tar -C "$source_dir" --exclude=./.git --exclude='./build*' --exclude='./obj-*' \
-    --exclude=./debian/tmp --exclude=./debian/.debhelper -cf - . | tar -C "$tree" -xf -
+  excludes=(--exclude=./.git --exclude='./obj-*' --exclude=./debian/tmp --exclude=./debian/.debhelper)
+  for folder in "${build_folders[@]}"; do excludes+=("--exclude=./$folder"); done
+  tar -C "$source_dir" "${excludes[@]}" -cf - . | tar -C "$tree" -xf -
 fi
+[[ -f $tree/debian/rules ]] || { echo "the copy of $source_dir has no debian/rules"; exit 1; }
 
 # The packages' version is the changelog's, whose upstream part is the
 # project's own.
