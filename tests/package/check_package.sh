@@ -147,7 +147,7 @@ fi
 # blhc: every compile and link line has every flag of hardening=+all (PIE
 # is left out: Debian's GCC makes every program PIE without a flag).
 blhc --all --debian "$out/build.log" >"$out/blhc.log" 2>&1 || { problem "blhc:"; cat "$out/blhc.log"; }
-# The build is warning-free with the distribution's flags.
+# The compiler has no warning to give with the distribution's flags.
 if grep -E -q '(^|: )warning: ' "$out/build.log"; then
   problem "warnings in the package build:"
   grep -E '(^|: )warning: ' "$out/build.log"
