@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the tool. With --demo, starts a
-# few simulated readers and the tool together in a private network namespace,
-# so every button can be tried without hardware. It builds what the README
-# uses next as well: build/src/app/quillmere-cli, and what `cpack -G DEB` packs.
+# Installs what building and running the programs needs and is missing (not
+# the test tools: scripts/test.sh installs those), builds and starts the tool.
+# With --demo, starts a few simulated readers and the tool together in a
+# private network namespace, so every button can be tried without hardware.
+# It builds what the README uses next as well: build/src/app/quillmere-cli and
+# the simulator build/tools/readersim/readersim. The Debian packages are built
+# apart from this, with dpkg-buildpackage (README, "Display and package").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit, exchange
-# and widget tests, a long run of the window, the same tests again under
+# Installs what is missing of the build's and the tests' packages
+# (scripts/install-deps.sh --test), builds, and runs every test: the unit,
+# exchange and widget tests, the Debian packages built with dpkg-buildpackage
+# and checked, a long run of the window, the same tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer and under ThreadSanitizer
 # (the window's on the offscreen platform), and every fuzz target for a
 # bounded time (QM_FUZZ_SECONDS each, default 30). Tests run one per core at a
@@ -9,7 +11,7 @@
 # (cmake/QuillmereTests.cmake), so a hang fails that test by name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 jobs=$(nproc)
 fuzz_seconds=${QM_FUZZ_SECONDS:-30}
 

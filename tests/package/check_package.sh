@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Builds the two Debian packages from a build folder and checks them as a
-# distribution would: quillmere-cli (the command line, its man page and bash
-# completion, the firewalld service and ufw profile for UDP port 30719, no Qt
-# library among its dependencies) and quillmere (the window, its man page,
-# desktop entry, icon and metainfo; it depends on quillmere-cli for the
-# firewall files). Each holds exactly
-# its files, a DEP-5 copyright file and changelog.Debian.gz, and passes
-# lintian with no error and no warning; the desktop entry and the metainfo
-# pass their validators with nothing to say. quillmere-cli, unpacked alone,
-# runs every command with no display against the reader simulator, so this
-# runs in a private network namespace (tests/CMakeLists.txt).
+# Builds the Debian packages as the README says, with dpkg-buildpackage, in a
+# copy of the source tree (the tree itself is left as it is), and checks them
+# as a distribution would: quillmere-cli (the command line, its man page and
+# bash completion, the firewalld service and ufw profile for UDP port 30719,
+# no Qt library among its dependencies; it recommends bash-completion) and
+# quillmere (the window, its man page, desktop entry, icon and metainfo; it
+# depends on quillmere-cli for the firewall files and recommends
+# qt6-wayland), and their debug symbols. Each holds exactly its files, a
+# DEP-5 copyright file and changelog.Debian.gz; lintian -I has no error, no
+# warning and no hardening tag to report, and blhc finds every hardening flag
+# in every compile and link line of the build log. The desktop entry and the
+# metainfo pass their validators with nothing to say. quillmere-cli, unpacked
+# alone, runs every command with no display against the reader simulator of
+# BUILD_DIR, so this runs in a private network namespace
+# (tests/CMakeLists.txt).
 #
-#   tests/package/check_package.sh BUILD_DIR DEB_VERSION
+#   tests/package/check_package.sh SOURCE_DIR BUILD_DIR PROJECT_VERSION
 set -euo pipefail
-build=$(realpath "$1")
-version=$2
+source_dir=$(realpath "$1")
+build=$(realpath "$2")
+project_version=$3
 out=$(mktemp -d)
 sim=""
 cleanup() {
@@ -25,15 +30,53 @@ trap cleanup EXIT
 fail=0
 problem() { echo "$*"; fail=1; }
 
-cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" 2>&1 ||
-  { cat "$out/cpack.log"; exit 1; }
+# The copy: the files git knows of or would add, as they are now (edits not
+# yet committed included), but no build folder (one with a CMakeCache.txt);
+# without git, the tree without its build folders.
+tree=$out/quillmere-$project_version
+mkdir "$tree"
+build_folders=()
+for cache in "$source_dir"/*/CMakeCache.txt; do
+  [[ -e $cache ]] && build_folders+=("$(basename "$(dirname "$cache")")")
+done
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' f; do
+      [[ -e $source_dir/$f || -L $source_dir/$f ]] || continue  # deleted, not yet committed
+      for folder in "${build_folders[@]}"; do [[ $f == "$folder"/* ]] && continue 2; done
+      printf '%s\0' "$f"
+    done | tar -C "$source_dir" --null -T - -cf - | tar -C "$tree" -xf -
+else
+  excludes=(--exclude=./.git --exclude='./obj-*' --exclude=./debian/tmp --exclude=./debian/.debhelper)
+  for folder in "${build_folders[@]}"; do excludes+=("--exclude=./$folder"); done
+  tar -C "$source_dir" "${excludes[@]}" -cf - . | tar -C "$tree" -xf -
+fi
+[[ -f $tree/debian/rules ]] || { echo "the copy of $source_dir has no debian/rules"; exit 1; }
+
+# The packages' version is the changelog's, whose upstream part is the
+# project's own.
+version=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
+[[ ${version%-*} == "$project_version" ]] ||
+  { echo "debian/changelog is at $version, the project (CMakeLists.txt) at $project_version"; exit 1; }
+
+# What the README tells a user to run, in the environment of a clean build
+# (no DEB_BUILD_OPTIONS of the caller's), on at most six cores.
+jobs=$(nproc)
+((jobs > 6)) && jobs=6
+(cd "$tree" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES -u DEB_BUILD_MAINT_OPTIONS \
+   dpkg-buildpackage -us -uc -b -j"$jobs") >"$out/build.log" 2>&1 ||
+  { tail -n 60 "$out/build.log"; echo "dpkg-buildpackage failed; the last lines of its log are above"; exit 1; }
 arch=$(dpkg --print-architecture)
 cli=$out/quillmere-cli_${version}_$arch.deb
 gui=$out/quillmere_${version}_$arch.deb
-for deb in "$cli" "$gui"; do
-  [[ -f $deb ]] || { echo "not made: $(basename "$deb"); made: $(cd "$out" && ls ./*.deb)"; exit 1; }
+changes=$out/quillmere_${version}_$arch.changes
+for f in "$cli" "$gui" "$changes"; do
+  [[ -f $f ]] || { echo "not made: $(basename "$f"); made: $(cd "$out" && ls)"; exit 1; }
 done
-[[ $(ls "$out"/*.deb | wc -l) == 2 ]] || problem "more packages than two: $(ls "$out"/*.deb)"
+made=$(cd "$out" && ls ./*.deb | sort)
+want=$(printf './%s\n' "quillmere-cli-dbgsym_${version}_$arch.deb" "$(basename "$cli")" \
+         "quillmere-dbgsym_${version}_$arch.deb" "$(basename "$gui")" | sort)
+[[ $made == "$want" ]] || problem "the packages made:"$'\n'"$made"$'\n'"not:"$'\n'"$want"
 
 # Exactly these files, nothing of the other package and no simulator.
 expect_files() {
@@ -50,7 +93,8 @@ expect_files "$cli" ./usr/bin/quillmere-cli \
   ./usr/lib/firewalld/services/quillmere.xml \
   ./etc/ufw/applications.d/quillmere \
   ./usr/share/doc/quillmere-cli/copyright \
-  ./usr/share/doc/quillmere-cli/changelog.Debian.gz
+  ./usr/share/doc/quillmere-cli/changelog.Debian.gz \
+  ./usr/share/lintian/overrides/quillmere-cli
 expect_files "$gui" ./usr/bin/quillmere \
   ./usr/share/man/man1/quillmere.1.gz \
   ./usr/share/applications/quillmere.desktop \
@@ -58,7 +102,8 @@ expect_files "$gui" ./usr/bin/quillmere \
   ./usr/share/icons/hicolor/scalable/apps/quillmere.svg \
   ./usr/share/metainfo/io.github.quillmere.Quillmere.metainfo.xml \
   ./usr/share/doc/quillmere/copyright \
-  ./usr/share/doc/quillmere/changelog.Debian.gz
+  ./usr/share/doc/quillmere/changelog.Debian.gz \
+  ./usr/share/lintian/overrides/quillmere
 
 field() { dpkg-deb -f "$1" "$2"; }
 for deb in "$cli" "$gui"; do
@@ -80,15 +125,33 @@ grep -q libqt6widgets6 <<<"$gui_depends" || problem "quillmere Depends lacks lib
 # The firewall files have one owner, quillmere-cli, of the same version.
 grep -qF "quillmere-cli (= $version)" <<<"$gui_depends" ||
   problem "quillmere does not depend on quillmere-cli (= $version): $gui_depends"
+# The completion loads through bash-completion; the window on Wayland needs
+# Qt's Wayland plugin (without it, Qt falls back to XWayland or fails).
+[[ $(field "$cli" Recommends) == bash-completion ]] ||
+  problem "quillmere-cli Recommends: '$(field "$cli" Recommends)', not bash-completion"
+[[ $(field "$gui" Recommends) == qt6-wayland ]] ||
+  problem "quillmere Recommends: '$(field "$gui" Recommends)', not qt6-wayland"
 # A file under /etc is a conffile: the admin's edits survive an upgrade.
 conffiles=$(dpkg-deb --ctrl-tarfile "$cli" | tar -xOf - ./conffiles 2>/dev/null || true)
 [[ $conffiles == /etc/ufw/applications.d/quillmere ]] ||
   problem "quillmere-cli conffiles: '$conffiles', not /etc/ufw/applications.d/quillmere"
 
-# lintian: no error and no warning (information and pedantic tags may stay).
-if ! lintian --fail-on error,warning --tag-display-limit 0 "$cli" "$gui" >"$out/lintian.log" 2>&1; then
+# lintian on everything the build made: no error, no warning, and no
+# hardening tag of any severity (other information tags may stay).
+if ! lintian -I --fail-on error,warning --tag-display-limit 0 "$changes" >"$out/lintian.log" 2>&1; then
   problem "lintian:"
   cat "$out/lintian.log"
+elif grep -q hardening "$out/lintian.log"; then
+  problem "lintian's hardening tags:"
+  grep hardening "$out/lintian.log"
+fi
+# blhc: every compile and link line has every flag of hardening=+all (PIE
+# is left out: Debian's GCC makes every program PIE without a flag).
+blhc --all --debian "$out/build.log" >"$out/blhc.log" 2>&1 || { problem "blhc:"; cat "$out/blhc.log"; }
+# The compiler has no warning to give with the distribution's flags.
+if grep -E -q '(^|: )warning: ' "$out/build.log"; then
+  problem "warnings in the package build:"
+  grep -E '(^|: )warning: ' "$out/build.log"
 fi
 
 for deb in "$cli" "$gui"; do
