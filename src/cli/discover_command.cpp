@@ -15,7 +15,7 @@ DiscoverCommand::DiscoverCommand()
     : Command("discover", "find the readers reachable through the adapters",
               "discover [-a NAME|ADDRESS|all]... [--mac MAC]... [--expect N]\n"
               "       [--range A.B.C.D/N|FIRST-LAST|ADDRESS]... [--rate N] [--no-broadcast]\n"
-              "       [-j | --csv] [-q] [--log FILE]",
+              "       [-j | --csv] [-q] [--log FILE] [--trace]",
               "Broadcasts the firmware query ten times (about five seconds), then asks the\n"
               "readers that answered for their extended version and their configuration,\n"
               "and prints one record per reader: the adapter it answered on, address, ID,\n"
@@ -97,7 +97,7 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
   const std::vector<FoundReader>& readers = session.Readers();
   const auto& adapters = session.Adapters();
   if (args.Has("--json")) {
-    session.console.Out(ReadersJson(readers, adapters));
+    session.console.SetJsonRecords("readers", ReadersJson(readers, adapters));
   } else if (args.Has("--csv")) {
     session.console.Out(ReadersCsv(readers, adapters));
   } else if (!readers.empty()) {
