@@ -17,7 +17,7 @@ namespace {
 constexpr OptionInfo kCommonOptions[] = {
     {"--json", "",
      "print one JSON document on standard output, also when the command fails (an "
-     "\"error\" object with its code and message)",
+     "\"error\" object with its code and message, beside the records found)",
      'j'},
     {"--quiet", "", "print no progress lines", 'q'},
     {"--log", "FILE",
