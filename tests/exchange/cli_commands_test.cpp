@@ -136,10 +136,13 @@ TEST_F(CliTest, DiscoverShowsAMissingConfigurationAsNull) {
   EXPECT_NE(json.err.find("Not every reader answered: 1 of 1 sent no configuration\n"),
             std::string::npos)
       << json.err;
+  // The error object, with the records found beside it.
   EXPECT_EQ(json.out,
+            "{\"error\":{\"code\":4,\"message\":\"Not every reader answered: 1 of 1 sent no "
+            "configuration\"},\n\"readers\":"
             "[\n{\"adapter\":\"lo\",\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":5,"
             "\"extended_version\":\"V1.0.4\",\"mac\":\"02-51-4D-00-00-01\",\"configuration\":null,"
-            "\"shared_address\":false,\"shared_mac\":false,\"found_by\":\"broadcast\"}\n]\n");
+            "\"shared_address\":false,\"shared_mac\":false,\"found_by\":\"broadcast\"}\n]}\n");
   const CliResult csv = Run({"discover", "--adapter", "lo", "--csv"});
   EXPECT_EQ(csv.status, cli::kExitNotFound);
   EXPECT_EQ(SplitLines(csv.out).at(1),
@@ -167,13 +170,14 @@ TEST_F(CliTest, SetSendsTheWindowsRequestAndConfirmsTheNewValues) {
        "7f000109",
        "02-51-4D-00-00-02 (127.0.0.3): changed: address 127.0.1.9, subnet bits 0, gateway "
        "0.0.0.0; answers from 127.0.1.9\n"},
-      {{"--mac", "02:51:4D:00:00:01", "--dhcp"},
+      // Modes alone are an address alone; the mode not named (AutoIP) stays on.
+      {{"--mac", "02:51:4D:00:00:01", "--no-dhcp", "--no-bootp"},
        0xFC,
        "255.255.255.255",
        "000000fc49502d53455455500000"
        "0001"
-       "00000500",
-       "02-51-4D-00-00-01 (127.0.0.2): changed: address 0.0.5.0 (DHCP), subnet bits 0, gateway "
+       "00000600",
+       "02-51-4D-00-00-01 (127.0.0.2): changed: address 0.0.6.0 (AutoIP), subnet bits 0, gateway "
        "0.0.0.0\n"},
       // Subnet bits or a gateway: unicast to the reader's address.
       {{"--reader", "127.0.0.3", "--ip", "10.0.0.9", "--subnet-bits", "24"},
@@ -225,21 +229,46 @@ TEST_F(CliTest, SetShowsTheWindowsMessagesAndRefusesBadUsageBeforeSending) {
   };
   const std::string usage = "\nTry 'quillmere-cli set --help' for more information.\n";
   const Case cases[] = {
-      {{"--ip", "10.0.0.300"}, "quillmere-cli: The IP Address is not valid\n"},
-      {{"--ip", "10.0.0.1", "--gateway", "gw"}, "quillmere-cli: The IP Address is not valid\n"},
-      {{"--dhcp", "--ip", "10.0.0.1"},
-       "quillmere-cli: An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is "
-       "selected\n"},
-      {{},
-       "quillmere-cli: An IP Address must be specified if 'DHCP', 'BootP', or 'AutoIP' are "
-       "not selected\n"},
-      {{"--ip", "10.0.0.1", "--gateway", "10.0.0.254", "--clear-gateway"},
-       "quillmere-cli: 'Clear Gateway' and a Gateway address can not be specified at the same "
-       "time\n"},
-      {{"--ip", "10.0.0.1", "--subnet-bits", "7"},
-       "quillmere-cli: The number of Subnet Bits is not valid\n"},
-      {{"--ip", "10.0.0.1", "--subnet-bits", "33"},
-       "quillmere-cli: The number of Subnet Bits is not valid\n"},
+      // Each names the option and the value, and says what it takes.
+      {{"--ip", "10.0.0.300"},
+       "quillmere-cli set: --ip: '10.0.0.300' is not an IPv4 address (four numbers 0-255 joined "
+       "by dots, such as 192.168.10.40)" +
+           usage},
+      {{"--gateway", "1.2.3"},
+       "quillmere-cli set: --gateway: '1.2.3' is not an IPv4 address (four numbers 0-255 joined "
+       "by dots, such as 192.168.10.40)" +
+           usage},
+      {{"--ip", "10.0.0.1", "--dhcp"},
+       "quillmere-cli set: --ip '10.0.0.1' cannot be given with --dhcp: a static address is one "
+       "with every automatic mode off" +
+           usage},
+      {{}, "quillmere-cli set: nothing to change: give --ip, --gateway, --clear-gateway, "
+           "--subnet-bits, or a mode (--autoip, --dhcp, --bootp, or their --no- forms)" +
+               usage},
+      {{"--gateway", "10.0.0.254", "--clear-gateway"},
+       "quillmere-cli set: --gateway '10.0.0.254' cannot be given with --clear-gateway: one sets "
+       "the gateway, the other sets it to 0.0.0.0" +
+           usage},
+      {{"--subnet-bits", "7"},
+       "quillmere-cli set: --subnet-bits: '7' is not a number of subnet bits (0 for the address "
+       "class's own mask, or 8 to 32)" +
+           usage},
+      {{"--subnet-bits", "40"},
+       "quillmere-cli set: --subnet-bits: '40' is not a number of subnet bits (0 for the address "
+       "class's own mask, or 8 to 32)" +
+           usage},
+      {{"--dhcp", "--no-dhcp"}, "quillmere-cli set: --dhcp and --no-dhcp exclude each other" + usage},
+      {{"--no-autoip", "--autoip"},
+       "quillmere-cli set: --autoip and --no-autoip exclude each other" + usage},
+      // Every problem, each on its line, and the pointer once.
+      {{"--ip", "1.2.3", "--gateway", "x", "--bootp"},
+       "quillmere-cli set: --ip: '1.2.3' is not an IPv4 address (four numbers 0-255 joined by "
+       "dots, such as 192.168.10.40)\n"
+       "quillmere-cli set: --ip '1.2.3' cannot be given with --bootp: a static address is one "
+       "with every automatic mode off\n"
+       "quillmere-cli set: --gateway: 'x' is not an IPv4 address (four numbers 0-255 joined by "
+       "dots, such as 192.168.10.40)" +
+           usage},
       {{"--ip", "10.0.0.1", "--colour", "red"},
        "quillmere-cli set: unknown option '--colour'" + usage},
       {{"--ip"}, "quillmere-cli set: option --ip needs a value (ADDRESS)" + usage},
@@ -376,6 +405,15 @@ TEST_F(CliTest, SetRefusesAQuestionedChangeUnlessForced) {
       {{"--ip", "127.0.0.3"},
        "reader 02-51-4D-00-00-02 (127.0.0.3) already uses address 127.0.0.3; two readers with "
        "one address cannot be told apart"},
+      // The window's warning: the modes not named stay off, as this reader has them.
+      {{"--dhcp"},
+       "DHCP on without AutoIP: If DHCP fails or is not enabled, the device needs to revert to "
+       "Auto-IP.  If Auto-IP is not set, then the configuration tool will not be able to detect "
+       "the device."},
+      {{"--bootp", "--dhcp", "--no-autoip"},
+       "DHCP and BootP on without AutoIP: If DHCP fails or is not enabled, the device needs to "
+       "revert to Auto-IP.  If Auto-IP is not set, then the configuration tool will not be able "
+       "to detect the device."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -395,8 +433,9 @@ TEST_F(CliTest, SetRefusesAQuestionedChangeUnlessForced) {
     ExpectNothingSet();
   }
   // The automatic modes are what 0.0.M.0 stands for: not questioned.
-  EXPECT_EQ(Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-02", "--dhcp", "--yes"}).status,
-            0);
+  EXPECT_EQ(
+      Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-02", "--no-bootp", "--yes"}).status,
+      0);
   const CliResult forced = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip",
                                 "224.0.0.1", "--yes", "--force"});
   EXPECT_EQ(forced.status, 0) << forced.err;
@@ -579,7 +618,7 @@ TEST_F(CliTest, NetworkFailuresExitWithThree) {
 TEST_F(CliTest, ApplyChangesTwentyReadersAndChecksEach) {
   const auto readers = sim::MakeReaders(25);
   StartSimulator(readers);
-  std::string plan = "MAC,ip,subnet_bits,gateway,dhcp,autoip\r\n";
+  std::string plan = "MAC,ip,subnet_bits,gateway,dhcp,autoip,bootp\r\n";
   std::vector<std::string> expected;  // address, subnet bits, gateway each reader should hold
   for (int k = 0; k < 20; ++k) {
     const std::string mac = Mac(readers[static_cast<std::size_t>(k)]);
@@ -588,19 +627,19 @@ TEST_F(CliTest, ApplyChangesTwentyReadersAndChecksEach) {
     const std::string n = std::to_string(k + 1);
     switch (k % 4) {
       case 0:
-        plan += mac + ",127.0.2." + n + ",,,,\r\n";
+        plan += mac + ",127.0.2." + n + ",,,,,\r\n";
         expected.push_back("127.0.2." + n + "/0/0.0.0.0");
         break;
       case 1:
-        plan += "\"" + lower + "\",10.1.0." + n + ",16,,0,0\r\n";
+        plan += "\"" + lower + "\",10.1.0." + n + ",16,,0,0,\r\n";
         expected.push_back("10.1.0." + n + "/16/0.0.0.0");
         break;
       case 2:
-        plan += lower + ",,,,1,1\r\n";
+        plan += lower + ",,,,1,1,0\r\n";
         expected.push_back("0.0.4.0/0/0.0.0.0");
         break;
       case 3:
-        plan += mac + ", 127.0.3." + n + " ,24,127.0.3.1,,\r\n";
+        plan += mac + ", 127.0.3." + n + " ,24,127.0.3.1,,,\r\n";
         expected.push_back("127.0.3." + n + "/24/127.0.3.1");
         break;
     }
@@ -663,19 +702,25 @@ TEST_F(CliTest, ApplyReportsEveryBadRowWithItsLineAndSendsNothing) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
             path + ":1: warning: column 'notes' is not one apply reads: read past\n" + path +
-                ":2: The IP Address is not valid\n" + path +
+                ":2: column ip: '10.0.0.300' is not an IPv4 address (four numbers 0-255 joined "
+                "by dots, such as 192.168.10.40)\n" +
+                path +
                 ":4: MAC 02-51-4D-00-00-02 already appears on line 3\n" + path +
-                ":5: invalid value '2' for autoip: expected 0, 1 or nothing\n" + path +
+                ":5: column autoip: '2' is not 0, 1 or empty (1 turns the mode on, 0 off; empty "
+                "keeps it as the reader has it)\n" +
+                path +
                 ":6: expected 9 fields, found 2\n" + path +
                 ":7: invalid MAC address 'zz': expected six hex pairs such as "
                 "00-1A-2B-3C-4D-5E\n" +
                 path +
-                ":8: An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is "
-                "selected\n" +
+                ":8: column ip '10.0.0.1' cannot be given with dhcp=1: a static address is one "
+                "with every automatic mode off\n" +
                 path +
-                ":10: 'Clear Gateway' and a Gateway address can not be specified at the same "
-                "time\n" +
-                path + ":11: The IP Address is not valid\n" +
+                ":10: column gateway '10.0.0.254' cannot be given with clear_gateway=1: one sets "
+                "the gateway, the other sets it to 0.0.0.0\n" +
+                path +
+                ":11: column ip: '\\xFF\\x1B' is not an IPv4 address (four numbers 0-255 joined "
+                "by dots, such as 192.168.10.40)\n" +
                 "quillmere-cli: the plan has errors: nothing was searched or sent\n");
   EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
 
