@@ -75,12 +75,14 @@ std::optional<std::string> ResolveFields(const WantedFields& wanted, const Devic
   const std::string who = "reader " + reader.MacText + " (" + reader.SenderIpText + ")";
   const bool known = !reader.SharedAddress && HasConfiguration(reader);
   const bool allNamed = named[0] && named[1] && named[2];
-  const std::string modeFlags = names.ip == kOptionNames.ip
-                                    ? "--autoip/--no-autoip, --dhcp/--no-dhcp and --bootp/--no-bootp"
-                                    : "autoip, dhcp and bootp";
+  const bool options = names.ip == kOptionNames.ip;
+  const std::string ip = options ? "--ip" : "an ip";
+  const std::string modeFlags = options ? "--autoip/--no-autoip, --dhcp/--no-dhcp and "
+                                          "--bootp/--no-bootp"
+                                        : "autoip, dhcp and bootp";
   if (!known && !allNamed) {
     return who + " sent no configuration, so its address and the automatic modes not given " +
-           "cannot be kept: give " + std::string(names.ip) + ", or all three of " + modeFlags;
+           "cannot be kept: give " + ip + ", or all three of " + modeFlags;
   }
   const auto reported = known ? DecodeModeAddress(reader.ConfigIpBytes) : std::nullopt;
   const bool reportedModes[3] = {reported && reported->autoIp, reported && reported->dhcp,
@@ -94,11 +96,11 @@ std::optional<std::string> ResolveFields(const WantedFields& wanted, const Devic
   // Every mode off: the reader needs a static address, its own if it has one.
   if (!known) {
     return who + " sent no configuration, so its address cannot be kept: with every automatic " +
-           "mode off, give " + std::string(names.ip);
+           "mode off, give " + ip;
   }
   if (reported) {
     return who + " has no static address to keep (it reports " + ConfigurationText(reader) +
-           "): with every automatic mode off, give " + std::string(names.ip);
+           "): with every automatic mode off, give " + ip;
   }
   fields.ip = DottedQuad(reader.ConfigIpBytes);
   return std::nullopt;

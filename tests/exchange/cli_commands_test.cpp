@@ -533,6 +533,32 @@ TEST_F(CliTest, APartialUnicastChangeNeedsTheReadersConfiguration) {
                             "quillmere-cli: the plan has errors: nothing was sent\n");
   ExpectNothingSet();
 
+  // The address and the modes are kept values too.
+  const std::string kept =
+      "reader 02-51-4D-00-00-01 (127.0.0.2) sent no configuration, so its address and the "
+      "automatic modes not given cannot be kept: give ";
+  result = Run({"set", "-a", "lo", "--mac", "02-51-4D-00-00-01", "--gateway", "127.0.0.1",
+                "--yes"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "quillmere-cli: " + kept +
+                            "--ip, or all three of --autoip/--no-autoip, --dhcp/--no-dhcp and "
+                            "--bootp/--no-bootp\n");
+  // With -j the refusal is the error object, the reader's report beside it.
+  result = Run({"set", "-a", "lo", "--mac", "02-51-4D-00-00-01", "--dhcp", "--yes", "-j"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(result.out.starts_with("{\"error\":{\"code\":2,\"message\":\"" + kept))
+      << result.out;
+  EXPECT_NE(result.out.find("\n\"results\":[\n{\"mac\":\"02-51-4D-00-00-01\""), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("\"outcome\":\"refused\""), std::string::npos);
+  const std::string modes = File("modes.csv", "mac,dhcp\n02-51-4D-00-00-01,1\n");
+  result = Run({"apply", "--adapter", "lo", modes});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, modes + ":2: " + kept +
+                            "an ip, or all three of autoip, dhcp and bootp\n"
+                            "quillmere-cli: the plan has errors: nothing was sent\n");
+  ExpectNothingSet();
+
   result = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.0.9",
                 "--subnet-bits", "24", "--clear-gateway", "--yes"});
   EXPECT_EQ(Received(0xFD).size(), 1u);
@@ -868,6 +894,155 @@ TEST_F(CliTest, ApplyExitsWithOneWhenAReaderDoesNotConfirm) {
             "after the change\n");
   EXPECT_EQ(result.err, "quillmere-cli: 2 of 2 readers did not take the change\n");
   EXPECT_EQ(Received(0xFC).size(), 2u);
+}
+
+// What a reader holds: "address/subnet bits/gateway" of its record.
+std::string Held(const sim::ReaderConfig& reader) {
+  const std::uint8_t* record = reader.record.data();
+  return CliTest::Dotted(record) + "/" + std::to_string(record[6]) + "/" +
+         CliTest::Dotted(record + 12);
+}
+
+// The address and each mode not given stay as the reader reports them; the
+// broadcast goes for an address or modes alone, the unicast for a gateway or
+// subnet bits, carrying the kept address or modes.
+TEST_F(CliTest, SetKeepsTheAddressAndEachModeNotGiven) {
+  auto readers = sim::MakeReaders(3);
+  readers[0] = Configured(readers[0], {127, 0, 0, 2}, 24, {127, 0, 0, 1});  // static
+  readers[1] = Configured(readers[1], {0, 0, 4, 0}, 0, {0, 0, 0, 0});      // AutoIP, DHCP
+  readers[2] = Configured(readers[2], {0, 0, 6, 0}, 0, {0, 0, 0, 0});      // AutoIP
+  struct Case {
+    std::size_t reader;
+    std::vector<std::string> args;
+    int status;
+    std::uint8_t type;  // the request sent; 0 for none
+    std::string held;   // what the reader holds afterwards
+    std::string err;    // what standard error holds
+  };
+  const Case cases[] = {
+      {0, {"--gateway", "127.0.0.254"}, 0, 0xFD, "127.0.0.2/24/127.0.0.254", ""},
+      {1, {"--gateway", "127.0.0.1"}, 0, 0xFD, "0.0.4.0/0/127.0.0.1", ""},
+      {0, {"--no-autoip", "--subnet-bits", "16"}, 0, 0xFD, "127.0.0.2/16/127.0.0.1", ""},
+      {1, {"--no-dhcp"}, 0, 0xFC, "0.0.6.0/0/0.0.0.0", ""},
+      {1, {"--bootp"}, 0, 0xFC, "0.0.0.0/0/0.0.0.0", ""},
+      {0, {"--autoip"}, 0, 0xFC, "0.0.6.0/24/127.0.0.1", ""},
+      {1, {"--ip", "127.0.0.9"}, 0, 0xFC, "127.0.0.9/0/0.0.0.0", ""},
+      {1, {"--autoip", "--dhcp"}, 0, 0, "0.0.4.0/0/0.0.0.0", ""},
+      // Every mode off on a static reader: its address is kept, nothing to send.
+      {0, {"--no-dhcp", "--no-bootp"}, 0, 0, "127.0.0.2/24/127.0.0.1", ""},
+      {2,
+       {"--no-autoip"},
+       2,
+       0,
+       "0.0.6.0/0/0.0.0.0",
+       "quillmere-cli: reader 02-51-4D-00-00-03 (127.0.0.4) has no static address to keep (it "
+       "reports address 0.0.6.0 (AutoIP), subnet bits 0, gateway 0.0.0.0): with every automatic "
+       "mode off, give --ip\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Mac(readers[c.reader]) + " " + c.args.front());
+    StartSimulator(readers);
+    std::vector<std::string> args = {"set", "-a", "lo", "--yes", "--mac", Mac(readers[c.reader])};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult result = Run(args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(Received(0xFC).size(), c.type == 0xFC ? 1u : 0u);
+    EXPECT_EQ(Received(0xFD).size(), c.type == 0xFD ? 1u : 0u);
+    EXPECT_EQ(Held(simulator->Readers().at(c.reader)), c.held);
+    if (c.status == 0 && c.type == 0) {
+      EXPECT_NE(result.out.find(": unchanged: "), std::string::npos) << result.out;
+    }
+  }
+}
+
+// A plan's empty mode cell keeps the mode, 1 and 0 set it; DHCP or BootP
+// left on without AutoIP is questioned, row by row, as the window warns.
+TEST_F(CliTest, ApplyKeepsTheModesOfEmptyCellsAndQuestionsDhcpWithoutAutoIp) {
+  auto readers = sim::MakeReaders(3);
+  readers[0] = Configured(readers[0], {127, 0, 0, 2}, 24, {127, 0, 0, 1});
+  readers[1] = Configured(readers[1], {0, 0, 4, 0}, 0, {0, 0, 0, 0});
+  StartSimulator(readers);  // the third holds 0.0.0.0: every mode on
+  const std::string plan = File("plan.csv",
+                                "mac,gateway,autoip,dhcp,bootp\n" + Mac(readers[0]) +
+                                    ",127.0.0.254,,,\n" + Mac(readers[1]) + ",,,0,\n" +
+                                    Mac(readers[2]) + ",,1,1,1\n");
+  CliResult result = Run({"apply", "-a", "lo", plan, "-j"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto lines = SplitLines(result.out);
+  ASSERT_EQ(lines.size(), 5u) << result.out;
+  EXPECT_NE(lines[1].find("\"outcome\":\"changed\""), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("\"outcome\":\"changed\""), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find("\"outcome\":\"unchanged\""), std::string::npos) << lines[3];
+  EXPECT_EQ(Held(simulator->Readers().at(0)), "127.0.0.2/24/127.0.0.254");
+  EXPECT_EQ(Held(simulator->Readers().at(1)), "0.0.6.0/0/0.0.0.0");
+  EXPECT_EQ(Held(simulator->Readers().at(2)), "0.0.0.0/0/0.0.0.0");
+
+  const std::string question =
+      "If DHCP fails or is not enabled, the device needs to revert to Auto-IP.  If Auto-IP is "
+      "not set, then the configuration tool will not be able to detect the device.";
+  const std::string off = File("off.csv", "mac,autoip\n" + Mac(readers[2]) + ",0\n");
+  result = Run({"apply", "-a", "lo", off});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, off + ":2: DHCP and BootP on without AutoIP: " + question +
+                            "\nquillmere-cli: 1 row is questioned: nothing was sent; give --force "
+                            "to send anyway\n");
+  // Only the first plan's two requests went out.
+  EXPECT_EQ(Received(0xFC).size() + Received(0xFD).size(), 2u);
+  result = Run({"apply", "-a", "lo", off, "--force"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, off + ":2: warning: DHCP and BootP on without AutoIP: " + question + "\n");
+  EXPECT_EQ(Held(simulator->Readers().at(2)), "0.0.1.0/0/0.0.0.0");
+}
+
+// With -j every failing exit prints one document: the error object, and the
+// records the command found beside it once it got that far.
+TEST_F(CliTest, JsonPrintsTheErrorObjectOnEveryFailingExit) {
+  const std::string plan = File("plan.csv", "mac,ip\n02-51-4D-00-00-09,127.0.0.9\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string records;  // the key of the records beside the error; empty for none
+  };
+  const Case cases[] = {
+      {{"-j"}, 2, ""},
+      {{"frobnicate", "-j"}, 2, ""},
+      {{"adapters", "-j", "--colour"}, 2, ""},
+      {{"adapters", "-j", "--log="}, 2, ""},
+      {{"adapters", "-j", "--log", "/nonexistent/dir/x.log"}, 2, ""},
+      {{"discover", "-j", "--csv"}, 2, ""},
+      {{"discover", "-j", "-a", "wlan7"}, 3, ""},
+      {{"discover", "-j", "-a", "lo"}, 4, "readers"},
+      {{"discover", "-j", "-a", "lo", "--expect", "0"}, 2, ""},
+      {{"set", "-j", "-a", "lo", "--mac", "02-51-4D-00-00-09", "--gateway", "1.2.3", "--yes"},
+       2,
+       ""},
+      {{"set", "-j", "-a", "lo", "--mac", "02-51-4D-00-00-09", "--ip", "127.0.0.9"}, 2, ""},
+      {{"set", "-j", "-a", "lo", "--mac", "02-51-4D-00-00-09", "--ip", "127.0.0.9", "--yes"},
+       4,
+       "results"},
+      {{"apply", "-j", "-a", "lo", "/nonexistent/plan.csv"}, 2, ""},
+      {{"apply", "-j", "-a", "wlan7", plan}, 3, ""},
+      {{"apply", "-j", "-a", "lo", plan}, 4, "results"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    const CliResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_TRUE(result.out.starts_with("{\"error\":{\"code\":" + std::to_string(c.status) +
+                                       ",\"message\":\""))
+        << result.out;
+    EXPECT_FALSE(result.out.starts_with("{\"error\":{\"code\":" + std::to_string(c.status) +
+                                        ",\"message\":\"\""));
+    EXPECT_TRUE(result.out.ends_with("}\n")) << result.out;
+    // One document: one error object, and nothing after it but the records.
+    EXPECT_EQ(result.out.find("{\"error\""), result.out.rfind("{\"error\""));
+    if (c.records.empty()) {
+      EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+    } else {
+      EXPECT_NE(result.out.find("},\n\"" + c.records + "\":["), std::string::npos) << result.out;
+    }
+  }
 }
 
 }  // namespace
