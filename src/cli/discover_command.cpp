@@ -67,8 +67,7 @@ int DiscoverCommand::Check(const Arguments& args, Console& console, const Termin
   for (const std::string& text : args.Values("--mac")) {
     const auto mac = CanonicalMac(text);
     if (!mac) {
-      return UsageError(console, "invalid MAC address '" + Shown(text) +
-                                     "': expected six hex pairs such as 00-1A-2B-3C-4D-5E");
+      return UsageError(console, NotAMac("--mac", text));
     }
     if (std::find(expected_.macs.begin(), expected_.macs.end(), *mac) == expected_.macs.end()) {
       expected_.macs.push_back(*mac);

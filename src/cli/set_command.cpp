@@ -22,10 +22,10 @@ SetCommand::SetCommand()
           "       [--yes] [--force] [-j] [-q] [--log FILE] [--trace]",
           "Finds the readers, then sends the reader of that MAC address (or that address)\n"
           "its new configuration, exactly as the window's Set Network Configuration does:\n"
-          "the same checks with the same messages, and the same request. With only a new\n"
-          "address or automatic modes (the reader's address field holds either) the\n"
-          "request is broadcast and keyed on the reader's MAC address, so it reaches a\n"
-          "reader on a wrong subnet too; with a gateway,\n"
+          "the same checks (each error naming the option and its value), and the same\n"
+          "request. With only a new address or automatic modes (the reader's address\n"
+          "field holds either) the request is broadcast and keyed on the reader's MAC\n"
+          "address, so it reaches a reader on a wrong subnet too; with a gateway,\n"
           "--clear-gateway or subnet bits it is sent to the reader's address. It goes out\n"
           "on the adapter the reader answered on. The readers are then searched again,\n"
           "until the reader answers with the new values (within one full search's time),\n"
@@ -92,8 +92,7 @@ int SetCommand::Check(const Arguments& args, Console& console, const Terminal& t
   if (args.Has("--mac")) {
     const auto mac = CanonicalMac(args.Value("--mac"));
     if (!mac) {
-      return UsageError(console, "invalid MAC address '" + Shown(args.Value("--mac")) +
-                                     "': expected six hex pairs such as 00-1A-2B-3C-4D-5E");
+      return UsageError(console, NotAMac("--mac", args.Value("--mac")));
     }
     mac_ = *mac;
   }

@@ -241,10 +241,9 @@ Plan ParsePlan(std::string_view text) {
                              std::to_string(first->second));
         }
       } else if (macCell.empty()) {
-        problems.push_back("the MAC address is missing");
+        problems.push_back("column mac is empty: each row names its reader by MAC address");
       } else {
-        problems.push_back("invalid MAC address '" + Shown(macCell) +
-                           "': expected six hex pairs such as 00-1A-2B-3C-4D-5E");
+        problems.push_back(NotAMac("column mac", macCell));
       }
       WantedFields& f = row.fields;
       f.ip = cells[1];
@@ -363,6 +362,12 @@ bool WantedFields::AsksNothing() const {
 std::string NotAnAddress(std::string_view name, std::string_view value) {
   return std::string(name) + ": '" + Shown(value) +
          "' is not an IPv4 address (four numbers 0-255 joined by dots, such as 192.168.10.40)";
+}
+
+std::string NotAMac(std::string_view name, std::string_view value) {
+  return std::string(name) + ": '" + Shown(value) +
+         "' is not a MAC address (six hex pairs separated by - or :, such as "
+         "00-1A-2B-3C-4D-5E)";
 }
 
 std::vector<std::string> CheckWantedFields(const WantedFields& f, const FieldNames& names) {

@@ -82,6 +82,8 @@ std::vector<std::string> CheckWantedFields(const WantedFields& fields, const Fie
 
 // "--gateway: '1.2.3' is not an IPv4 address (...)", for the checks above.
 std::string NotAnAddress(std::string_view name, std::string_view value);
+// "--mac: 'zz' is not a MAC address (...)".
+std::string NotAMac(std::string_view name, std::string_view value);
 
 struct PlanRow {
   int line = 0;     // where the row starts, counting from 1

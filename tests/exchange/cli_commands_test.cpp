@@ -294,8 +294,8 @@ TEST_F(CliTest, SetShowsTheWindowsMessagesAndRefusesBadUsageBeforeSending) {
         "--yes"},
        "quillmere-cli set: give either --mac or --reader" + usage},
       {{"--adapter", "lo", "--mac", "02-51-4D-00-00", "--ip", "1.2.3.4", "--yes"},
-       "quillmere-cli set: invalid MAC address '02-51-4D-00-00': expected six hex pairs such as "
-       "00-1A-2B-3C-4D-5E" +
+       "quillmere-cli set: --mac: '02-51-4D-00-00' is not a MAC address (six hex pairs separated "
+       "by - or :, such as 00-1A-2B-3C-4D-5E)" +
            usage},
       // No terminal to ask on.
       {{"--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "1.2.3.4"},
@@ -617,7 +617,7 @@ TEST_F(CliTest, NetworkFailuresExitWithThree) {
   CliResult result = Run({"discover", "--adapter", "wlan7"});
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.err,
-            "quillmere-cli: no network adapter is named or has the address 'wlan7' "
+            "quillmere-cli: --adapter: no network adapter is named or has the address 'wlan7' "
             "('quillmere-cli adapters' lists them)\n");
 
   // Someone else holds the reply port.
@@ -736,8 +736,8 @@ TEST_F(CliTest, ApplyReportsEveryBadRowWithItsLineAndSendsNothing) {
                 "keeps it as the reader has it)\n" +
                 path +
                 ":6: expected 9 fields, found 2\n" + path +
-                ":7: invalid MAC address 'zz': expected six hex pairs such as "
-                "00-1A-2B-3C-4D-5E\n" +
+                ":7: column mac: 'zz' is not a MAC address (six hex pairs separated by - or :, "
+                "such as 00-1A-2B-3C-4D-5E)\n" +
                 path +
                 ":8: column ip '10.0.0.1' cannot be given with dhcp=1: a static address is one "
                 "with every automatic mode off\n" +
@@ -776,8 +776,8 @@ TEST_F(CliTest, ApplyShowsAHundredErrorsOfJunkEscaped) {
   EXPECT_EQ(result.status, 2);
   const auto lines = SplitLines(result.err);
   ASSERT_EQ(lines.size(), 102u);
-  EXPECT_EQ(lines[0], path + ":2: invalid MAC address '\\x01\\xFE0': expected six hex pairs such as "
-                             "00-1A-2B-3C-4D-5E");
+  EXPECT_EQ(lines[0], path + ":2: column mac: '\\x01\\xFE0' is not a MAC address (six hex "
+                             "pairs separated by - or :, such as 00-1A-2B-3C-4D-5E)");
   EXPECT_EQ(lines[100], path + ": and 900 more");
   for (const std::string& line : lines) {
     EXPECT_EQ(std::count_if(line.begin(), line.end(),
