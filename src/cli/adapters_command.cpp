@@ -7,7 +7,7 @@ namespace qm::cli {
 
 AdaptersCommand::AdaptersCommand()
     : Command("adapters", "list the network adapters, their state and IPv4 addresses",
-              "adapters [-j] [--log FILE]",
+              "adapters [-j] [-q] [--log FILE] [--trace]",
               "Lists every network interface with its kind, its first IPv4 address (0.0.0.0\n"
               "when it has none), whether that address came from DHCP, whether the\n"
               "interface is up (up and its link running) or down, and every IPv4 address\n"

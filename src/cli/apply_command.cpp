@@ -85,8 +85,9 @@ PlanRead ReadPlanFile(const std::string& path, int interruptFd, std::string& tex
 
 ApplyCommand::ApplyCommand()
     : Command("apply", "change many readers from a plan file",
-              "apply [-a NAME|ADDRESS|all]... PLAN.csv [--dry-run] [-j] [--force] [-q]\n"
-              "       [--log FILE]",
+              "apply [-a NAME|ADDRESS|all]... PLAN.csv [--dry-run] [--force]\n"
+              "       [--range A.B.C.D/N|FIRST-LAST|ADDRESS]... [--rate N] [--no-broadcast]\n"
+              "       [-j] [-q] [--log FILE] [--trace]",
               "Brings the readers a plan file lists to the configuration it gives. The plan\n"
               "is CSV whose first line names the columns, in any order; apply reads\n"
               "  mac,ip,subnet_bits,gateway,autoip,dhcp,bootp,clear_gateway\n"
@@ -98,9 +99,11 @@ ApplyCommand::ApplyCommand()
               "cells were changed are changed, the rest are reported unchanged. Any other\n"
               "column is read past with a warning. mac is required; each row is one reader,\n"
               "found by its MAC address; its cells are what the window's new-parameter\n"
-              "fields take (an empty cell is a value not given, flags are 0 or 1; a mode\n"
-              "address 0.0.M.0 beside ticked flags stands for the flags). A row that gives\n"
-              "no value at all is skipped. PLAN.csv '-' reads standard input.\n"
+              "fields take (an empty cell is a value not given; autoip, dhcp and bootp are\n"
+              "1 to turn the mode on, 0 to turn it off, empty to keep it; clear_gateway 1\n"
+              "clears the gateway; a mode address 0.0.M.0 beside flags set to 1 stands for\n"
+              "the flags). A row that gives no value at all is skipped. PLAN.csv '-' reads\n"
+              "standard input.\n"
               "\n"
               "The plan is checked before any search (header, MAC addresses, values,\n"
               "repeated readers); any error, reported with its line number, stops the\n"
@@ -117,18 +120,25 @@ ApplyCommand::ApplyCommand()
               "file is the confirmation: nothing is asked; --dry-run shows what would be\n"
               "sent, beside each reader's configuration now.\n"
               "\n"
-              "Values not given are kept: a row with a gateway, subnet bits or clear_gateway\n"
-              "is sent to the reader's address with subnet bits and gateway both, the ones\n"
-              "not given taken from the reader's reported configuration (a reader that sent\n"
-              "none cannot take such a partial change). Only clear_gateway=1 clears a gateway.\n"
+              "Values not given are kept, taken from the reader's reported configuration, as\n"
+              "set keeps them: a mode whose cell is empty stays as it is; an ip turns the\n"
+              "modes not set to 1 off; without an ip the address is kept (the modes as they\n"
+              "end, or with every mode off the reader's static address), so a row with a\n"
+              "gateway alone sends the reader's address and modes with the new gateway, and\n"
+              "a row of modes alone is an address alone, broadcast by MAC. A row with a\n"
+              "gateway, subnet bits or clear_gateway is sent to the reader's address with\n"
+              "subnet bits and gateway both, the ones not given kept. A reader that sent no\n"
+              "configuration cannot take a row that needs a kept value. Only\n"
+              "clear_gateway=1 clears a gateway.\n"
               "\n"
               "Rows that could strand a reader are questioned, each with its line number, and\n"
               "nothing is sent unless --force is given: an address no host can have\n"
               "(255.255.255.255, multicast 224.0.0.0/4, reserved 240.0.0.0/4, or 0.0.0.0/8,\n"
               "which the reader reads as automatic modes), the network or broadcast address\n"
               "of its subnet (subnet bits 8-31), a gateway outside the subnet or equal to the\n"
-              "address, an address another reader found uses, and an address another row\n"
-              "gives. Loopback addresses are allowed.\n",
+              "address, an address another reader found uses, an address another row gives,\n"
+              "and DHCP or BootP left on without AutoIP (if they fail, the reader takes no\n"
+              "address a search can find). Loopback addresses are allowed.\n",
               {{"--adapter", "NAME|ADDRESS|all",
                 "search on this adapter, by name or any of its IPv4 addresses (repeatable); all, "
                 "or none given: every adapter with an IPv4 address but loopback",
@@ -136,7 +146,9 @@ ApplyCommand::ApplyCommand()
                {"--dry-run", "",
                 "find and check, print each request (kind, destination, bytes)"
                 " and send nothing"},
-               {"--force", "", "send the rows the address checks question as well"},
+               {"--force", "",
+                "send the rows the checks question as well (an address that would strand the "
+                "reader or that another reader or row uses, DHCP or BootP on without AutoIP)"},
                kRangeOption, kRateOption, kNoBroadcastOption},
               "the plan file (PLAN.csv)") {}
 
@@ -228,10 +240,15 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     }
     // Seen on two adapters: the first one it answered on carries the change.
     const FoundReader& where = *found[0];
-    Change change{&row, where.entry, {}, {}};
+    Change change{&row, where.entry, {}, {}, false, {}, 0};
     change.adapter = where.adapter;
     const std::string& adapter = adapters.at(where.adapter).address;
-    if (const int failure = Validate(adapter, change.reader, row.fields, change.params)) {
+    NewParameterFields fields;
+    if (const auto reason = ResolveFields(row.fields, change.reader, kColumnNames, fields)) {
+      errors.push_back({row.line, *reason});
+      continue;
+    }
+    if (const int failure = Validate(adapter, change.reader, fields, change.params)) {
       errors.push_back({row.line, ValidationFailureMessage(failure).text});
       continue;
     }
@@ -242,12 +259,12 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
       errors.push_back({row.line, *refusal});
       continue;
     }
-    NewParameterFields fields = row.fields;
     if (const auto reason = KeepReaderValues(fields, change.reader, change.gatewayKept)) {
       errors.push_back({row.line, *reason + ": give subnet_bits, and gateway or clear_gateway"});
       continue;
     }
     Validate(adapter, change.reader, fields, change.params);
+    change.modeQuestion = ModeQuestion(fields);
     change.request = RequestFor(change.params);
     report.params = change.params;
     if (HoldsAlready(change.params, change.reader)) {
@@ -283,6 +300,7 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
          Questions(c.params, c.gatewayKept, neighbourhood.OnAdapter(c.adapter), other)) {
       questioned.push_back({c.row->line, q.text});
     }
+    if (c.modeQuestion) questioned.push_back({c.row->line, *c.modeQuestion});
   }
   const bool force = args.Has("--force");
   if (!errors.empty() || (!questioned.empty() && !force)) {
@@ -369,7 +387,11 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
       }
     }
   }
-  console.Out(out);
+  if (json) {
+    console.SetJsonRecords("results", out);
+  } else {
+    console.Out(out);
+  }
   if (status == kExitInterrupted) {
     std::string lines;
     int sent = 0;

@@ -58,6 +58,64 @@ std::span<const DeviceEntry> Neighbourhood::Of(const FoundReader& where,
   return elsewhere ? std::span<const DeviceEntry>(scratch) : local;
 }
 
+std::optional<std::string> ResolveFields(const WantedFields& wanted, const DeviceEntry& reader,
+                                         const FieldNames& names, NewParameterFields& fields) {
+  fields = {};
+  fields.ip = wanted.ip;
+  fields.gateway = wanted.gateway;
+  fields.subnetBits = wanted.subnetBits;
+  fields.clearGateway = wanted.clearGateway;
+  const std::optional<bool> named[3] = {wanted.autoIp, wanted.dhcp, wanted.bootP};
+  bool* const modes[3] = {&fields.autoIp, &fields.dhcp, &fields.bootP};
+  if (!wanted.ip.empty()) {
+    // A static address: every mode not named on is off.
+    for (std::size_t i = 0; i < 3; ++i) *modes[i] = named[i].value_or(false);
+    return std::nullopt;
+  }
+  const std::string who = "reader " + reader.MacText + " (" + reader.SenderIpText + ")";
+  const bool known = !reader.SharedAddress && HasConfiguration(reader);
+  const bool allNamed = named[0] && named[1] && named[2];
+  const bool options = names.ip == kOptionNames.ip;
+  const std::string ip = options ? "--ip" : "an ip";
+  const std::string modeFlags = options ? "--autoip/--no-autoip, --dhcp/--no-dhcp and "
+                                          "--bootp/--no-bootp"
+                                        : "autoip, dhcp and bootp";
+  if (!known && !allNamed) {
+    return who + " sent no configuration, so its address and the automatic modes not given " +
+           "cannot be kept: give " + ip + ", or all three of " + modeFlags;
+  }
+  const auto reported = known ? DecodeModeAddress(reader.ConfigIpBytes) : std::nullopt;
+  const bool reportedModes[3] = {reported && reported->autoIp, reported && reported->dhcp,
+                                 reported && reported->bootP};
+  bool anyOn = false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    *modes[i] = named[i].value_or(reportedModes[i]);
+    anyOn = anyOn || *modes[i];
+  }
+  if (anyOn) return std::nullopt;
+  // Every mode off: the reader needs a static address, its own if it has one.
+  if (!known) {
+    return who + " sent no configuration, so its address cannot be kept: with every automatic " +
+           "mode off, give " + ip;
+  }
+  if (reported) {
+    return who + " has no static address to keep (it reports " + ConfigurationText(reader) +
+           "): with every automatic mode off, give " + ip;
+  }
+  fields.ip = DottedQuad(reader.ConfigIpBytes);
+  return std::nullopt;
+}
+
+std::optional<std::string> ModeQuestion(const NewParameterFields& fields) {
+  if (fields.autoIp || (!fields.dhcp && !fields.bootP)) return std::nullopt;
+  const std::string modes = fields.dhcp && fields.bootP ? "DHCP and BootP"
+                            : fields.dhcp              ? "DHCP"
+                                                       : "BootP";
+  return modes + " on without AutoIP: If DHCP fails or is not enabled, the device needs to " +
+         "revert to Auto-IP.  If Auto-IP is not set, then the configuration tool will not be " +
+         "able to detect the device.";
+}
+
 bool NeedsUnicast(const NewParameterFields& fields) {
   return !fields.gateway.empty() || !fields.subnetBits.empty() || fields.clearGateway;
 }

@@ -43,6 +43,21 @@ class Neighbourhood {
   std::map<std::string, std::vector<const FoundReader*>> byMac_;
 };
 
+// The window's fields for what was asked, with the address and the modes
+// not given taken from the reader's reported configuration: a mode not
+// named stays as the reader has it; with --ip (or an ip cell) the modes not
+// named are off, since a static address is one with every mode off; with
+// every mode off and no address given, the reader's static address is
+// kept. nullopt when done; otherwise why the reader cannot take the change
+// (it sent no configuration, or has no static address to keep); names
+// words the advice.
+std::optional<std::string> ResolveFields(const WantedFields& wanted, const DeviceEntry& reader,
+                                         const FieldNames& names, NewParameterFields& fields);
+
+// The window's warning when the change leaves DHCP or BootP on without
+// AutoIP (the reader cannot be found again if they fail); nullopt otherwise.
+std::optional<std::string> ModeQuestion(const NewParameterFields& fields);
+
 // The fields ask for the unicast request: a gateway, subnet bits or a
 // cleared gateway.
 bool NeedsUnicast(const NewParameterFields& fields);

@@ -17,7 +17,7 @@ namespace {
 constexpr OptionInfo kCommonOptions[] = {
     {"--json", "",
      "print one JSON document on standard output, also when the command fails (an "
-     "\"error\" object with its code and message)",
+     "\"error\" object with its code and message, beside the records found)",
      'j'},
     {"--quiet", "", "print no progress lines", 'q'},
     {"--log", "FILE",
@@ -29,12 +29,19 @@ constexpr OptionInfo kCommonOptions[] = {
 
 }  // namespace
 
-std::string ErrorJson(int status, const std::vector<std::string>& messages) {
+std::string ErrorJson(int status, const std::vector<std::string>& messages,
+                      const std::string& key, const std::string& records) {
   std::string message;
   for (const std::string& m : messages) message += (message.empty() ? "" : "\n") + m;
   if (message.empty()) message = status == kExitInterrupted ? "interrupted" : "failed";
-  return "{\"error\":{\"code\":" + std::to_string(status) +
-         ",\"message\":" + JsonString(message) + "}}\n";
+  std::string json = "{\"error\":{\"code\":" + std::to_string(status) +
+                     ",\"message\":" + JsonString(message) + "}";
+  if (!key.empty()) {
+    std::string array = records;
+    while (!array.empty() && array.back() == '\n') array.pop_back();
+    json += ",\n" + JsonString(key) + ":" + (array.empty() ? std::string("[]") : array);
+  }
+  return json + "}\n";
 }
 
 const char* const kExitStatusTable = R"(
@@ -133,6 +140,14 @@ int Command::UsageError(Console& console, std::string_view message) const {
   console.Err(std::string(kProgram) + " " + std::string(name_) + ": " + std::string(message) +
               "\nTry '" + kProgram + " " + std::string(name_) + " --help' for more information.\n");
   return kExitUsage;
+}
+
+int Command::UsageErrors(Console& console, const std::vector<std::string>& messages) const {
+  for (std::size_t i = 0; i + 1 < messages.size(); ++i) {
+    console.RecordError(std::string(name_) + ": " + messages[i]);
+    console.Err(std::string(kProgram) + " " + std::string(name_) + ": " + messages[i] + "\n");
+  }
+  return UsageError(console, messages.empty() ? std::string_view("bad usage") : messages.back());
 }
 
 int Command::Check(const Arguments&, Console&, const Terminal&) { return kExitOk; }
@@ -235,9 +250,13 @@ int Command::Run(const std::vector<std::string>& args, Console& console,
   const bool json = WantsJson(args);
   // With --json standard output holds one document whatever happens: the
   // command's own, or the error that kept it from writing one.
+  // A failure prints the error object, with the records found beside it.
   auto finished = [&](int status) {
-    if (json && status != kExitOk && !console.WroteOut()) {
-      console.Out(ErrorJson(status, console.Errors()));
+    if (json && status == kExitOk && !console.JsonRecordsKey().empty()) {
+      console.Out(console.JsonRecords());
+    } else if (json && status != kExitOk && !console.WroteOut()) {
+      console.Out(ErrorJson(status, console.Errors(), console.JsonRecordsKey(),
+                            console.JsonRecords()));
     }
     return status;
   };

@@ -76,6 +76,8 @@ class Command {
   int ReadRangeOptions(const Arguments& args, Console& console, RangeSearch& ranges) const;
   // "quillmere-cli NAME: message" and the pointer to --help; the usage status.
   int UsageError(Console& console, std::string_view message) const;
+  // The same for several messages, one line each, and the pointer once.
+  int UsageErrors(Console& console, const std::vector<std::string>& messages) const;
 
 
  private:
@@ -100,7 +102,10 @@ inline constexpr OptionInfo kNoBroadcastOption{"--no-broadcast", "",
 
 std::vector<std::unique_ptr<Command>> AllCommands();
 
-// The JSON document of a failure: {"error":{"code":STATUS,"message":...}}.
-std::string ErrorJson(int status, const std::vector<std::string>& messages);
+// The JSON document of a failure: {"error":{"code":STATUS,"message":...}},
+// and the records the command found beside it ("readers":[...]) when key
+// names them.
+std::string ErrorJson(int status, const std::vector<std::string>& messages,
+                      const std::string& key = {}, const std::string& records = {});
 
 }  // namespace qm::cli

@@ -1,6 +1,7 @@
 // The commands of quillmere-cli.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ class SetCommand final : public Command {
  private:
   bool Confirmed(Session& session, const NewNetworkParameters& params);
 
-  NewParameterFields fields_;
+  WantedFields wanted_;
   std::string mac_;  // table form, when the reader is chosen by MAC
   RangeSearch ranges_;
 };
@@ -63,6 +64,7 @@ class ApplyCommand final : public Command {
     NewNetworkParameters params;
     Request request;
     bool gatewayKept = false;  // the reader's own gateway fills the request
+    std::optional<std::string> modeQuestion;  // DHCP or BootP on without AutoIP
     std::size_t adapter = 0;   // the adapter it answered on
   };
 

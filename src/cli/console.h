@@ -40,6 +40,14 @@ class Console {
   // A write to standard output failed: its errno (EBADF when it was closed),
   // 0 when every write went through. Nothing more is written after one fails.
   int OutError() const { return outError_; }
+  // With --json: the command's records (a JSON array), which the command's
+  // end prints alone when it succeeds, or beside the error object under key.
+  void SetJsonRecords(std::string key, std::string array) {
+    jsonKey_ = std::move(key);
+    jsonRecords_ = std::move(array);
+  }
+  const std::string& JsonRecordsKey() const { return jsonKey_; }
+  const std::string& JsonRecords() const { return jsonRecords_; }
   // Keeps a message for the JSON error document without printing it.
   void RecordError(std::string_view message);
   // The messages of Error() and RecordError(), in order.
@@ -55,6 +63,8 @@ class Console {
   bool wroteOut_ = false;
   int outError_ = 0;
   std::vector<std::string> errors_;
+  std::string jsonKey_;
+  std::string jsonRecords_;
   mutable std::mutex outMutex_;
   std::mutex errMutex_;
   std::mutex queueMutex_;

@@ -15,7 +15,7 @@ DiscoverCommand::DiscoverCommand()
     : Command("discover", "find the readers reachable through the adapters",
               "discover [-a NAME|ADDRESS|all]... [--mac MAC]... [--expect N]\n"
               "       [--range A.B.C.D/N|FIRST-LAST|ADDRESS]... [--rate N] [--no-broadcast]\n"
-              "       [-j | --csv] [-q] [--log FILE]",
+              "       [-j | --csv] [-q] [--log FILE] [--trace]",
               "Broadcasts the firmware query ten times (about five seconds), then asks the\n"
               "readers that answered for their extended version and their configuration,\n"
               "and prints one record per reader: the adapter it answered on, address, ID,\n"
@@ -32,10 +32,11 @@ DiscoverCommand::DiscoverCommand()
               "takes the full five seconds at most. Unanswered queries are repeated within\n"
               "their waits. The exit status is 4 when no reader answered, fewer than\n"
               "--expect did, a --mac did not, or a record is left incomplete (standard\n"
-              "error says which); the records found are printed either way. When too few\n"
-              "answered, two hint lines follow on standard error, also without a terminal\n"
-              "and with -q or -j: readers answer to UDP port 30719, which a firewall may\n"
-              "hold back ('firewall-cmd --add-service=quillmere', 'ufw allow quillmere').\n"
+              "error says which); the records found are printed either way (with -j beside\n"
+              "the error object). When too few answered, two hint lines follow on standard\n"
+              "error, also without a terminal and with -q or -j: readers answer to UDP port\n"
+              "30719, which a firewall may hold back ('firewall-cmd --add-service=quillmere',\n"
+              "'ufw allow quillmere').\n"
               "\n"
               "Readers on another subnet behind a router answer no broadcast: --range\n"
               "asks each address of a range by unicast as well (at --rate a second; two\n"
@@ -67,8 +68,7 @@ int DiscoverCommand::Check(const Arguments& args, Console& console, const Termin
   for (const std::string& text : args.Values("--mac")) {
     const auto mac = CanonicalMac(text);
     if (!mac) {
-      return UsageError(console, "invalid MAC address '" + Shown(text) +
-                                     "': expected six hex pairs such as 00-1A-2B-3C-4D-5E");
+      return UsageError(console, NotAMac("--mac", text));
     }
     if (std::find(expected_.macs.begin(), expected_.macs.end(), *mac) == expected_.macs.end()) {
       expected_.macs.push_back(*mac);
@@ -97,7 +97,7 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
   const std::vector<FoundReader>& readers = session.Readers();
   const auto& adapters = session.Adapters();
   if (args.Has("--json")) {
-    session.console.Out(ReadersJson(readers, adapters));
+    session.console.SetJsonRecords("readers", ReadersJson(readers, adapters));
   } else if (args.Has("--csv")) {
     session.console.Out(ReadersCsv(readers, adapters));
   } else if (!readers.empty()) {

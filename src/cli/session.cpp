@@ -169,7 +169,8 @@ int Session::UseAdapters(const std::vector<std::string>& wanted) {
       }
     }
     if (chosen == nullptr) {
-      console.Error("no network adapter is named or has the address '" + Shown(name) + "' ('" +
+      console.Error("--adapter: no network adapter is named or has the address '" + Shown(name) +
+                    "' ('" +
                     kProgram + " adapters' lists them)");
       return kExitNetwork;
     }

@@ -1,6 +1,7 @@
 // "set": one reader's new configuration, with the window's validation and
 // address checks, sent and checked by the reader service.
 #include <span>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,16 @@ SetCommand::SetCommand()
     : Command(
           "set", "change one reader's network configuration",
           "set [-a NAME|ADDRESS|all]... (--mac MAC | --reader ADDRESS) [--ip ADDRESS]\n"
-          "       [--gateway ADDRESS | --clear-gateway] [--subnet-bits N] [--autoip] [--dhcp]\n"
-          "       [--bootp] [--yes] [--force] [-j] [-q] [--log FILE]",
+          "       [--gateway ADDRESS | --clear-gateway] [--subnet-bits N]\n"
+          "       [--autoip | --no-autoip] [--dhcp | --no-dhcp] [--bootp | --no-bootp]\n"
+          "       [--range A.B.C.D/N|FIRST-LAST|ADDRESS]... [--rate N] [--no-broadcast]\n"
+          "       [--yes] [--force] [-j] [-q] [--log FILE] [--trace]",
           "Finds the readers, then sends the reader of that MAC address (or that address)\n"
           "its new configuration, exactly as the window's Set Network Configuration does:\n"
-          "the same checks with the same messages, and the same request. With only a new\n"
-          "address or automatic modes the request is broadcast and keyed on the reader's\n"
-          "MAC address, so it reaches a reader on a wrong subnet too; with a gateway,\n"
+          "the same checks (each error naming the option and its value), and the same\n"
+          "request. With only a new address or automatic modes (the reader's address\n"
+          "field holds either) the request is broadcast and keyed on the reader's MAC\n"
+          "address, so it reaches a reader on a wrong subnet too; with a gateway,\n"
           "--clear-gateway or subnet bits it is sent to the reader's address. It goes out\n"
           "on the adapter the reader answered on. The readers are then searched again,\n"
           "until the reader answers with the new values (within one full search's time),\n"
@@ -33,17 +37,28 @@ SetCommand::SetCommand()
           "outcome is one of changed, unchanged, not-taken (with the fields that differ),\n"
           "not-found and refused.\n"
           "\n"
-          "Values not given are kept: a request sent to the reader's address carries\n"
-          "subnet bits and gateway both, so the ones not given are taken from the\n"
-          "reader's reported configuration (a reader that sent none cannot take such a\n"
-          "partial change). Only --clear-gateway clears the gateway.\n"
+          "Values not given are kept, taken from the reader's reported configuration.\n"
+          "Each automatic mode is turned on (--autoip, --dhcp, --bootp) or off\n"
+          "(--no-autoip, --no-dhcp, --no-bootp), and a mode not named stays as it is.\n"
+          "--ip gives a static address, which turns every mode not named off (the\n"
+          "reader holds either a static address or its modes); without --ip the\n"
+          "address is kept: the modes as they end, or, with every mode off, the\n"
+          "reader's static address. So --gateway alone sends the reader's address and\n"
+          "modes as they are with the new gateway, and a change of modes alone is an\n"
+          "address alone: broadcast, with the mode address 0.0.M.0 of the modes the\n"
+          "reader ends with. A request sent to the reader's address carries subnet bits\n"
+          "and gateway both, so the ones not given are kept too. A reader that sent no\n"
+          "configuration cannot take a change that needs a kept value. Only\n"
+          "--clear-gateway clears the gateway.\n"
           "\n"
           "A change that could strand the reader is refused unless --force is given: an\n"
           "address no host can have (255.255.255.255, multicast 224.0.0.0/4, reserved\n"
           "240.0.0.0/4, or 0.0.0.0/8, which the reader reads as automatic modes), the\n"
           "network or broadcast address of its subnet (subnet bits 8-31), a gateway\n"
           "outside the subnet or equal to the address, and an address another reader\n"
-          "found uses. Loopback addresses are allowed.\n"
+          "found uses. Loopback addresses are allowed. So is a change that leaves DHCP\n"
+          "or BootP on without AutoIP: if they fail, the reader takes no address that\n"
+          "a search can find.\n"
           "\n"
           "On a terminal the command shows the reader's configuration and the one to be\n"
           "sent, and asks before it sends; without a terminal it sends only with --yes.\n",
@@ -57,13 +72,16 @@ SetCommand::SetCommand()
            {"--gateway", "ADDRESS", "the new gateway"},
            {"--clear-gateway", "", "set the gateway to 0.0.0.0"},
            {"--subnet-bits", "N", "the number of subnet bits: 0 (the address class's) or 8-32"},
-           {"--autoip", "", "let the reader take an AutoIP address (instead of --ip)"},
-           {"--dhcp", "", "let the reader ask DHCP for its address (instead of --ip)"},
-           {"--bootp", "", "let the reader ask BootP for its address (instead of --ip)"},
+           {"--autoip", "", "turn AutoIP on: the reader takes an AutoIP address (no --ip)"},
+           {"--no-autoip", "", "turn AutoIP off"},
+           {"--dhcp", "", "turn DHCP on: the reader asks DHCP for its address (no --ip)"},
+           {"--no-dhcp", "", "turn DHCP off"},
+           {"--bootp", "", "turn BootP on: the reader asks BootP for its address (no --ip)"},
+           {"--no-bootp", "", "turn BootP off"},
            {"--yes", "", "do not ask before sending"},
            {"--force", "",
-            "send a change the address checks question (an address that would strand the "
-            "reader or that another reader uses)"},
+            "send a change the checks question (an address that would strand the reader or "
+            "that another reader uses, DHCP or BootP on without AutoIP)"},
            kRangeOption, kRateOption, kNoBroadcastOption}) {}
 
 int SetCommand::Check(const Arguments& args, Console& console, const Terminal& terminal) {
@@ -74,21 +92,31 @@ int SetCommand::Check(const Arguments& args, Console& console, const Terminal& t
   if (args.Has("--mac")) {
     const auto mac = CanonicalMac(args.Value("--mac"));
     if (!mac) {
-      return UsageError(console, "invalid MAC address '" + Shown(args.Value("--mac")) +
-                                     "': expected six hex pairs such as 00-1A-2B-3C-4D-5E");
+      return UsageError(console, NotAMac("--mac", args.Value("--mac")));
     }
     mac_ = *mac;
   }
-  fields_.ip = args.Value("--ip");
-  fields_.gateway = args.Value("--gateway");
-  fields_.subnetBits = args.Value("--subnet-bits");
-  fields_.autoIp = args.Has("--autoip");
-  fields_.dhcp = args.Has("--dhcp");
-  fields_.bootP = args.Has("--bootp");
-  fields_.clearGateway = args.Has("--clear-gateway");
-  if (const int failure = CheckParameterFields(fields_); failure != 0) {
-    console.Error(ValidationFailureMessage(failure).text);
-    return kExitUsage;
+  wanted_ = {};
+  wanted_.ip = args.Value("--ip");
+  wanted_.gateway = args.Value("--gateway");
+  wanted_.subnetBits = args.Value("--subnet-bits");
+  wanted_.clearGateway = args.Has("--clear-gateway");
+  for (const auto& [on, off, mode] :
+       {std::tuple{"--autoip", "--no-autoip", &wanted_.autoIp},
+        std::tuple{"--dhcp", "--no-dhcp", &wanted_.dhcp},
+        std::tuple{"--bootp", "--no-bootp", &wanted_.bootP}}) {
+    if (args.Has(on) && args.Has(off)) {
+      return UsageError(console, std::string(on) + " and " + off + " exclude each other");
+    }
+    if (args.Has(on) || args.Has(off)) *mode = args.Has(on);
+  }
+  if (wanted_.AsksNothing()) {
+    return UsageError(console,
+                      "nothing to change: give --ip, --gateway, --clear-gateway, --subnet-bits, "
+                      "or a mode (--autoip, --dhcp, --bootp, or their --no- forms)");
+  }
+  if (const auto problems = CheckWantedFields(wanted_, kOptionNames); !problems.empty()) {
+    return UsageErrors(console, problems);
   }
   const bool canAsk = terminal.stdinIsTerminal && terminal.stderrIsTerminal && terminal.input;
   if (!args.Has("--yes") && !canAsk) {
@@ -121,7 +149,7 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
   ReaderReport report;
   report.mac = mac_;
   auto finish = [&](int status) {
-    if (json) session.console.Out(ReportsJson({report}));
+    if (json) session.console.SetJsonRecords("results", ReportsJson({report}));
     return status;
   };
   const std::vector<FoundReader>& readers = session.Readers();
@@ -161,8 +189,12 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     report.detail = message;
     return finish(kExitUsage);
   };
+  NewParameterFields fields;
+  if (const auto reason = ResolveFields(wanted_, reader, kOptionNames, fields)) {
+    return refused(*reason);
+  }
   NewNetworkParameters params;
-  if (const int failure = Validate(adapter.address, reader, fields_, params)) {
+  if (const int failure = Validate(adapter.address, reader, fields, params)) {
     return refused(ValidationFailureMessage(failure).text);
   }
   // A request that could reach another reader is refused, --force or not.
@@ -172,11 +204,11 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     return refused(*refusal);
   }
   bool gatewayKept = false;
-  if (const auto reason = KeepReaderValues(fields_, reader, gatewayKept)) {
+  if (const auto reason = KeepReaderValues(fields, reader, gatewayKept)) {
     return refused(*reason + ": give --subnet-bits, and --gateway or --clear-gateway");
   }
   // Again with the kept values: the request carries them.
-  if (const int failure = Validate(adapter.address, reader, fields_, params)) {
+  if (const int failure = Validate(adapter.address, reader, fields, params)) {
     return refused(ValidationFailureMessage(failure).text);
   }
   report.params = params;
@@ -189,14 +221,19 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
     return finish(kExitOk);
   }
 
-  const std::vector<AddressQuestion> questions = Questions(params, gatewayKept, neighbourhood.OnAdapter(found->adapter));
+  std::vector<std::string> questions;
+  for (const AddressQuestion& question :
+       Questions(params, gatewayKept, neighbourhood.OnAdapter(found->adapter))) {
+    questions.push_back(question.text);
+  }
+  if (const auto question = ModeQuestion(fields)) questions.push_back(*question);
   const bool force = args.Has("--force");
-  for (const AddressQuestion& question : questions) {
-    session.console.Error((force ? "warning: " : "") + question.text);
+  for (const std::string& question : questions) {
+    session.console.Error((force ? "warning: " : "") + question);
   }
   if (!questions.empty() && !force) {
     report.outcome = "refused";
-    report.detail = questions.front().text;
+    report.detail = questions.front();
     session.console.Error("nothing was sent: give --force to send it anyway");
     return finish(kExitUsage);
   }

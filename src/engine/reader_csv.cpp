@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "engine/parsers.h"
 #include "protocol/codec.h"
 
 namespace qm {
@@ -163,18 +164,29 @@ std::optional<std::vector<int>> ReadHeader(const Record& header, std::vector<Pla
   return columns;
 }
 
-bool ReadFlag(const std::string& cell, std::string_view column, bool& flag,
+// A plan's flag: 1 on, 0 off, empty not named. clear_gateway has no "off":
+// 0 and empty both leave the gateway to the other cells.
+bool ReadFlag(const std::string& cell, std::string_view column, std::optional<bool>& flag,
               std::vector<std::string>& problems) {
-  if (cell.empty() || cell == "0") {
-    flag = false;
-  } else if (cell == "1") {
-    flag = true;
+  if (cell.empty()) {
+    flag.reset();
+  } else if (cell == "0" || cell == "1") {
+    flag = cell == "1";
   } else {
-    problems.push_back("invalid value '" + Shown(cell) + "' for " + std::string(column) +
-                       ": expected 0, 1 or nothing");
+    problems.push_back("column " + std::string(column) + ": '" + Shown(cell) +
+                       "' is not 0, 1 or empty (" +
+                       (column == "clear_gateway"
+                            ? "1 clears the gateway; 0 or empty leaves it to the gateway column"
+                            : "1 turns the mode on, 0 off; empty keeps it as the reader has it") +
+                       ")");
     return false;
   }
   return true;
+}
+
+bool IsAddress(const std::string& text) {
+  std::uint8_t o[4];
+  return ParseDottedQuad(text, &o[0], &o[1], &o[2], &o[3]) == 0;
 }
 
 }  // namespace
@@ -229,29 +241,32 @@ Plan ParsePlan(std::string_view text) {
                              std::to_string(first->second));
         }
       } else if (macCell.empty()) {
-        problems.push_back("the MAC address is missing");
+        problems.push_back("column mac is empty: each row names its reader by MAC address");
       } else {
-        problems.push_back("invalid MAC address '" + Shown(macCell) +
-                           "': expected six hex pairs such as 00-1A-2B-3C-4D-5E");
+        problems.push_back(NotAMac("column mac", macCell));
       }
-      NewParameterFields& f = row.fields;
+      WantedFields& f = row.fields;
       f.ip = cells[1];
       f.subnetBits = cells[2];
       f.gateway = cells[3];
       // Every flag is read, so that each bad one is reported.
       bool flagsGood = true;
+      std::optional<bool> clear;
       for (const auto& [index, flag] : {std::pair{4, &f.autoIp}, std::pair{5, &f.dhcp},
-                                        std::pair{6, &f.bootP}, std::pair{7, &f.clearGateway}}) {
+                                        std::pair{6, &f.bootP}, std::pair{7, &clear}}) {
         const auto column = static_cast<std::size_t>(index);
         if (!ReadFlag(cells[column], kColumns[column], *flag, problems)) flagsGood = false;
       }
+      f.clearGateway = clear.value_or(false);
       // The list writes a mode address beside its flags: the flags are the wish.
-      if ((f.autoIp || f.dhcp || f.bootP) && IsModeAddressText(f.ip)) f.ip.clear();
-      row.asksNothing = flagsGood && f.ip.empty() && f.gateway.empty() && f.subnetBits.empty() &&
-                        !f.autoIp && !f.dhcp && !f.bootP && !f.clearGateway;
+      if ((f.autoIp.value_or(false) || f.dhcp.value_or(false) || f.bootP.value_or(false)) &&
+          IsModeAddressText(f.ip)) {
+        f.ip.clear();
+      }
+      row.asksNothing = flagsGood && f.AsksNothing();
       if (flagsGood && !row.asksNothing) {
-        if (const int failure = CheckParameterFields(f); failure != 0) {
-          problems.emplace_back(ValidationFailureMessage(failure).text);
+        for (std::string& problem : CheckWantedFields(f, kColumnNames)) {
+          problems.push_back(std::move(problem));
         }
       }
     }
@@ -337,6 +352,54 @@ std::optional<std::string> CanonicalMac(std::string_view text) {
     mac.push_back(kDigits[low]);
   }
   return mac;
+}
+
+bool WantedFields::AsksNothing() const {
+  return ip.empty() && gateway.empty() && subnetBits.empty() && !autoIp && !dhcp && !bootP &&
+         !clearGateway;
+}
+
+std::string NotAnAddress(std::string_view name, std::string_view value) {
+  return std::string(name) + ": '" + Shown(value) +
+         "' is not an IPv4 address (four numbers 0-255 joined by dots, such as 192.168.10.40)";
+}
+
+std::string NotAMac(std::string_view name, std::string_view value) {
+  return std::string(name) + ": '" + Shown(value) +
+         "' is not a MAC address (six hex pairs separated by - or :, such as "
+         "00-1A-2B-3C-4D-5E)";
+}
+
+std::vector<std::string> CheckWantedFields(const WantedFields& f, const FieldNames& names) {
+  std::vector<std::string> problems;
+  if (!f.ip.empty()) {
+    if (!IsAddress(f.ip)) problems.push_back(NotAnAddress(names.ip, f.ip));
+    const std::optional<bool> modes[3] = {f.autoIp, f.dhcp, f.bootP};
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (!modes[i].value_or(false)) continue;
+      problems.push_back(std::string(names.ip) + " '" + Shown(f.ip) + "' cannot be given with " +
+                         std::string(names.modeOn[i]) +
+                         ": a static address is one with every automatic mode off");
+    }
+  }
+  if (!f.gateway.empty()) {
+    if (!IsAddress(f.gateway)) problems.push_back(NotAnAddress(names.gateway, f.gateway));
+    if (f.clearGateway) {
+      problems.push_back(std::string(names.gateway) + " '" + Shown(f.gateway) +
+                         "' cannot be given with " + std::string(names.clearGatewayOn) +
+                         ": one sets the gateway, the other sets it to 0.0.0.0");
+    }
+  }
+  if (!f.subnetBits.empty()) {
+    std::uint8_t bits = 0;
+    // As the window reads them: 0 asks for the address class's own mask.
+    if (ParseOctet(f.subnetBits, &bits) != 0 || (bits >= 1 && bits <= 7) || bits > 32) {
+      problems.push_back(std::string(names.subnetBits) + ": '" + Shown(f.subnetBits) +
+                         "' is not a number of subnet bits (0 for the address class's own "
+                         "mask, or 8 to 32)");
+    }
+  }
+  return problems;
 }
 
 int CheckParameterFields(const NewParameterFields& fields) {

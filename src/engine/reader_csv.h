@@ -50,10 +50,45 @@ std::optional<std::string> CanonicalMac(std::string_view text);
 // is chosen: 0, or the failure number for ValidationFailureMessage.
 int CheckParameterFields(const NewParameterFields& fields);
 
+// What set's options or a plan row ask for: the new-parameter fields, with
+// each automatic mode turned on, turned off, or not named (nullopt: kept as
+// the reader reports it).
+struct WantedFields {
+  std::string ip{};
+  std::string gateway{};
+  std::string subnetBits{};
+  std::optional<bool> autoIp{}, dhcp{}, bootP{};
+  bool clearGateway = false;
+
+  // No value at all: nothing to change.
+  bool AsksNothing() const;
+};
+
+// How messages name each value: set's options ("--gateway") or the plan's
+// columns ("column gateway"), and a mode or the clearing turned on
+// ("--dhcp", "dhcp=1").
+struct FieldNames {
+  std::string_view ip, gateway, subnetBits, clearGatewayOn;
+  std::string_view modeOn[3];  // AutoIP, DHCP, BootP
+};
+inline constexpr FieldNames kOptionNames{"--ip", "--gateway", "--subnet-bits", "--clear-gateway",
+                                         {"--autoip", "--dhcp", "--bootp"}};
+inline constexpr FieldNames kColumnNames{"column ip", "column gateway", "column subnet_bits",
+                                         "clear_gateway=1", {"autoip=1", "dhcp=1", "bootp=1"}};
+
+// The checks of the wanted values alone, before any reader is known: each
+// problem names the option or column and the value, and says what it takes.
+std::vector<std::string> CheckWantedFields(const WantedFields& fields, const FieldNames& names);
+
+// "--gateway: '1.2.3' is not an IPv4 address (...)", for the checks above.
+std::string NotAnAddress(std::string_view name, std::string_view value);
+// "--mac: 'zz' is not a MAC address (...)".
+std::string NotAMac(std::string_view name, std::string_view value);
+
 struct PlanRow {
   int line = 0;     // where the row starts, counting from 1
   std::string mac;  // in the reader table's form; empty when not valid
-  NewParameterFields fields;
+  WantedFields fields;
   bool valid = false;       // no error on this row
   bool asksNothing = false;  // no wanted value at all (a reader listed without one)
 };

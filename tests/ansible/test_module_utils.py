@@ -49,11 +49,23 @@ class MessageTest(unittest.TestCase):
         self.assertIn('status 9', qm.failure_message('discover', 9, None, ''))
 
     def test_readers_that_did_not_end_as_asked_are_listed(self):
-        doc = [{'mac': 'A', 'outcome': 'changed'},
-               {'mac': 'B', 'outcome': 'not-taken', 'detail': 'answered otherwise',
-                'differs': ['gateway']}]
-        self.assertTrue(qm.failure_message('apply', 1, doc, '').endswith(
-            'reader B not-taken: answered otherwise (differs: gateway)'))
+        results = [{'mac': 'A', 'outcome': 'changed'},
+                   {'mac': 'B', 'outcome': 'not-taken', 'detail': 'answered otherwise',
+                    'differs': ['gateway']}]
+        # A failure's document: the error object with the results beside it.
+        doc = {'error': {'code': 1, 'message': '1 of 2 readers did not take the change'},
+               'results': results}
+        for printed in (results, doc):
+            self.assertTrue(qm.failure_message('apply', 1, printed, '').endswith(
+                'reader B not-taken: answered otherwise (differs: gateway)'))
+
+    def test_the_records_stand_alone_or_beside_the_error(self):
+        readers = [{'mac': 'A'}]
+        self.assertEqual(qm.records(readers, 'readers'), readers)
+        self.assertEqual(qm.records({'error': {'code': 4}, 'readers': readers}, 'readers'),
+                         readers)
+        self.assertEqual(qm.records({'error': {'code': 2}}, 'results'), [])
+        self.assertEqual(qm.records(None, 'results'), [])
 
 
 class FakeModule(object):

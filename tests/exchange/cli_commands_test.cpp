@@ -136,10 +136,13 @@ TEST_F(CliTest, DiscoverShowsAMissingConfigurationAsNull) {
   EXPECT_NE(json.err.find("Not every reader answered: 1 of 1 sent no configuration\n"),
             std::string::npos)
       << json.err;
+  // The error object, with the records found beside it.
   EXPECT_EQ(json.out,
+            "{\"error\":{\"code\":4,\"message\":\"Not every reader answered: 1 of 1 sent no "
+            "configuration\"},\n\"readers\":"
             "[\n{\"adapter\":\"lo\",\"address\":\"127.0.0.2\",\"id\":\"QM\",\"version\":5,"
             "\"extended_version\":\"V1.0.4\",\"mac\":\"02-51-4D-00-00-01\",\"configuration\":null,"
-            "\"shared_address\":false,\"shared_mac\":false,\"found_by\":\"broadcast\"}\n]\n");
+            "\"shared_address\":false,\"shared_mac\":false,\"found_by\":\"broadcast\"}\n]}\n");
   const CliResult csv = Run({"discover", "--adapter", "lo", "--csv"});
   EXPECT_EQ(csv.status, cli::kExitNotFound);
   EXPECT_EQ(SplitLines(csv.out).at(1),
@@ -167,13 +170,14 @@ TEST_F(CliTest, SetSendsTheWindowsRequestAndConfirmsTheNewValues) {
        "7f000109",
        "02-51-4D-00-00-02 (127.0.0.3): changed: address 127.0.1.9, subnet bits 0, gateway "
        "0.0.0.0; answers from 127.0.1.9\n"},
-      {{"--mac", "02:51:4D:00:00:01", "--dhcp"},
+      // Modes alone are an address alone; the mode not named (AutoIP) stays on.
+      {{"--mac", "02:51:4D:00:00:01", "--no-dhcp", "--no-bootp"},
        0xFC,
        "255.255.255.255",
        "000000fc49502d53455455500000"
        "0001"
-       "00000500",
-       "02-51-4D-00-00-01 (127.0.0.2): changed: address 0.0.5.0 (DHCP), subnet bits 0, gateway "
+       "00000600",
+       "02-51-4D-00-00-01 (127.0.0.2): changed: address 0.0.6.0 (AutoIP), subnet bits 0, gateway "
        "0.0.0.0\n"},
       // Subnet bits or a gateway: unicast to the reader's address.
       {{"--reader", "127.0.0.3", "--ip", "10.0.0.9", "--subnet-bits", "24"},
@@ -225,21 +229,46 @@ TEST_F(CliTest, SetShowsTheWindowsMessagesAndRefusesBadUsageBeforeSending) {
   };
   const std::string usage = "\nTry 'quillmere-cli set --help' for more information.\n";
   const Case cases[] = {
-      {{"--ip", "10.0.0.300"}, "quillmere-cli: The IP Address is not valid\n"},
-      {{"--ip", "10.0.0.1", "--gateway", "gw"}, "quillmere-cli: The IP Address is not valid\n"},
-      {{"--dhcp", "--ip", "10.0.0.1"},
-       "quillmere-cli: An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is "
-       "selected\n"},
-      {{},
-       "quillmere-cli: An IP Address must be specified if 'DHCP', 'BootP', or 'AutoIP' are "
-       "not selected\n"},
-      {{"--ip", "10.0.0.1", "--gateway", "10.0.0.254", "--clear-gateway"},
-       "quillmere-cli: 'Clear Gateway' and a Gateway address can not be specified at the same "
-       "time\n"},
-      {{"--ip", "10.0.0.1", "--subnet-bits", "7"},
-       "quillmere-cli: The number of Subnet Bits is not valid\n"},
-      {{"--ip", "10.0.0.1", "--subnet-bits", "33"},
-       "quillmere-cli: The number of Subnet Bits is not valid\n"},
+      // Each names the option and the value, and says what it takes.
+      {{"--ip", "10.0.0.300"},
+       "quillmere-cli set: --ip: '10.0.0.300' is not an IPv4 address (four numbers 0-255 joined "
+       "by dots, such as 192.168.10.40)" +
+           usage},
+      {{"--gateway", "1.2.3"},
+       "quillmere-cli set: --gateway: '1.2.3' is not an IPv4 address (four numbers 0-255 joined "
+       "by dots, such as 192.168.10.40)" +
+           usage},
+      {{"--ip", "10.0.0.1", "--dhcp"},
+       "quillmere-cli set: --ip '10.0.0.1' cannot be given with --dhcp: a static address is one "
+       "with every automatic mode off" +
+           usage},
+      {{}, "quillmere-cli set: nothing to change: give --ip, --gateway, --clear-gateway, "
+           "--subnet-bits, or a mode (--autoip, --dhcp, --bootp, or their --no- forms)" +
+               usage},
+      {{"--gateway", "10.0.0.254", "--clear-gateway"},
+       "quillmere-cli set: --gateway '10.0.0.254' cannot be given with --clear-gateway: one sets "
+       "the gateway, the other sets it to 0.0.0.0" +
+           usage},
+      {{"--subnet-bits", "7"},
+       "quillmere-cli set: --subnet-bits: '7' is not a number of subnet bits (0 for the address "
+       "class's own mask, or 8 to 32)" +
+           usage},
+      {{"--subnet-bits", "40"},
+       "quillmere-cli set: --subnet-bits: '40' is not a number of subnet bits (0 for the address "
+       "class's own mask, or 8 to 32)" +
+           usage},
+      {{"--dhcp", "--no-dhcp"}, "quillmere-cli set: --dhcp and --no-dhcp exclude each other" + usage},
+      {{"--no-autoip", "--autoip"},
+       "quillmere-cli set: --autoip and --no-autoip exclude each other" + usage},
+      // Every problem, each on its line, and the pointer once.
+      {{"--ip", "1.2.3", "--gateway", "x", "--bootp"},
+       "quillmere-cli set: --ip: '1.2.3' is not an IPv4 address (four numbers 0-255 joined by "
+       "dots, such as 192.168.10.40)\n"
+       "quillmere-cli set: --ip '1.2.3' cannot be given with --bootp: a static address is one "
+       "with every automatic mode off\n"
+       "quillmere-cli set: --gateway: 'x' is not an IPv4 address (four numbers 0-255 joined by "
+       "dots, such as 192.168.10.40)" +
+           usage},
       {{"--ip", "10.0.0.1", "--colour", "red"},
        "quillmere-cli set: unknown option '--colour'" + usage},
       {{"--ip"}, "quillmere-cli set: option --ip needs a value (ADDRESS)" + usage},
@@ -265,8 +294,8 @@ TEST_F(CliTest, SetShowsTheWindowsMessagesAndRefusesBadUsageBeforeSending) {
         "--yes"},
        "quillmere-cli set: give either --mac or --reader" + usage},
       {{"--adapter", "lo", "--mac", "02-51-4D-00-00", "--ip", "1.2.3.4", "--yes"},
-       "quillmere-cli set: invalid MAC address '02-51-4D-00-00': expected six hex pairs such as "
-       "00-1A-2B-3C-4D-5E" +
+       "quillmere-cli set: --mac: '02-51-4D-00-00' is not a MAC address (six hex pairs separated "
+       "by - or :, such as 00-1A-2B-3C-4D-5E)" +
            usage},
       // No terminal to ask on.
       {{"--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "1.2.3.4"},
@@ -376,6 +405,15 @@ TEST_F(CliTest, SetRefusesAQuestionedChangeUnlessForced) {
       {{"--ip", "127.0.0.3"},
        "reader 02-51-4D-00-00-02 (127.0.0.3) already uses address 127.0.0.3; two readers with "
        "one address cannot be told apart"},
+      // The window's warning: the modes not named stay off, as this reader has them.
+      {{"--dhcp"},
+       "DHCP on without AutoIP: If DHCP fails or is not enabled, the device needs to revert to "
+       "Auto-IP.  If Auto-IP is not set, then the configuration tool will not be able to detect "
+       "the device."},
+      {{"--bootp", "--dhcp", "--no-autoip"},
+       "DHCP and BootP on without AutoIP: If DHCP fails or is not enabled, the device needs to "
+       "revert to Auto-IP.  If Auto-IP is not set, then the configuration tool will not be able "
+       "to detect the device."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -395,8 +433,9 @@ TEST_F(CliTest, SetRefusesAQuestionedChangeUnlessForced) {
     ExpectNothingSet();
   }
   // The automatic modes are what 0.0.M.0 stands for: not questioned.
-  EXPECT_EQ(Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-02", "--dhcp", "--yes"}).status,
-            0);
+  EXPECT_EQ(
+      Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-02", "--no-bootp", "--yes"}).status,
+      0);
   const CliResult forced = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip",
                                 "224.0.0.1", "--yes", "--force"});
   EXPECT_EQ(forced.status, 0) << forced.err;
@@ -494,6 +533,32 @@ TEST_F(CliTest, APartialUnicastChangeNeedsTheReadersConfiguration) {
                             "quillmere-cli: the plan has errors: nothing was sent\n");
   ExpectNothingSet();
 
+  // The address and the modes are kept values too.
+  const std::string kept =
+      "reader 02-51-4D-00-00-01 (127.0.0.2) sent no configuration, so its address and the "
+      "automatic modes not given cannot be kept: give ";
+  result = Run({"set", "-a", "lo", "--mac", "02-51-4D-00-00-01", "--gateway", "127.0.0.1",
+                "--yes"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "quillmere-cli: " + kept +
+                            "--ip, or all three of --autoip/--no-autoip, --dhcp/--no-dhcp and "
+                            "--bootp/--no-bootp\n");
+  // With -j the refusal is the error object, the reader's report beside it.
+  result = Run({"set", "-a", "lo", "--mac", "02-51-4D-00-00-01", "--dhcp", "--yes", "-j"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(result.out.starts_with("{\"error\":{\"code\":2,\"message\":\"" + kept))
+      << result.out;
+  EXPECT_NE(result.out.find("\n\"results\":[\n{\"mac\":\"02-51-4D-00-00-01\""), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("\"outcome\":\"refused\""), std::string::npos);
+  const std::string modes = File("modes.csv", "mac,dhcp\n02-51-4D-00-00-01,1\n");
+  result = Run({"apply", "--adapter", "lo", modes});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, modes + ":2: " + kept +
+                            "an ip, or all three of autoip, dhcp and bootp\n"
+                            "quillmere-cli: the plan has errors: nothing was sent\n");
+  ExpectNothingSet();
+
   result = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.0.9",
                 "--subnet-bits", "24", "--clear-gateway", "--yes"});
   EXPECT_EQ(Received(0xFD).size(), 1u);
@@ -552,7 +617,7 @@ TEST_F(CliTest, NetworkFailuresExitWithThree) {
   CliResult result = Run({"discover", "--adapter", "wlan7"});
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.err,
-            "quillmere-cli: no network adapter is named or has the address 'wlan7' "
+            "quillmere-cli: --adapter: no network adapter is named or has the address 'wlan7' "
             "('quillmere-cli adapters' lists them)\n");
 
   // Someone else holds the reply port.
@@ -579,7 +644,7 @@ TEST_F(CliTest, NetworkFailuresExitWithThree) {
 TEST_F(CliTest, ApplyChangesTwentyReadersAndChecksEach) {
   const auto readers = sim::MakeReaders(25);
   StartSimulator(readers);
-  std::string plan = "MAC,ip,subnet_bits,gateway,dhcp,autoip\r\n";
+  std::string plan = "MAC,ip,subnet_bits,gateway,dhcp,autoip,bootp\r\n";
   std::vector<std::string> expected;  // address, subnet bits, gateway each reader should hold
   for (int k = 0; k < 20; ++k) {
     const std::string mac = Mac(readers[static_cast<std::size_t>(k)]);
@@ -588,19 +653,19 @@ TEST_F(CliTest, ApplyChangesTwentyReadersAndChecksEach) {
     const std::string n = std::to_string(k + 1);
     switch (k % 4) {
       case 0:
-        plan += mac + ",127.0.2." + n + ",,,,\r\n";
+        plan += mac + ",127.0.2." + n + ",,,,,\r\n";
         expected.push_back("127.0.2." + n + "/0/0.0.0.0");
         break;
       case 1:
-        plan += "\"" + lower + "\",10.1.0." + n + ",16,,0,0\r\n";
+        plan += "\"" + lower + "\",10.1.0." + n + ",16,,0,0,\r\n";
         expected.push_back("10.1.0." + n + "/16/0.0.0.0");
         break;
       case 2:
-        plan += lower + ",,,,1,1\r\n";
+        plan += lower + ",,,,1,1,0\r\n";
         expected.push_back("0.0.4.0/0/0.0.0.0");
         break;
       case 3:
-        plan += mac + ", 127.0.3." + n + " ,24,127.0.3.1,,\r\n";
+        plan += mac + ", 127.0.3." + n + " ,24,127.0.3.1,,,\r\n";
         expected.push_back("127.0.3." + n + "/24/127.0.3.1");
         break;
     }
@@ -663,19 +728,25 @@ TEST_F(CliTest, ApplyReportsEveryBadRowWithItsLineAndSendsNothing) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
             path + ":1: warning: column 'notes' is not one apply reads: read past\n" + path +
-                ":2: The IP Address is not valid\n" + path +
+                ":2: column ip: '10.0.0.300' is not an IPv4 address (four numbers 0-255 joined "
+                "by dots, such as 192.168.10.40)\n" +
+                path +
                 ":4: MAC 02-51-4D-00-00-02 already appears on line 3\n" + path +
-                ":5: invalid value '2' for autoip: expected 0, 1 or nothing\n" + path +
+                ":5: column autoip: '2' is not 0, 1 or empty (1 turns the mode on, 0 off; empty "
+                "keeps it as the reader has it)\n" +
+                path +
                 ":6: expected 9 fields, found 2\n" + path +
-                ":7: invalid MAC address 'zz': expected six hex pairs such as "
-                "00-1A-2B-3C-4D-5E\n" +
+                ":7: column mac: 'zz' is not a MAC address (six hex pairs separated by - or :, "
+                "such as 00-1A-2B-3C-4D-5E)\n" +
                 path +
-                ":8: An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is "
-                "selected\n" +
+                ":8: column ip '10.0.0.1' cannot be given with dhcp=1: a static address is one "
+                "with every automatic mode off\n" +
                 path +
-                ":10: 'Clear Gateway' and a Gateway address can not be specified at the same "
-                "time\n" +
-                path + ":11: The IP Address is not valid\n" +
+                ":10: column gateway '10.0.0.254' cannot be given with clear_gateway=1: one sets "
+                "the gateway, the other sets it to 0.0.0.0\n" +
+                path +
+                ":11: column ip: '\\xFF\\x1B' is not an IPv4 address (four numbers 0-255 joined "
+                "by dots, such as 192.168.10.40)\n" +
                 "quillmere-cli: the plan has errors: nothing was searched or sent\n");
   EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
 
@@ -705,8 +776,8 @@ TEST_F(CliTest, ApplyShowsAHundredErrorsOfJunkEscaped) {
   EXPECT_EQ(result.status, 2);
   const auto lines = SplitLines(result.err);
   ASSERT_EQ(lines.size(), 102u);
-  EXPECT_EQ(lines[0], path + ":2: invalid MAC address '\\x01\\xFE0': expected six hex pairs such as "
-                             "00-1A-2B-3C-4D-5E");
+  EXPECT_EQ(lines[0], path + ":2: column mac: '\\x01\\xFE0' is not a MAC address (six hex "
+                             "pairs separated by - or :, such as 00-1A-2B-3C-4D-5E)");
   EXPECT_EQ(lines[100], path + ": and 900 more");
   for (const std::string& line : lines) {
     EXPECT_EQ(std::count_if(line.begin(), line.end(),
@@ -823,6 +894,155 @@ TEST_F(CliTest, ApplyExitsWithOneWhenAReaderDoesNotConfirm) {
             "after the change\n");
   EXPECT_EQ(result.err, "quillmere-cli: 2 of 2 readers did not take the change\n");
   EXPECT_EQ(Received(0xFC).size(), 2u);
+}
+
+// What a reader holds: "address/subnet bits/gateway" of its record.
+std::string Held(const sim::ReaderConfig& reader) {
+  const std::uint8_t* record = reader.record.data();
+  return CliTest::Dotted(record) + "/" + std::to_string(record[6]) + "/" +
+         CliTest::Dotted(record + 12);
+}
+
+// The address and each mode not given stay as the reader reports them; the
+// broadcast goes for an address or modes alone, the unicast for a gateway or
+// subnet bits, carrying the kept address or modes.
+TEST_F(CliTest, SetKeepsTheAddressAndEachModeNotGiven) {
+  auto readers = sim::MakeReaders(3);
+  readers[0] = Configured(readers[0], {127, 0, 0, 2}, 24, {127, 0, 0, 1});  // static
+  readers[1] = Configured(readers[1], {0, 0, 4, 0}, 0, {0, 0, 0, 0});      // AutoIP, DHCP
+  readers[2] = Configured(readers[2], {0, 0, 6, 0}, 0, {0, 0, 0, 0});      // AutoIP
+  struct Case {
+    std::size_t reader;
+    std::vector<std::string> args;
+    int status;
+    std::uint8_t type;  // the request sent; 0 for none
+    std::string held;   // what the reader holds afterwards
+    std::string err;    // what standard error holds
+  };
+  const Case cases[] = {
+      {0, {"--gateway", "127.0.0.254"}, 0, 0xFD, "127.0.0.2/24/127.0.0.254", ""},
+      {1, {"--gateway", "127.0.0.1"}, 0, 0xFD, "0.0.4.0/0/127.0.0.1", ""},
+      {0, {"--no-autoip", "--subnet-bits", "16"}, 0, 0xFD, "127.0.0.2/16/127.0.0.1", ""},
+      {1, {"--no-dhcp"}, 0, 0xFC, "0.0.6.0/0/0.0.0.0", ""},
+      {1, {"--bootp"}, 0, 0xFC, "0.0.0.0/0/0.0.0.0", ""},
+      {0, {"--autoip"}, 0, 0xFC, "0.0.6.0/24/127.0.0.1", ""},
+      {1, {"--ip", "127.0.0.9"}, 0, 0xFC, "127.0.0.9/0/0.0.0.0", ""},
+      {1, {"--autoip", "--dhcp"}, 0, 0, "0.0.4.0/0/0.0.0.0", ""},
+      // Every mode off on a static reader: its address is kept, nothing to send.
+      {0, {"--no-dhcp", "--no-bootp"}, 0, 0, "127.0.0.2/24/127.0.0.1", ""},
+      {2,
+       {"--no-autoip"},
+       2,
+       0,
+       "0.0.6.0/0/0.0.0.0",
+       "quillmere-cli: reader 02-51-4D-00-00-03 (127.0.0.4) has no static address to keep (it "
+       "reports address 0.0.6.0 (AutoIP), subnet bits 0, gateway 0.0.0.0): with every automatic "
+       "mode off, give --ip\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Mac(readers[c.reader]) + " " + c.args.front());
+    StartSimulator(readers);
+    std::vector<std::string> args = {"set", "-a", "lo", "--yes", "--mac", Mac(readers[c.reader])};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult result = Run(args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(Received(0xFC).size(), c.type == 0xFC ? 1u : 0u);
+    EXPECT_EQ(Received(0xFD).size(), c.type == 0xFD ? 1u : 0u);
+    EXPECT_EQ(Held(simulator->Readers().at(c.reader)), c.held);
+    if (c.status == 0 && c.type == 0) {
+      EXPECT_NE(result.out.find(": unchanged: "), std::string::npos) << result.out;
+    }
+  }
+}
+
+// A plan's empty mode cell keeps the mode, 1 and 0 set it; DHCP or BootP
+// left on without AutoIP is questioned, row by row, as the window warns.
+TEST_F(CliTest, ApplyKeepsTheModesOfEmptyCellsAndQuestionsDhcpWithoutAutoIp) {
+  auto readers = sim::MakeReaders(3);
+  readers[0] = Configured(readers[0], {127, 0, 0, 2}, 24, {127, 0, 0, 1});
+  readers[1] = Configured(readers[1], {0, 0, 4, 0}, 0, {0, 0, 0, 0});
+  StartSimulator(readers);  // the third holds 0.0.0.0: every mode on
+  const std::string plan = File("plan.csv",
+                                "mac,gateway,autoip,dhcp,bootp\n" + Mac(readers[0]) +
+                                    ",127.0.0.254,,,\n" + Mac(readers[1]) + ",,,0,\n" +
+                                    Mac(readers[2]) + ",,1,1,1\n");
+  CliResult result = Run({"apply", "-a", "lo", plan, "-j"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto lines = SplitLines(result.out);
+  ASSERT_EQ(lines.size(), 5u) << result.out;
+  EXPECT_NE(lines[1].find("\"outcome\":\"changed\""), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("\"outcome\":\"changed\""), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find("\"outcome\":\"unchanged\""), std::string::npos) << lines[3];
+  EXPECT_EQ(Held(simulator->Readers().at(0)), "127.0.0.2/24/127.0.0.254");
+  EXPECT_EQ(Held(simulator->Readers().at(1)), "0.0.6.0/0/0.0.0.0");
+  EXPECT_EQ(Held(simulator->Readers().at(2)), "0.0.0.0/0/0.0.0.0");
+
+  const std::string question =
+      "If DHCP fails or is not enabled, the device needs to revert to Auto-IP.  If Auto-IP is "
+      "not set, then the configuration tool will not be able to detect the device.";
+  const std::string off = File("off.csv", "mac,autoip\n" + Mac(readers[2]) + ",0\n");
+  result = Run({"apply", "-a", "lo", off});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, off + ":2: DHCP and BootP on without AutoIP: " + question +
+                            "\nquillmere-cli: 1 row is questioned: nothing was sent; give --force "
+                            "to send anyway\n");
+  // Only the first plan's two requests went out.
+  EXPECT_EQ(Received(0xFC).size() + Received(0xFD).size(), 2u);
+  result = Run({"apply", "-a", "lo", off, "--force"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, off + ":2: warning: DHCP and BootP on without AutoIP: " + question + "\n");
+  EXPECT_EQ(Held(simulator->Readers().at(2)), "0.0.1.0/0/0.0.0.0");
+}
+
+// With -j every failing exit prints one document: the error object, and the
+// records the command found beside it once it got that far.
+TEST_F(CliTest, JsonPrintsTheErrorObjectOnEveryFailingExit) {
+  const std::string plan = File("plan.csv", "mac,ip\n02-51-4D-00-00-09,127.0.0.9\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string records;  // the key of the records beside the error; empty for none
+  };
+  const Case cases[] = {
+      {{"-j"}, 2, ""},
+      {{"frobnicate", "-j"}, 2, ""},
+      {{"adapters", "-j", "--colour"}, 2, ""},
+      {{"adapters", "-j", "--log="}, 2, ""},
+      {{"adapters", "-j", "--log", "/nonexistent/dir/x.log"}, 2, ""},
+      {{"discover", "-j", "--csv"}, 2, ""},
+      {{"discover", "-j", "-a", "wlan7"}, 3, ""},
+      {{"discover", "-j", "-a", "lo"}, 4, "readers"},
+      {{"discover", "-j", "-a", "lo", "--expect", "0"}, 2, ""},
+      {{"set", "-j", "-a", "lo", "--mac", "02-51-4D-00-00-09", "--gateway", "1.2.3", "--yes"},
+       2,
+       ""},
+      {{"set", "-j", "-a", "lo", "--mac", "02-51-4D-00-00-09", "--ip", "127.0.0.9"}, 2, ""},
+      {{"set", "-j", "-a", "lo", "--mac", "02-51-4D-00-00-09", "--ip", "127.0.0.9", "--yes"},
+       4,
+       "results"},
+      {{"apply", "-j", "-a", "lo", "/nonexistent/plan.csv"}, 2, ""},
+      {{"apply", "-j", "-a", "wlan7", plan}, 3, ""},
+      {{"apply", "-j", "-a", "lo", plan}, 4, "results"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    const CliResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_TRUE(result.out.starts_with("{\"error\":{\"code\":" + std::to_string(c.status) +
+                                       ",\"message\":\""))
+        << result.out;
+    EXPECT_FALSE(result.out.starts_with("{\"error\":{\"code\":" + std::to_string(c.status) +
+                                        ",\"message\":\"\""));
+    EXPECT_TRUE(result.out.ends_with("}\n")) << result.out;
+    // One document: one error object, and nothing after it but the records.
+    EXPECT_EQ(result.out.find("{\"error\""), result.out.rfind("{\"error\""));
+    if (c.records.empty()) {
+      EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+    } else {
+      EXPECT_NE(result.out.find("},\n\"" + c.records + "\":["), std::string::npos) << result.out;
+    }
+  }
 }
 
 }  // namespace

@@ -671,7 +671,8 @@ TEST_F(CliTest, ProgramNamesTheFirewallWhenTooFewReadersAnswer) {
     std::string err;
   } cases[] = {
       {{"discover", "-a", "lo", "-j", "--expect", "2"},
-       "[\n{\"adapter\":\"lo\"",
+       "{\"error\":{\"code\":4,\"message\":\"1 of the 2 readers expected answered\"},\n"
+       "\"readers\":[\n{\"adapter\":\"lo\"",
        "quillmere-cli: 1 of the 2 readers expected answered\n" + hint},
       {{"discover", "-a", "lo", "-q", "--expect", "3"},
        "ADAPTER",
@@ -683,12 +684,16 @@ TEST_F(CliTest, ProgramNamesTheFirewallWhenTooFewReadersAnswer) {
     EXPECT_TRUE(result.out.starts_with(c.out)) << result.out;
     EXPECT_EQ(result.err, c.err);
   }
-  // No reader at all: the hint follows the error, and the JSON is the empty list.
+  // No reader at all: the hint follows the error, and the JSON is the error
+  // object beside the empty list.
   simulator.reset();
   for (const char* quiet : {"-q", "-j"}) {
     const CliResult result = RunProgram({"discover", "-a", "lo", quiet});
     EXPECT_EQ(result.status, cli::kExitNotFound);
-    EXPECT_EQ(result.out, std::string(quiet) == "-j" ? "[]\n" : "");
+    EXPECT_EQ(result.out, std::string(quiet) == "-j"
+                              ? "{\"error\":{\"code\":4,\"message\":\"no reader answered\"},\n"
+                                "\"readers\":[]}\n"
+                              : "");
     EXPECT_EQ(result.err, "quillmere-cli: no reader answered\n" + hint);
   }
 }

@@ -91,6 +91,17 @@ def parse_json_output(stdout):
         return None
 
 
+def records(doc, key):
+    """The records of quillmere-cli's document: the list it prints on success,
+    or the list under key ('readers', 'results') beside the error object of a
+    failure; [] when it holds none."""
+    if isinstance(doc, list):
+        return doc
+    if isinstance(doc, dict) and isinstance(doc.get(key), list):
+        return doc[key]
+    return []
+
+
 _ROW_PREFIX = re.compile(r'^standard input:(\d+):\s*')
 
 
@@ -142,8 +153,7 @@ def failure_message(command, rc, doc, stderr, rows=None):
         # The error object's message is also the last line of stderr.
         if message not in headline:
             parts.append(message)
-    if isinstance(doc, list):
-        parts.extend(failed_rows(doc))
+    parts.extend(failed_rows(records(doc, 'results')))
     return '; '.join(parts)
 
 
@@ -243,7 +253,7 @@ class QuillmereCli(object):
         if force:
             args.append('--force')
         rc, doc, stderr, argv = self.run('apply', args, data=plan_csv(rows))
-        results = doc if isinstance(doc, list) else []
+        results = records(doc, 'results')
         if rc != 0:
             extra = {}
             if results:

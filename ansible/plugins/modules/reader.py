@@ -18,13 +18,14 @@ description:
     C(ok) (C(changed=false)).
   - Values not given are kept as the reader reports them; only
     I(clear_gateway) clears a gateway.
-  - Every change names an address (or a mode, I(autoip), I(dhcp), I(bootp)),
-    as quillmere-cli asks; to change only a gateway or subnet bits, give the
-    reader's own address with them.
+  - A mode not given (I(autoip), I(dhcp), I(bootp)) stays as the reader has
+    it; I(ip) turns the modes not given off. Without I(ip) the reader keeps its
+    address, so a gateway or subnet bits may be changed alone.
   - A change that could strand the reader (an address no host can have, the
     subnet's network or broadcast address, a gateway outside the subnet, an
     address another reader uses) fails with quillmere-cli's reason unless
-    I(force) is true.
+    I(force) is true; so does one that leaves DHCP or BootP on without AutoIP,
+    after which the reader could not be found if they fail.
   - In check mode quillmere-cli searches and checks with C(--dry-run), sends
     nothing, and the task reports whether the reader would change.
   - To configure a whole site in one search, use M(quillmere.readers.readers_plan).
@@ -45,20 +46,20 @@ options:
     description: The gateway.
     type: str
   autoip:
-    description: Let the reader take an AutoIP address (instead of I(ip)).
+    description: Turn AutoIP on (true) or off (false); kept as the reader has it when not given.
     type: bool
   dhcp:
-    description: Let the reader ask DHCP for its address (instead of I(ip)).
+    description: Turn DHCP on (true) or off (false); kept as the reader has it when not given.
     type: bool
   bootp:
-    description: Let the reader ask BootP for its address (instead of I(ip)).
+    description: Turn BootP on (true) or off (false); kept as the reader has it when not given.
     type: bool
   clear_gateway:
     description: Set the gateway to 0.0.0.0.
     type: bool
     default: false
   force:
-    description: Send a change the address checks question.
+    description: Send a change the checks question (an address that could strand the reader, DHCP or BootP on without AutoIP).
     type: bool
     default: false
   adapter:

@@ -174,7 +174,7 @@ ansible_facts:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quillmere.readers.plugins.module_utils.quillmere_cli import (
-    COMMON_ARGUMENT_SPEC, QuillmereCli, explain_stderr, failure_message)
+    COMMON_ARGUMENT_SPEC, QuillmereCli, explain_stderr, failure_message, records)
 
 
 def main():
@@ -193,12 +193,13 @@ def main():
         args.extend(['--expect', str(module.params['expect'])])
 
     rc, doc, stderr, argv = cli.run('discover', args)
-    readers = doc if isinstance(doc, list) else []
+    readers = records(doc, 'readers')
     asked = bool(module.params['macs']) or module.params['expect'] is not None
-    # Status 4 prints the readers found all the same: a reader asked for that
-    # is missing fails the task, a site that simply has none (or a record left
-    # incomplete) does not.
-    if rc != 0 and not (rc == 4 and isinstance(doc, list) and not asked):
+    # Status 4 prints the readers found all the same, beside the error: a
+    # reader asked for that is missing fails the task, a site that simply has
+    # none (or a record left incomplete) does not.
+    found = isinstance(doc, dict) and isinstance(doc.get('readers'), list)
+    if rc != 0 and not (rc == 4 and found and not asked):
         module.fail_json(msg=failure_message('discover', rc, doc, stderr), rc=rc, cmd=argv,
                          stderr=stderr, readers=readers)
     if rc == 4:

@@ -19,9 +19,9 @@ description:
     C(changed) only when at least one reader was.
   - Values not given are kept as the reader reports them; only
     C(clear_gateway) clears a gateway.
-  - Every change names an address (or a mode, I(autoip), I(dhcp), I(bootp)),
-    as quillmere-cli asks; to change only a gateway or subnet bits, give the
-    reader's own address with them.
+  - A mode not given (I(autoip), I(dhcp), I(bootp)) stays as the reader has
+    it; I(ip) turns the modes not given off. Without I(ip) the reader keeps its
+    address, so a gateway or subnet bits may be changed alone.
   - Any bad value or questioned change fails the task with quillmere-cli's
     messages, each naming its reader, and then nothing is sent. A reader that
     does not answer fails the task, after the others were changed.
@@ -50,20 +50,20 @@ options:
         description: The gateway.
         type: str
       autoip:
-        description: Let the reader take an AutoIP address.
+        description: Turn AutoIP on (true) or off (false); kept as the reader has it when not given.
         type: bool
       dhcp:
-        description: Let the reader ask DHCP for its address.
+        description: Turn DHCP on (true) or off (false); kept as the reader has it when not given.
         type: bool
       bootp:
-        description: Let the reader ask BootP for its address.
+        description: Turn BootP on (true) or off (false); kept as the reader has it when not given.
         type: bool
       clear_gateway:
         description: Set the gateway to 0.0.0.0.
         type: bool
         default: false
   force:
-    description: Send the changes the address checks question as well.
+    description: Send the changes the checks question as well (an address that could strand a reader, DHCP or BootP on without AutoIP).
     type: bool
     default: false
   adapter:
