@@ -122,6 +122,13 @@ folder() {
   echo "$dir"
 }
 
+unset=()
+for name in QM_IN_NETNS QM_BUILD_DIR DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY \
+            DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME \
+            ANSIBLE_CONFIG ANSIBLE_COLLECTIONS_PATH ANSIBLE_COLLECTIONS_PATHS; do
+  unset+=(-u "$name")
+done
+
 for block in "${blocks[@]}"; do
   line=${block%%.*}
   kind=${block#*.}
@@ -138,9 +145,9 @@ for block in "${blocks[@]}"; do
   fi
   echo "== README.md:$line ($kind)"
   status=0
-  (cd "$dir" && exec env -u QM_IN_NETNS -u QM_BUILD_DIR -u DISPLAY -u WAYLAND_DISPLAY \
-     -u QT_QPA_PLATFORM HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" "${extra[@]}" \
-     timeout -k 10 "$limit" "${command[@]}") < /dev/null > "$log" 2>&1 &
+  # Nothing of the user's session: no display, no session bus, no settings.
+  (cd "$dir" && exec env "${unset[@]}" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" \
+     "${extra[@]}" timeout -k 10 "$limit" "${command[@]}") < /dev/null > "$log" 2>&1 &
   pid=$!
   wait "$pid" || status=$?
   # Whatever the block left running in its process group.
