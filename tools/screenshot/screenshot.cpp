@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
   }
   int loopback = -1;
   for (int row = 0; row < adapters->model()->rowCount(); ++row) {
-    if (adapters->Table()->Text(row, 1).startsWith(QStringLiteral("127.0.0.1/"))) loopback = row;
+    // Each row shows one address with its prefix.
+    if (adapters->Table()->Text(row, 1) == QStringLiteral("127.0.0.1/8")) loopback = row;
   }
   if (loopback < 0) return Fail("no adapter at 127.0.0.1");
   ClickRow(adapters, loopback);
