@@ -1,5 +1,6 @@
 #include "gui/cheat_sheet_dialog.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -23,7 +24,7 @@ class CheatSheetDialog final : public QDialog {
     const CheatSheetLayout& sheet = SubnetCheatSheet();
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QString::fromUtf8(sheet.caption));
+    setWindowTitle(QCoreApplication::translate("CheatSheet", sheet.caption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillmere.png")));
     setObjectName(QStringLiteral("IDD_SUBNET_CHEAT_SHEET"));
     // A dialog of its own does not take its owner's font: set the sheet
@@ -33,7 +34,7 @@ class CheatSheetDialog final : public QDialog {
     setFont(sheetFont);
     const DialogUnits du(font());
     for (const CheatSheetCell& cell : sheet.cells) {
-      auto* label = new QLabel(QString::fromStdString(cell.text), this);
+      auto* label = new QLabel(QCoreApplication::translate("CheatSheet", cell.text.c_str()), this);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
       QRect place = du.Rect(cell.x, cell.y, cell.cx, cell.cy);

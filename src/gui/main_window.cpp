@@ -59,6 +59,7 @@
 #include "gui/qt_front_end.h"
 #include "gui/read_only_edit.h"
 #include "gui/reader_export.h"
+#include "gui/translation.h"
 
 // The images live in a static library: referencing its initialiser keeps
 // them in the program.
@@ -67,6 +68,9 @@ static void InitQuillmereResources() { Q_INIT_RESOURCE(quillmere); }
 namespace qm {
 
 namespace {
+
+// A text of the window in the user's language; English without a catalogue.
+QString Tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
 
 // The seven images, numbered as the dialog uses them: the logo, the three
 // menu-item pictures and the three context-menu pictures.
@@ -109,38 +113,38 @@ constexpr QSize kFrameAllowance(10, 40);
 // edit by its label, a list by what it lists. The new modes say "New" as
 // the new edits do, since the current ones carry the same texts.
 constexpr std::pair<int, const char*> kAccessibleNames[] = {
-    {IDC_CUR_MAC, "MAC Address"},
-    {IDC_CUR_IP, "IP Address"},
-    {IDC_CUR_GATEWAY, "Gateway"},
-    {IDC_CUR_SUBNET_BITS, "# Subnet Bits"},
-    {IDC_NEW_IP, "New IP Address"},
-    {IDC_NEW_GATEWAY, "New Gateway"},
-    {IDC_NEW_SUBNET_BITS, "New # Subnet Bits"},
-    {IDC_NEW_AUTOIP, "New AutoIP"},
-    {IDC_NEW_DHCP, "New DHCP"},
-    {IDC_NEW_BOOTP, "New BootP"},
-    {IDC_ADAPTER_LIST, "Network adapters"},
-    {IDC_DEVICE_LIST, "Reader devices"},
-    {IDC_ACTIVITY_LIST, "Activity"},
-    {IDC_LOGO, "Quillmere logo"}};
+    {IDC_CUR_MAC, QT_TRANSLATE_NOOP("MainWindow", "MAC Address")},
+    {IDC_CUR_IP, QT_TRANSLATE_NOOP("MainWindow", "IP Address")},
+    {IDC_CUR_GATEWAY, QT_TRANSLATE_NOOP("MainWindow", "Gateway")},
+    {IDC_CUR_SUBNET_BITS, QT_TRANSLATE_NOOP("MainWindow", "# Subnet Bits")},
+    {IDC_NEW_IP, QT_TRANSLATE_NOOP("MainWindow", "New IP Address")},
+    {IDC_NEW_GATEWAY, QT_TRANSLATE_NOOP("MainWindow", "New Gateway")},
+    {IDC_NEW_SUBNET_BITS, QT_TRANSLATE_NOOP("MainWindow", "New # Subnet Bits")},
+    {IDC_NEW_AUTOIP, QT_TRANSLATE_NOOP("MainWindow", "New AutoIP")},
+    {IDC_NEW_DHCP, QT_TRANSLATE_NOOP("MainWindow", "New DHCP")},
+    {IDC_NEW_BOOTP, QT_TRANSLATE_NOOP("MainWindow", "New BootP")},
+    {IDC_ADAPTER_LIST, QT_TRANSLATE_NOOP("MainWindow", "Network adapters")},
+    {IDC_DEVICE_LIST, QT_TRANSLATE_NOOP("MainWindow", "Reader devices")},
+    {IDC_ACTIVITY_LIST, QT_TRANSLATE_NOOP("MainWindow", "Activity")},
+    {IDC_LOGO, QT_TRANSLATE_NOOP("MainWindow", "Quillmere logo")}};
 
 // What a screen reader adds when the list takes the focus.
 constexpr std::pair<int, const char*> kAccessibleDescriptions[] = {
-    {IDC_ADAPTER_LIST, "Choose the adapter that faces the readers"},
-    {IDC_DEVICE_LIST, "Choose a reader to see and change its network parameters"},
-    {IDC_ACTIVITY_LIST, "What the searches and changes did, newest last"}};
+    {IDC_ADAPTER_LIST, QT_TRANSLATE_NOOP("MainWindow", "Choose the adapter that faces the readers")},
+    {IDC_DEVICE_LIST, QT_TRANSLATE_NOOP("MainWindow", "Choose a reader to see and change its network parameters")},
+    {IDC_ACTIVITY_LIST, QT_TRANSLATE_NOOP("MainWindow", "What the searches and changes did, newest last")}};
 
 // Alt and the underlined letter press each button; no letter is taken twice,
 // nor by the menus (F, H).
 constexpr std::pair<int, const char*> kMnemonicTexts[] = {
-    {IDC_FIND_ADAPTERS, "Find Network &Adapters"},
-    {IDC_FIND_DEVICES, "Find &Reader Devices"},
-    {IDC_NEW_AUTOIP, "Auto&IP"},
-    {IDC_NEW_DHCP, "&DHCP"},
-    {IDC_NEW_BOOTP, "&BootP"},
-    {IDC_CLEAR_GATEWAY, "Clear &Gateway"},
-    {IDC_SUBNET_CHEAT_SHEET, "&Subnet Cheat Sheet"},
-    {IDC_SET_CONFIG, "Set &Network Configuration"}};
+    {IDC_FIND_ADAPTERS, QT_TRANSLATE_NOOP("MainWindow", "Find Network &Adapters")},
+    {IDC_FIND_DEVICES, QT_TRANSLATE_NOOP("MainWindow", "Find &Reader Devices")},
+    {IDC_NEW_AUTOIP, QT_TRANSLATE_NOOP("MainWindow", "Auto&IP")},
+    {IDC_NEW_DHCP, QT_TRANSLATE_NOOP("MainWindow", "&DHCP")},
+    {IDC_NEW_BOOTP, QT_TRANSLATE_NOOP("MainWindow", "&BootP")},
+    {IDC_CLEAR_GATEWAY, QT_TRANSLATE_NOOP("MainWindow", "Clear &Gateway")},
+    {IDC_SUBNET_CHEAT_SHEET, QT_TRANSLATE_NOOP("MainWindow", "&Subnet Cheat Sheet")},
+    {IDC_SET_CONFIG, QT_TRANSLATE_NOOP("MainWindow", "Set &Network Configuration")}};
 
 // Tab goes down the left column, then down the right one, as the controls
 // are laid out: the activity list comes after the adapters it reports on,
@@ -477,7 +481,7 @@ void MainWindow::LayoutControls() {
 void MainWindow::BuildControls() {
   QWidget* previousTabStop = nullptr;
   for (const ControlTemplate& c : MainDialogTemplate().controls) {
-    const QString text = QString::fromUtf8(c.text);
+    const QString text = *c.text ? Tr(c.text) : QString();
     const Qt::Alignment align = ToQtAlignment(c.align);
     // The parameter groups' controls go into their scrolling area, at the
     // same places relative to the groups.
@@ -602,16 +606,16 @@ void MainWindow::BuildControls() {
   }
 
   for (const auto& [id, name] : kAccessibleNames) {
-    if (QWidget* widget = control(id)) widget->setAccessibleName(QString::fromUtf8(name));
+    if (QWidget* widget = control(id)) widget->setAccessibleName(Tr(name));
   }
   for (const auto& [id, description] : kAccessibleDescriptions) {
     if (QWidget* widget = control(id)) {
-      widget->setAccessibleDescription(QString::fromUtf8(description));
+      widget->setAccessibleDescription(Tr(description));
     }
   }
   for (const auto& [id, text] : kMnemonicTexts) {
     if (auto* button = qobject_cast<QAbstractButton*>(control(id))) {
-      button->setText(QString::fromUtf8(text));
+      button->setText(Tr(text));
     }
   }
 
@@ -619,12 +623,12 @@ void MainWindow::BuildControls() {
   // the tab order between "Find Reader Devices" and the reader list.
   auto* filter = new QLineEdit(client_);
   filter->setObjectName(QStringLiteral("IDC_READER_FILTER"));
-  filter->setPlaceholderText(QStringLiteral("Filter readers"));
-  filter->setAccessibleName(QStringLiteral("Filter readers"));
+  filter->setPlaceholderText(Tr(QT_TRANSLATE_NOOP("MainWindow", "Filter readers")));
+  filter->setAccessibleName(Tr(QT_TRANSLATE_NOOP("MainWindow", "Filter readers")));
   filter->setClearButtonEnabled(true);
   // The clear button Qt adds has no name of its own.
   for (QToolButton* clear : filter->findChildren<QToolButton*>()) {
-    clear->setAccessibleName(QStringLiteral("Clear filter"));
+    clear->setAccessibleName(Tr(QT_TRANSLATE_NOOP("MainWindow", "Clear filter")));
   }
   filter->setGeometry(MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy));
   filter->setFocusPolicy(Qt::StrongFocus);
@@ -657,19 +661,19 @@ void MainWindow::BuildControls() {
 
 void MainWindow::BuildMenu() {
   menuBar_ = new QMenuBar(this);
-  menuBar_->setAccessibleName(QStringLiteral("Menu bar"));
+  menuBar_->setAccessibleName(Tr(QT_TRANSLATE_NOOP("MainWindow", "Menu bar")));
   menuBar_->setNativeMenuBar(false);
   int index = 0;
   for (const MenuTemplate& m : MainMenuTemplate()) {
-    QMenu* menu = menuBar_->addMenu(QString::fromUtf8(m.title));
-    menu->setAccessibleName(QString::fromUtf8(m.title).remove(QLatin1Char('&')));
+    QMenu* menu = menuBar_->addMenu(Tr(m.title));
+    menu->setAccessibleName(Tr(m.title).remove(QLatin1Char('&')));
     if (index == 0) {
       // The window's own item, ahead of the template's Exit.
-      QAction* act = menu->addAction(QStringLiteral("&Export Reader List..."));
+      QAction* act = menu->addAction(Tr(QT_TRANSLATE_NOOP("MainWindow", "&Export Reader List...")));
       act->setData(ID_FILE_EXPORT_READERS);
       actions_[ID_FILE_EXPORT_READERS] = act;
       connect(act, &QAction::triggered, this, [this] { RunCommand(ID_FILE_EXPORT_READERS); });
-      QAction* ranges = menu->addAction(QStringLiteral("Search &Address Ranges..."));
+      QAction* ranges = menu->addAction(Tr(QT_TRANSLATE_NOOP("MainWindow", "Search &Address Ranges...")));
       ranges->setData(ID_FILE_SEARCH_RANGES);
       actions_[ID_FILE_SEARCH_RANGES] = ranges;
       connect(ranges, &QAction::triggered, this, [this] { RunCommand(ID_FILE_SEARCH_RANGES); });
@@ -680,7 +684,7 @@ void MainWindow::BuildMenu() {
         menu->addSeparator();
         continue;
       }
-      QAction* act = menu->addAction(QString::fromUtf8(item.text));
+      QAction* act = menu->addAction(Tr(item.text));
       act->setData(item.command);
       act->setIconVisibleInMenu(true);
       actions_[item.command] = act;
@@ -797,17 +801,18 @@ std::vector<std::string> RangeTexts(const std::string& text) {
 void MainWindow::EditSearchRanges() {
   // A dialog of its own: the explanation wraps, so the box fits any screen.
   QDialog dialog(this);
-  dialog.setWindowTitle(QStringLiteral("Search Address Ranges"));
+  dialog.setWindowTitle(Tr(QT_TRANSLATE_NOOP("MainWindow", "Search Address Ranges")));
   auto* layout = new QVBoxLayout(&dialog);
   auto* label = new QLabel(
-      QStringLiteral("Readers behind a router answer no broadcast. Every search also asks each "
-                     "address of these ranges: A.B.C.D/N, FIRST-LAST or one address, separated "
-                     "by blanks or commas, 65,536 addresses at most. Leave it empty to search by "
-                     "broadcast alone."),
+      Tr(QT_TRANSLATE_NOOP("MainWindow",
+                           "Readers behind a router answer no broadcast. Every search also asks "
+                           "each address of these ranges: A.B.C.D/N, FIRST-LAST or one address, "
+                           "separated by blanks or commas, 65,536 addresses at most. Leave it "
+                           "empty to search by broadcast alone.")),
       &dialog);
   label->setWordWrap(true);
   auto* edit = new QLineEdit(QString::fromStdString(searchRanges_), &dialog);
-  edit->setAccessibleName(QStringLiteral("Address ranges"));
+  edit->setAccessibleName(Tr(QT_TRANSLATE_NOOP("MainWindow", "Address ranges")));
   edit->setPlaceholderText(QStringLiteral("10.2.0.0/24 10.3.0.10-10.3.0.60"));
   label->setBuddy(edit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -956,7 +961,7 @@ void MainWindow::CopyReaderRows() {
 
 void MainWindow::ShowReaderMenu(const QPoint& at) {
   QMenu menu(this);
-  QAction* copy = menu.addAction(QIcon(images_[4]), QStringLiteral("&Copy"));
+  QAction* copy = menu.addAction(QIcon(images_[4]), Tr(QT_TRANSLATE_NOOP("MainWindow", "&Copy")));
   connect(copy, &QAction::triggered, this, [this] { CopyReaderRows(); });
   menu.exec(at);
 }
@@ -1143,12 +1148,19 @@ void MainWindow::OnFindDevices() {
       if (found->error) frontEnd_->ShowMessage(found->error->text, "Error", MessageIcon::Error);
       if (found->readers.empty() && !found->stopped && !found->error) {
         // The activity list says the same in one line, which it cuts at its edge.
-        QString text = QStringLiteral("No reader answered. Check that %1 is the adapter on the "
-                                      "readers' network and that they are on its subnet.")
+        QString text = Tr(QT_TRANSLATE_NOOP("MainWindow",
+                                            "No reader answered. Check that %1 is the adapter on "
+                                            "the readers' network and that they are on its "
+                                            "subnet."))
                            .arg(QString::fromStdString(address));
         for (const QString& line :
              QString::fromStdString(FirewallHint()).split(u'\n', Qt::SkipEmptyParts)) {
-          text += QLatin1Char(' ') + line.front().toUpper() + line.mid(1) + QLatin1Char('.');
+          // A translation is a whole sentence of its own; the English line
+          // becomes one here.
+          const QString local = LocalText(line.toStdString());
+          text += local != line ? QLatin1Char(' ') + local
+                                : QLatin1Char(' ') + line.front().toUpper() + line.mid(1) +
+                                      QLatin1Char('.');
         }
         ShowSearchHint(text);
       }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <iterator>
 
 #include "gui/list_controls.h"
+#include "gui/translation.h"
 
 namespace qm {
 
@@ -398,7 +400,10 @@ void QtFrontEnd::ApplyOne(Event& event) {
   }
 }
 
-void QtFrontEnd::ActivityLine(std::string line) { Post(Line{ToQString(line)}); }
+void QtFrontEnd::ActivityLine(std::string line) {
+  // In the user's language; English lines stay as they are.
+  Post(Line{LocalText(line)});
+}
 
 void QtFrontEnd::ReadersCleared() { Post(ReadersClearedEvent{}); }
 
@@ -557,9 +562,10 @@ void QtFrontEnd::MoveFocus(Operation finished, FocusMode focus) {
 }
 
 void QtFrontEnd::ShowMessageNow(const QString& text, const QString& caption, MessageIcon icon) {
-  QString shown = text;
+  QString shown = LocalText(text.toStdString());
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(ToQtIcon(icon), caption, shown, QMessageBox::Ok, owner_.data());
+  QMessageBox box(ToQtIcon(icon), LocalText(caption.toStdString()), shown, QMessageBox::Ok,
+                  owner_.data());
   box.setTextFormat(Qt::PlainText);
   openBoxes_.emplace_back(&box);
   ++boxesOpen_;
@@ -573,9 +579,9 @@ void QtFrontEnd::ShowMessageNow(const QString& text, const QString& caption, Mes
 }
 
 bool QtFrontEnd::AskNow(const QString& text, const QString& caption) {
-  QString shown = text;
+  QString shown = LocalText(text.toStdString());
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(QMessageBox::Question, caption, shown, QMessageBox::Yes | QMessageBox::No,
+  QMessageBox box(QMessageBox::Question, LocalText(caption.toStdString()), shown, QMessageBox::Yes | QMessageBox::No,
                   owner_.data());
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::No);
@@ -613,7 +619,7 @@ void QtFrontEnd::UpdateCursor() {
   // operation's controls also say they are off.
   const bool busy = waitCursorDepth_ > 0 && !IsShutDown();
   if (owner_ && busy != !owner_->accessibleDescription().isEmpty()) {
-    owner_->setAccessibleDescription(busy ? QStringLiteral("Busy") : QString());
+    owner_->setAccessibleDescription(busy ? QCoreApplication::translate("MainWindow", "Busy") : QString());
     // Qt 6.4 changes the description without telling the screen reader.
     QAccessibleEvent changed(owner_.data(), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
