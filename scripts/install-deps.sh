@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build g++ clang libclang-rt-14-dev
           xvfb xauth iproute2 util-linux procps appstream dpkg-dev file
           lintian desktop-file-utils man-db
           at-spi2-core python3-pyatspi dbus dbus-x11
-          ansible-core python3-pyflakes)
+          ansible-core python3-pyflakes qt6-l10n-tools qt6-translations-l10n fonts-wqy-microhei)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -361,6 +361,7 @@ void MainWindow::BuildGroupArea() {
 }
 
 QRect MainWindow::TemplateRect(int id) const {
+  if (const auto it = fitted_.find(id); it != fitted_.end()) return it->second;
   if (id == IDC_READER_FILTER) return MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy);
   for (const ControlTemplate& c : MainDialogTemplate().controls) {
     if (c.id == id) return MapDialogRect(c.x, c.y, c.cx, c.cy);
@@ -478,8 +479,84 @@ void MainWindow::LayoutControls() {
                           std::max(0, size.height() - groupTop));
 }
 
+namespace {
+
+// A control's text as it shows, without the mnemonic marks.
+QString ShownText(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') text.remove(i, 1);  // "&&" keeps one
+  }
+  return text;
+}
+
+// How much wider than now a control must be for its text to show whole:
+// the text's advance against the room the style leaves it.
+int MissingWidth(QWidget* widget) {
+  const QFontMetrics metrics = widget->fontMetrics();
+  if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option,
+                                                       button);
+    // The style's own padding beside the text, as its size hint has it.
+    const int padding = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    return metrics.horizontalAdvance(ShownText(button->text())) + padding - room.width();
+  }
+  if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    return metrics.horizontalAdvance(ShownText(box->text())) - room.width();
+  }
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+    // GroupFrame's title: one average letter in, half a letter of gap each side.
+    return metrics.horizontalAdvance(group->title()) + 3 * metrics.averageCharWidth() -
+           group->width();
+  }
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (label->text().isEmpty()) return 0;
+    const QRect room = label->contentsRect();
+    // A wrapping label keeps its width while its lines fit its height; a
+    // word longer than the line widens it.
+    int longestWord = 0;
+    for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts)) {
+      longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+    }
+    if (longestWord > room.width()) return longestWord - room.width();
+    if (label->heightForWidth(room.width()) <= room.height()) return 0;
+    // Too many lines: as wide as the lines need to fit the height.
+    int width = room.width();
+    const int whole = metrics.horizontalAdvance(label->text()) + metrics.averageCharWidth();
+    while (width < whole && label->heightForWidth(width) > room.height()) {
+      width += metrics.averageCharWidth();
+    }
+    return width - room.width();
+  }
+  return 0;
+}
+
+}  // namespace
+
+QRect MainWindow::FitToText(QWidget* widget, const QRect& rect, TextAlign align) const {
+  const int missing = MissingWidth(widget);
+  if (missing <= 0) return rect;
+  switch (align) {
+    case TextAlign::Left:
+      return rect.adjusted(0, 0, missing, 0);
+    case TextAlign::Right:
+      return rect.adjusted(-missing, 0, 0, 0);
+    case TextAlign::Center:
+      break;
+  }
+  return rect.adjusted(-missing / 2, 0, missing - missing / 2, 0);
+}
+
 void MainWindow::BuildControls() {
   QWidget* previousTabStop = nullptr;
+  // Each text control with its template, for the widths the translation needs.
+  std::vector<std::pair<const ControlTemplate*, QWidget*>> texts;
   for (const ControlTemplate& c : MainDialogTemplate().controls) {
     const QString text = *c.text ? Tr(c.text) : QString();
     const Qt::Alignment align = ToQtAlignment(c.align);
@@ -584,6 +661,7 @@ void MainWindow::BuildControls() {
     }
     widget->setGeometry(inGroups ? rect.translated(-groupRect_.topLeft()) : rect);
     if (c.kind == ControlKind::GroupBox) widget->lower();
+    if (*c.text) texts.emplace_back(&c, widget);
 
     const bool focusable = c.kind != ControlKind::GroupBox && c.kind != ControlKind::Static &&
                            c.kind != ControlKind::Picture;
@@ -616,6 +694,28 @@ void MainWindow::BuildControls() {
   for (const auto& [id, text] : kMnemonicTexts) {
     if (auto* button = qobject_cast<QAbstractButton*>(control(id))) {
       button->setText(Tr(text));
+    }
+  }
+  // A translation longer than the English text the template was made for
+  // widens its control, to the side away from its alignment (buttons and
+  // centred labels to both): nothing is cut. The English layout stays as
+  // the template has it.
+  for (const auto& [c, widget] : texts) {
+    const char* english = c->text;
+    for (const auto& [id, text] : kMnemonicTexts) {
+      if (id == c->id) english = text;
+    }
+    if (Tr(english) == QString::fromUtf8(english)) continue;
+    const TextAlign align = c->kind == ControlKind::PushButton ? TextAlign::Center
+                            : c->kind == ControlKind::Static   ? c->align
+                                                               : TextAlign::Left;
+    const QRect fitted = FitToText(widget, widget->geometry(), align);
+    if (fitted == widget->geometry()) continue;
+    widget->setGeometry(fitted);
+    if (c->id >= 0) {
+      fitted_[c->id] = widget->parentWidget() == groupContent_
+                           ? fitted.translated(groupRect_.topLeft())
+                           : fitted;
     }
   }
 
