@@ -112,6 +112,9 @@ sessions. The window is in the package quillmere.")
 set(CPACK_DEBIAN_GUI_PACKAGE_NAME quillmere)
 # The firewall files (and the command line) come from quillmere-cli.
 set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "quillmere-cli (= ${QM_DEB_VERSION})")
+# The window's own catalogues are built into it; Qt's, for its file dialog
+# and message box buttons in the same language, come from Debian's package.
+set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_GUI_DESCRIPTION "find Ethernet RFID readers and change their network settings (window)
 Quillmere finds the Ethernet-enabled RFID readers on the local subnet by UDP
 broadcast, shows each reader's identity, firmware, MAC address and network
