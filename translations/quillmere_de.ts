@@ -151,6 +151,10 @@
         <source>Set Network Configuration cancelled: %1 is in use by reader %2</source>
         <translation>Setzen der Netzwerkkonfiguration abgebrochen: %1 wird von Lesegerät %2 verwendet</translation>
     </message>
+    <message>
+        <source>Set Network Configuration cancelled: %1</source>
+        <translation>Setzen der Netzwerkkonfiguration abgebrochen: %1</translation>
+    </message>
 </context>
 <context>
     <name>ActivityMenu</name>
@@ -676,6 +680,134 @@ Lesegerät %3 trotzdem auf %4 setzen?</translation>
     <message>
         <source>Reader %1 shares its address with another reader, so a request sent to that address could change either of them. Give it a new IP Address alone first: that is sent by its MAC address.</source>
         <translation>Lesegerät %1 teilt seine Adresse mit einem anderen Lesegerät, daher könnte eine Anfrage an diese Adresse jedes der beiden ändern. Geben Sie ihm zuerst nur eine neue IP-Adresse: Diese wird über seine MAC-Adresse gesendet.</translation>
+    </message>
+    <message>
+        <source>There is a problem with the new configuration of reader %1:</source>
+        <translation>Die neue Konfiguration von Lesegerät %1 hat ein Problem:</translation>
+    </message>
+    <message>
+        <source>There are problems with the new configuration of reader %1:</source>
+        <translation>Die neue Konfiguration von Lesegerät %1 hat mehrere Probleme:</translation>
+    </message>
+    <message>
+        <source>%1 is the broadcast address of every network, which no host can have.</source>
+        <translation>%1 ist die Broadcast-Adresse aller Netze, die kein Host haben kann.</translation>
+    </message>
+    <message>
+        <source>%1 is a multicast address (224.0.0.0 to 239.255.255.255), which no host can have.</source>
+        <translation>%1 ist eine Multicast-Adresse (224.0.0.0 bis 239.255.255.255), die kein Host haben kann.</translation>
+    </message>
+    <message>
+        <source>%1 is a reserved address (240.0.0.0 to 255.255.255.254), which no host can have.</source>
+        <translation>%1 ist eine reservierte Adresse (240.0.0.0 bis 255.255.255.254), die kein Host haben kann.</translation>
+    </message>
+    <message>
+        <source>%1 is in 0.0.0.0/8, which no host can have; the reader reads 0.0.M.0 as automatic modes, which AutoIP, DHCP and BootP choose.</source>
+        <translation>%1 liegt in 0.0.0.0/8, das kein Host haben kann; das Lesegerät liest 0.0.M.0 als automatische Modi, die AutoIP, DHCP und BootP wählen.</translation>
+    </message>
+    <message>
+        <source>%1 is the network address of its subnet %2, which no host can have.</source>
+        <translation>%1 ist die Netzadresse seines Subnetzes %2, die kein Host haben kann.</translation>
+    </message>
+    <message>
+        <source>%1 is the broadcast address of its subnet %2, which no host can have.</source>
+        <translation>%1 ist die Broadcast-Adresse seines Subnetzes %2, die kein Host haben kann.</translation>
+    </message>
+    <message>
+        <source>The gateway %1, which the reader keeps, is the new address itself.</source>
+        <translation>Das Gateway %1, das das Lesegerät behält, ist die neue Adresse selbst.</translation>
+    </message>
+    <message>
+        <source>The gateway %1 is the new address itself.</source>
+        <translation>Das Gateway %1 ist die neue Adresse selbst.</translation>
+    </message>
+    <message>
+        <source>The gateway %1, which the reader keeps, is outside the subnet %2 (the address class&apos;s, for 0 subnet bits) of address %3, so the reader could not reach it.</source>
+        <translation>Das Gateway %1, das das Lesegerät behält, liegt außerhalb des Subnetzes %2 (das der Adressklasse, bei 0 Subnetzbits) der Adresse %3, daher könnte das Lesegerät es nicht erreichen.</translation>
+    </message>
+    <message>
+        <source>The gateway %1, which the reader keeps, is outside the subnet %2 of address %3, so the reader could not reach it.</source>
+        <translation>Das Gateway %1, das das Lesegerät behält, liegt außerhalb des Subnetzes %2 der Adresse %3, daher könnte das Lesegerät es nicht erreichen.</translation>
+    </message>
+    <message>
+        <source>The gateway %1 is outside the subnet %2 (the address class&apos;s, for 0 subnet bits) of address %3, so the reader could not reach it.</source>
+        <translation>Das Gateway %1 liegt außerhalb des Subnetzes %2 (das der Adressklasse, bei 0 Subnetzbits) der Adresse %3, daher könnte das Lesegerät es nicht erreichen.</translation>
+    </message>
+    <message>
+        <source>The gateway %1 is outside the subnet %2 of address %3, so the reader could not reach it.</source>
+        <translation>Das Gateway %1 liegt außerhalb des Subnetzes %2 der Adresse %3, daher könnte das Lesegerät es nicht erreichen.</translation>
+    </message>
+    <message>
+        <source>Reader %1 already uses address %2; two readers with one address cannot be told apart.</source>
+        <translation>Lesegerät %1 verwendet bereits die Adresse %2; zwei Lesegeräte mit einer Adresse sind nicht unterscheidbar.</translation>
+    </message>
+    <message>
+        <source>A reader given an address that no host can have no longer answers a search, and only a reset at the reader brings it back.</source>
+        <translation>Ein Lesegerät mit einer Adresse, die kein Host haben kann, antwortet auf keine Suche mehr; nur ein Zurücksetzen am Lesegerät holt es zurück.</translation>
+    </message>
+    <message>
+        <source>Set reader %1 to %2 anyway?</source>
+        <translation>Lesegerät %1 trotzdem auf %2 setzen?</translation>
+    </message>
+    <message>
+        <source>Reader %1 did not take the change: %2. It may still be restarting: search again in a few seconds.</source>
+        <translation>Lesegerät %1 hat die Änderung nicht übernommen: %2. Vielleicht startet es noch neu: Suchen Sie in einigen Sekunden erneut.</translation>
+    </message>
+    <message>
+        <source>Reader %1 did not take the change: %2.</source>
+        <translation>Lesegerät %1 hat die Änderung nicht übernommen: %2.</translation>
+    </message>
+    <message>
+        <source>it did not answer the discovery after the change</source>
+        <translation>Es hat auf die Suche nach der Änderung nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>it now shares address %1 with another reader, so its configuration cannot be told apart</source>
+        <translation>Es teilt sich jetzt die Adresse %1 mit einem anderen Lesegerät, daher ist seine Konfiguration nicht unterscheidbar</translation>
+    </message>
+    <message>
+        <source>it did not send its configuration after the change</source>
+        <translation>Es hat nach der Änderung keine Konfiguration gesendet</translation>
+    </message>
+    <message>
+        <source>the request could not be sent: %1</source>
+        <translation>Die Anfrage konnte nicht gesendet werden: %1</translation>
+    </message>
+    <message>
+        <source>The range %1 is not an address range: give A.B.C.D/N (N 16 to 32), FIRST-LAST or one address</source>
+        <translation>Der Bereich %1 ist kein Adressbereich: Geben Sie A.B.C.D/N (N 16 bis 32), ERSTE-LETZTE oder eine einzelne Adresse an</translation>
+    </message>
+    <message>
+        <source>The range %1 holds more than 65,536 addresses (a /16): give a smaller range</source>
+        <translation>Der Bereich %1 umfasst mehr als 65.536 Adressen (ein /16): Geben Sie einen kleineren Bereich an</translation>
+    </message>
+    <message>
+        <source>The range %1: the last address comes before the first</source>
+        <translation>Der Bereich %1: Die letzte Adresse liegt vor der ersten</translation>
+    </message>
+    <message>
+        <source>The range %1 holds addresses no reader can have (0.0.0.0/8, multicast, reserved or broadcast): give unicast addresses</source>
+        <translation>Der Bereich %1 enthält Adressen, die kein Lesegerät haben kann (0.0.0.0/8, Multicast, reserviert oder Broadcast): Geben Sie Unicast-Adressen an</translation>
+    </message>
+    <message>
+        <source>The range %1: the ranges hold more than 65,536 addresses in all</source>
+        <translation>Der Bereich %1: Die Bereiche umfassen zusammen mehr als 65.536 Adressen</translation>
+    </message>
+    <message>
+        <source>The range %1 is not reached through the adapter %2: the system has no route to it</source>
+        <translation>Der Bereich %1 ist über den Adapter %2 nicht erreichbar: Das System hat keine Route dorthin</translation>
+    </message>
+    <message>
+        <source>The range %1 is not reached through the adapters %2: the system has no route to it</source>
+        <translation>Der Bereich %1 ist über die Adapter %2 nicht erreichbar: Das System hat keine Route dorthin</translation>
+    </message>
+    <message>
+        <source>The range %1 is not reached through the adapter %2: the system sends to it from %3; search on that adapter (-a %4) or add a route</source>
+        <translation>Der Bereich %1 ist über den Adapter %2 nicht erreichbar: Das System sendet von %3 dorthin; suchen Sie über diesen Adapter (-a %4) oder fügen Sie eine Route hinzu</translation>
+    </message>
+    <message>
+        <source>The range %1 is not reached through the adapters %2: the system sends to it from %3; search on that adapter (-a %4) or add a route</source>
+        <translation>Der Bereich %1 ist über die Adapter %2 nicht erreichbar: Das System sendet von %3 dorthin; suchen Sie über diesen Adapter (-a %4) oder fügen Sie eine Route hinzu</translation>
     </message>
 </context>
 <context>

@@ -148,6 +148,10 @@
         <source>Set Network Configuration cancelled: %1 is in use by reader %2</source>
         <translation>已取消设置网络配置：%1 已被读写器 %2 使用</translation>
     </message>
+    <message>
+        <source>Set Network Configuration cancelled: %1</source>
+        <translation>已取消设置网络配置：%1</translation>
+    </message>
 </context>
 <context>
     <name>ActivityMenu</name>
@@ -673,6 +677,134 @@ Set reader %3 to %4 anyway?</source>
     <message>
         <source>Reader %1 shares its address with another reader, so a request sent to that address could change either of them. Give it a new IP Address alone first: that is sent by its MAC address.</source>
         <translation>读写器 %1 与另一台读写器共用地址，发往该地址的请求可能会更改其中任意一台。请先只为它设置新 IP 地址：该请求按其 MAC 地址发送。</translation>
+    </message>
+    <message>
+        <source>There is a problem with the new configuration of reader %1:</source>
+        <translation>读写器 %1 的新配置有一个问题：</translation>
+    </message>
+    <message>
+        <source>There are problems with the new configuration of reader %1:</source>
+        <translation>读写器 %1 的新配置有多个问题：</translation>
+    </message>
+    <message>
+        <source>%1 is the broadcast address of every network, which no host can have.</source>
+        <translation>%1 是所有网络的广播地址，任何主机都不能使用。</translation>
+    </message>
+    <message>
+        <source>%1 is a multicast address (224.0.0.0 to 239.255.255.255), which no host can have.</source>
+        <translation>%1 是组播地址（224.0.0.0 至 239.255.255.255），任何主机都不能使用。</translation>
+    </message>
+    <message>
+        <source>%1 is a reserved address (240.0.0.0 to 255.255.255.254), which no host can have.</source>
+        <translation>%1 是保留地址（240.0.0.0 至 255.255.255.254），任何主机都不能使用。</translation>
+    </message>
+    <message>
+        <source>%1 is in 0.0.0.0/8, which no host can have; the reader reads 0.0.M.0 as automatic modes, which AutoIP, DHCP and BootP choose.</source>
+        <translation>%1 位于 0.0.0.0/8 内，任何主机都不能使用；读写器会把 0.0.M.0 当作自动模式，这些模式应通过 AutoIP、DHCP 和 BootP 选择。</translation>
+    </message>
+    <message>
+        <source>%1 is the network address of its subnet %2, which no host can have.</source>
+        <translation>%1 是其子网 %2 的网络地址，任何主机都不能使用。</translation>
+    </message>
+    <message>
+        <source>%1 is the broadcast address of its subnet %2, which no host can have.</source>
+        <translation>%1 是其子网 %2 的广播地址，任何主机都不能使用。</translation>
+    </message>
+    <message>
+        <source>The gateway %1, which the reader keeps, is the new address itself.</source>
+        <translation>读写器保留的网关 %1 就是新地址本身。</translation>
+    </message>
+    <message>
+        <source>The gateway %1 is the new address itself.</source>
+        <translation>网关 %1 就是新地址本身。</translation>
+    </message>
+    <message>
+        <source>The gateway %1, which the reader keeps, is outside the subnet %2 (the address class&apos;s, for 0 subnet bits) of address %3, so the reader could not reach it.</source>
+        <translation>读写器保留的网关 %1 不在地址 %3 的子网 %2（子网位数为 0 时按地址类别确定）内，读写器将无法访问它。</translation>
+    </message>
+    <message>
+        <source>The gateway %1, which the reader keeps, is outside the subnet %2 of address %3, so the reader could not reach it.</source>
+        <translation>读写器保留的网关 %1 不在地址 %3 的子网 %2 内，读写器将无法访问它。</translation>
+    </message>
+    <message>
+        <source>The gateway %1 is outside the subnet %2 (the address class&apos;s, for 0 subnet bits) of address %3, so the reader could not reach it.</source>
+        <translation>网关 %1 不在地址 %3 的子网 %2（子网位数为 0 时按地址类别确定）内，读写器将无法访问它。</translation>
+    </message>
+    <message>
+        <source>The gateway %1 is outside the subnet %2 of address %3, so the reader could not reach it.</source>
+        <translation>网关 %1 不在地址 %3 的子网 %2 内，读写器将无法访问它。</translation>
+    </message>
+    <message>
+        <source>Reader %1 already uses address %2; two readers with one address cannot be told apart.</source>
+        <translation>读写器 %1 已在使用地址 %2；两台读写器使用同一地址时无法区分。</translation>
+    </message>
+    <message>
+        <source>A reader given an address that no host can have no longer answers a search, and only a reset at the reader brings it back.</source>
+        <translation>被设为任何主机都不能使用的地址后，读写器将不再响应搜索，只有在读写器上复位才能恢复。</translation>
+    </message>
+    <message>
+        <source>Set reader %1 to %2 anyway?</source>
+        <translation>仍要将读写器 %1 设为 %2 吗？</translation>
+    </message>
+    <message>
+        <source>Reader %1 did not take the change: %2. It may still be restarting: search again in a few seconds.</source>
+        <translation>读写器 %1 未接受更改：%2。它可能仍在重启：请过几秒钟再搜索。</translation>
+    </message>
+    <message>
+        <source>Reader %1 did not take the change: %2.</source>
+        <translation>读写器 %1 未接受更改：%2。</translation>
+    </message>
+    <message>
+        <source>it did not answer the discovery after the change</source>
+        <translation>更改后它未响应搜索</translation>
+    </message>
+    <message>
+        <source>it now shares address %1 with another reader, so its configuration cannot be told apart</source>
+        <translation>它现在与另一台读写器共用地址 %1，因此无法区分其配置</translation>
+    </message>
+    <message>
+        <source>it did not send its configuration after the change</source>
+        <translation>更改后它未发送配置</translation>
+    </message>
+    <message>
+        <source>the request could not be sent: %1</source>
+        <translation>请求无法发送：%1</translation>
+    </message>
+    <message>
+        <source>The range %1 is not an address range: give A.B.C.D/N (N 16 to 32), FIRST-LAST or one address</source>
+        <translation>范围 %1 不是地址范围：请给出 A.B.C.D/N（N 为 16 至 32）、起始-结束或单个地址</translation>
+    </message>
+    <message>
+        <source>The range %1 holds more than 65,536 addresses (a /16): give a smaller range</source>
+        <translation>范围 %1 包含超过 65,536 个地址（一个 /16）：请给出更小的范围</translation>
+    </message>
+    <message>
+        <source>The range %1: the last address comes before the first</source>
+        <translation>范围 %1：结束地址在起始地址之前</translation>
+    </message>
+    <message>
+        <source>The range %1 holds addresses no reader can have (0.0.0.0/8, multicast, reserved or broadcast): give unicast addresses</source>
+        <translation>范围 %1 包含读写器不能使用的地址（0.0.0.0/8、组播、保留或广播地址）：请给出单播地址</translation>
+    </message>
+    <message>
+        <source>The range %1: the ranges hold more than 65,536 addresses in all</source>
+        <translation>范围 %1：各范围合计超过 65,536 个地址</translation>
+    </message>
+    <message>
+        <source>The range %1 is not reached through the adapter %2: the system has no route to it</source>
+        <translation>无法通过适配器 %2 访问范围 %1：系统没有到达它的路由</translation>
+    </message>
+    <message>
+        <source>The range %1 is not reached through the adapters %2: the system has no route to it</source>
+        <translation>无法通过适配器 %2 访问范围 %1：系统没有到达它的路由</translation>
+    </message>
+    <message>
+        <source>The range %1 is not reached through the adapter %2: the system sends to it from %3; search on that adapter (-a %4) or add a route</source>
+        <translation>无法通过适配器 %2 访问范围 %1：系统从 %3 向其发送；请在该适配器上搜索（-a %4）或添加路由</translation>
+    </message>
+    <message>
+        <source>The range %1 is not reached through the adapters %2: the system sends to it from %3; search on that adapter (-a %4) or add a route</source>
+        <translation>无法通过适配器 %2 访问范围 %1：系统从 %3 向其发送；请在该适配器上搜索（-a %4）或添加路由</translation>
     </message>
 </context>
 <context>

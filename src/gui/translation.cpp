@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTranslator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The catalogues are built into the program (resource "translations"); the
@@ -86,6 +87,8 @@ constexpr KnownText kActivity[] = {
   {"Setting Network Configuration for %s", QT_TRANSLATE_NOOP("Activity", "Setting Network Configuration for %1")},
   {"Set Network Configuration cancelled: %s is in use by reader %s",
    QT_TRANSLATE_NOOP("Activity", "Set Network Configuration cancelled: %1 is in use by reader %2")},
+  {"Set Network Configuration cancelled: %s",
+   QT_TRANSLATE_NOOP("Activity", "Set Network Configuration cancelled: %1")},
 };
 
 // The message boxes' texts and captions.
@@ -169,6 +172,100 @@ constexpr KnownText kMessages[] = {
    QT_TRANSLATE_NOOP("Messages", "Reader %1 shares its address with another reader, so a request "
                      "sent to that address could change either of them. Give it a new IP Address "
                      "alone first: that is sent by its MAC address.")},
+  // The questions before a change, line by line: a header, one sentence per
+  // problem, what a reader stranded at such an address needs, the question.
+  {"There is a problem with the new configuration of reader %s:",
+   QT_TRANSLATE_NOOP("Messages", "There is a problem with the new configuration of reader %1:")},
+  {"There are problems with the new configuration of reader %s:",
+   QT_TRANSLATE_NOOP("Messages", "There are problems with the new configuration of reader %1:")},
+  {"%s is the broadcast address of every network, which no host can have.",
+   QT_TRANSLATE_NOOP("Messages", "%1 is the broadcast address of every network, which no host can have.")},
+  {"%s is a multicast address (224.0.0.0 to 239.255.255.255), which no host can have.",
+   QT_TRANSLATE_NOOP("Messages", "%1 is a multicast address (224.0.0.0 to 239.255.255.255), which no "
+                     "host can have.")},
+  {"%s is a reserved address (240.0.0.0 to 255.255.255.254), which no host can have.",
+   QT_TRANSLATE_NOOP("Messages", "%1 is a reserved address (240.0.0.0 to 255.255.255.254), which no "
+                     "host can have.")},
+  {"%s is in 0.0.0.0/8, which no host can have; the reader reads 0.0.M.0 as automatic modes, "
+   "which AutoIP, DHCP and BootP choose.",
+   QT_TRANSLATE_NOOP("Messages", "%1 is in 0.0.0.0/8, which no host can have; the reader reads "
+                     "0.0.M.0 as automatic modes, which AutoIP, DHCP and BootP choose.")},
+  {"%s is the network address of its subnet %s, which no host can have.",
+   QT_TRANSLATE_NOOP("Messages", "%1 is the network address of its subnet %2, which no host can have.")},
+  {"%s is the broadcast address of its subnet %s, which no host can have.",
+   QT_TRANSLATE_NOOP("Messages", "%1 is the broadcast address of its subnet %2, which no host can have.")},
+  {"The gateway %s, which the reader keeps, is the new address itself.",
+   QT_TRANSLATE_NOOP("Messages", "The gateway %1, which the reader keeps, is the new address itself.")},
+  {"The gateway %s is the new address itself.",
+   QT_TRANSLATE_NOOP("Messages", "The gateway %1 is the new address itself.")},
+  {"The gateway %s, which the reader keeps, is outside the subnet %s (the address class's, for 0 "
+   "subnet bits) of address %s, so the reader could not reach it.",
+   QT_TRANSLATE_NOOP("Messages", "The gateway %1, which the reader keeps, is outside the subnet %2 "
+                     "(the address class's, for 0 subnet bits) of address %3, so the reader could "
+                     "not reach it.")},
+  {"The gateway %s, which the reader keeps, is outside the subnet %s of address %s, so the reader "
+   "could not reach it.",
+   QT_TRANSLATE_NOOP("Messages", "The gateway %1, which the reader keeps, is outside the subnet %2 of "
+                     "address %3, so the reader could not reach it.")},
+  {"The gateway %s is outside the subnet %s (the address class's, for 0 subnet bits) of address "
+   "%s, so the reader could not reach it.",
+   QT_TRANSLATE_NOOP("Messages", "The gateway %1 is outside the subnet %2 (the address class's, for 0 "
+                     "subnet bits) of address %3, so the reader could not reach it.")},
+  {"The gateway %s is outside the subnet %s of address %s, so the reader could not reach it.",
+   QT_TRANSLATE_NOOP("Messages", "The gateway %1 is outside the subnet %2 of address %3, so the reader "
+                     "could not reach it.")},
+  {"Reader %s already uses address %s; two readers with one address cannot be told apart.",
+   QT_TRANSLATE_NOOP("Messages", "Reader %1 already uses address %2; two readers with one address "
+                     "cannot be told apart.")},
+  {"A reader given an address that no host can have no longer answers a search, and only a reset "
+   "at the reader brings it back.",
+   QT_TRANSLATE_NOOP("Messages", "A reader given an address that no host can have no longer answers a "
+                     "search, and only a reset at the reader brings it back.")},
+  {"Set reader %s to %s anyway?", QT_TRANSLATE_NOOP("Messages", "Set reader %1 to %2 anyway?")},
+  // A change the reader did not take, and why.
+  {"Reader %s did not take the change: %s. It may still be restarting: search again in a few "
+   "seconds.",
+   QT_TRANSLATE_NOOP("Messages", "Reader %1 did not take the change: %2. It may still be restarting: "
+                     "search again in a few seconds.")},
+  {"Reader %s did not take the change: %s.",
+   QT_TRANSLATE_NOOP("Messages", "Reader %1 did not take the change: %2.")},
+  {"it did not answer the discovery after the change",
+   QT_TRANSLATE_NOOP("Messages", "it did not answer the discovery after the change")},
+  {"it now shares address %s with another reader, so its configuration cannot be told apart",
+   QT_TRANSLATE_NOOP("Messages", "it now shares address %1 with another reader, so its configuration "
+                     "cannot be told apart")},
+  {"it did not send its configuration after the change",
+   QT_TRANSLATE_NOOP("Messages", "it did not send its configuration after the change")},
+  {"the request could not be sent: %s", QT_TRANSLATE_NOOP("Messages", "the request could not be sent: %1")},
+  // The search ranges the window was given.
+  {"The range %s is not an address range: give A.B.C.D/N (N 16 to 32), FIRST-LAST or one address",
+   QT_TRANSLATE_NOOP("Messages", "The range %1 is not an address range: give A.B.C.D/N (N 16 to 32), "
+                     "FIRST-LAST or one address")},
+  {"The range %s holds more than 65,536 addresses (a /16): give a smaller range",
+   QT_TRANSLATE_NOOP("Messages", "The range %1 holds more than 65,536 addresses (a /16): give a "
+                     "smaller range")},
+  {"The range %s: the last address comes before the first",
+   QT_TRANSLATE_NOOP("Messages", "The range %1: the last address comes before the first")},
+  {"The range %s holds addresses no reader can have (0.0.0.0/8, multicast, reserved or "
+   "broadcast): give unicast addresses",
+   QT_TRANSLATE_NOOP("Messages", "The range %1 holds addresses no reader can have (0.0.0.0/8, "
+                     "multicast, reserved or broadcast): give unicast addresses")},
+  {"The range %s: the ranges hold more than 65,536 addresses in all",
+   QT_TRANSLATE_NOOP("Messages", "The range %1: the ranges hold more than 65,536 addresses in all")},
+  {"The range %s is not reached through the adapter %s: the system has no route to it",
+   QT_TRANSLATE_NOOP("Messages", "The range %1 is not reached through the adapter %2: the system has "
+                     "no route to it")},
+  {"The range %s is not reached through the adapters %s: the system has no route to it",
+   QT_TRANSLATE_NOOP("Messages", "The range %1 is not reached through the adapters %2: the system has "
+                     "no route to it")},
+  {"The range %s is not reached through the adapter %s: the system sends to it from %s; search on "
+   "that adapter (-a %s) or add a route",
+   QT_TRANSLATE_NOOP("Messages", "The range %1 is not reached through the adapter %2: the system sends "
+                     "to it from %3; search on that adapter (-a %4) or add a route")},
+  {"The range %s is not reached through the adapters %s: the system sends to it from %s; search on "
+   "that adapter (-a %s) or add a route",
+   QT_TRANSLATE_NOOP("Messages", "The range %1 is not reached through the adapters %2: the system sends "
+                     "to it from %3; search on that adapter (-a %4) or add a route")},
 };
 // clang-format on
 
@@ -271,38 +368,63 @@ bool InstallTranslators(QCoreApplication& app, const QLocale& locale) {
   return true;
 }
 
+namespace {
+
+// One text, or nothing when no known text is it. depth: how many more
+// levels of parts are looked at (a reason filled into a sentence).
+std::optional<QString> Translated(const QString& english, int depth) {
+  const Catalogue& known = Known();
+  auto translate = [&](const Pattern& p, QStringList parts) -> std::optional<QString> {
+    const int n = p.text->numerus > 0 && p.text->numerus <= parts.size()
+                      ? parts[p.text->numerus - 1].toInt()
+                      : -1;
+    const QString local = QCoreApplication::translate(p.context, p.text->source, nullptr, n);
+    QString untranslated = QString::fromUtf8(p.text->source);
+    if (n >= 0) untranslated.replace(QLatin1String("%n"), QString::number(n));
+    if (local == untranslated) return std::nullopt;
+    if (depth > 0) {
+      for (QString& part : parts) {
+        if (const std::optional<QString> inner = Translated(part, depth - 1)) part = *inner;
+      }
+    }
+    return FillIn(local, parts);
+  };
+  if (const auto it = known.exact.constFind(english); it != known.exact.cend()) {
+    return translate(**it, {});
+  }
+  for (const Pattern& p : known.patterns) {
+    if (p.match.pattern().isEmpty()) continue;
+    const QRegularExpressionMatch m = p.match.match(english);
+    if (m.hasMatch()) return translate(p, m.capturedTexts().mid(1));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 QString LocalText(std::string_view englishText) {
-  QString english = QString::fromUtf8(englishText.data(), static_cast<qsizetype>(englishText.size()));
+  const QString english =
+      QString::fromUtf8(englishText.data(), static_cast<qsizetype>(englishText.size()));
   if (Installed().empty() || english.isEmpty()) return english;
   // A line's own line feeds at its end stay where they are.
   qsizetype end = english.size();
   while (end > 0 && (english[end - 1] == u'\n' || english[end - 1] == u'\r')) --end;
   const QString tail = english.mid(end);
   const QString body = english.left(end);
-
-  const Catalogue& known = Known();
-  auto translate = [&](const Pattern& p, const QStringList& parts) -> QString {
-    const int n = p.text->numerus > 0 && p.text->numerus <= parts.size()
-                      ? parts[p.text->numerus - 1].toInt()
-                      : -1;
-    const QString source = QString::fromUtf8(p.text->source);
-    const QString local = QCoreApplication::translate(p.context, p.text->source, nullptr, n);
-    QString untranslated = source;
-    if (n >= 0) untranslated.replace(QLatin1String("%n"), QString::number(n));
-    if (local == untranslated) return english;
-    return FillIn(local, parts) + tail;
-  };
-  if (const auto it = known.exact.constFind(body); it != known.exact.cend()) {
-    return translate(**it, {});
+  if (const std::optional<QString> whole = Translated(body, 1)) return *whole + tail;
+  // A text of several lines, each a sentence of its own (a question before
+  // a change): line by line, the unknown ones as they are.
+  if (!body.contains(u'\n')) return english;
+  QStringList lines = body.split(u'\n');
+  bool any = false;
+  for (QString& line : lines) {
+    const bool cr = line.endsWith(u'\r');
+    if (const std::optional<QString> local = Translated(cr ? line.chopped(1) : line, 1)) {
+      line = *local + (cr ? QStringLiteral("\r") : QString());
+      any = true;
+    }
   }
-  for (const Pattern& p : known.patterns) {
-    if (p.match.pattern().isEmpty()) continue;
-    const QRegularExpressionMatch m = p.match.match(body);
-    if (!m.hasMatch()) continue;
-    QStringList parts = m.capturedTexts().mid(1);
-    return translate(p, parts);
-  }
-  return english;
+  return any ? lines.join(u'\n') + tail : english;
 }
 
 }  // namespace qm

@@ -207,6 +207,23 @@ class TranslatedLayoutTest : public QObject {
     QTest::newRow("zh %1 in a part")
         << "zh_CN" << QStringLiteral("Reader %1 also answers from 10.0.0.7")
         << QStringLiteral("读写器 %1 也从 10.0.0.7 应答");
+    // A question of several lines, each a sentence; a line not known stays.
+    QTest::newRow("de lines")
+        << "de"
+        << QStringLiteral("There is a problem with the new configuration of reader 02-51 (10.0.0.2):\n"
+                          "\n255.255.255.255 is the broadcast address of every network, which no "
+                          "host can have.\nA line the window does not know.\n\n"
+                          "Set reader 02-51 (10.0.0.2) to 255.255.255.255 anyway?")
+        << QStringLiteral("Die neue Konfiguration von Lesegerät 02-51 (10.0.0.2) hat ein Problem:\n"
+                          "\n255.255.255.255 ist die Broadcast-Adresse aller Netze, die kein Host "
+                          "haben kann.\nA line the window does not know.\n\n"
+                          "Lesegerät 02-51 (10.0.0.2) trotzdem auf 255.255.255.255 setzen?");
+    // A reason the engine fills into a sentence is translated with it.
+    QTest::newRow("zh reason")
+        << "zh_CN"
+        << QStringLiteral("Reader 02-51 (10.0.0.2) did not take the change: it did not send its "
+                          "configuration after the change.")
+        << QStringLiteral("读写器 02-51 (10.0.0.2) 未接受更改：更改后它未发送配置。");
   }
 
   void activityLinesAndBoxesInTheLanguage() {
