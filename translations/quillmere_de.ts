@@ -436,7 +436,7 @@
     </message>
     <message>
         <source># Subnet Bits (0,8-32) (0:Standard Mask)</source>
-        <translation>Subnetzbits (0,8-32) (0: Standardmaske)</translation>
+        <translation>Subnetzbits (0,8-32) (0:Standardmaske)</translation>
     </message>
     <message>
         <source>New Network Parameters</source>
