@@ -8,9 +8,9 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "gui/dialog_units.h"
 #include "gui/data/about_info.h"
 #include "gui/data/resource_ids.h"
+#include "gui/dialog_units.h"
 
 namespace qm {
 
@@ -56,11 +56,11 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   icon->setPixmap(QIcon(QStringLiteral(":/icons/quillmere.png")).pixmap(icon->size()));
 
   AddLabel(this, QString::fromUtf8(kProductName), du.Rect(42, 14, 114, 8));
-  QLabel* version =
-      AddLabel(this, VersionLine(), du.Rect(42, 25, 114, 8));
+  QLabel* version = AddLabel(this, VersionLine(), du.Rect(42, 25, 114, 8));
   version->setObjectName(QStringLiteral("IDC_VERSION_TEXT"));
-  QLabel* notice = AddLabel(this, QCoreApplication::translate("AboutDialog", "Copyright (C) 2026 Quillmere developers"),
-                            du.Rect(42, 37, 114, 8));
+  QLabel* notice = AddLabel(
+      this, QCoreApplication::translate("AboutDialog", "Copyright (C) 2026 Quillmere developers"),
+      du.Rect(42, 37, 114, 8));
   // Fonts differ from system to system: a line wider than its place runs on
   // towards the right margin (the notice up to the OK button) rather than
   // being cut.

@@ -1,7 +1,7 @@
 #include "gui/activity_menu.h"
 
-#include <QCoreApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -26,9 +26,12 @@ struct MenuItem {
 
 // Each with the letter that picks it while the menu is open.
 constexpr MenuItem kItems[] = {
-    {ID_RESPONSES_SELECT_ALL, QT_TRANSLATE_NOOP("ActivityMenu", "Select &All Responses"), ":/images/151.png"},
-    {ID_RESPONSES_COPY, QT_TRANSLATE_NOOP("ActivityMenu", "&Copy Selected Responses to Clipboard"), ":/images/146.png"},
-    {ID_RESPONSES_CLEAR, QT_TRANSLATE_NOOP("ActivityMenu", "C&lear All Responses"), ":/images/147.png"},
+    {ID_RESPONSES_SELECT_ALL, QT_TRANSLATE_NOOP("ActivityMenu", "Select &All Responses"),
+     ":/images/151.png"},
+    {ID_RESPONSES_COPY, QT_TRANSLATE_NOOP("ActivityMenu", "&Copy Selected Responses to Clipboard"),
+     ":/images/146.png"},
+    {ID_RESPONSES_CLEAR, QT_TRANSLATE_NOOP("ActivityMenu", "C&lear All Responses"),
+     ":/images/147.png"},
 };
 
 constexpr const char* kCopyCaption = "Copy Messages to Clipboard";
@@ -46,9 +49,8 @@ bool ShowActivityContextMenu(QtFrontEnd& ui, QWidget* dialog, ActivityListBox* a
 
   QMenu menu(dialog);
   for (const MenuItem& item : kItems) {
-    QAction* action =
-        menu.addAction(QIcon(QString::fromUtf8(item.image)), 
-                       QCoreApplication::translate("ActivityMenu", item.text));
+    QAction* action = menu.addAction(QIcon(QString::fromUtf8(item.image)),
+                                     QCoreApplication::translate("ActivityMenu", item.text));
     const int command = item.command;
     QObject::connect(action, &QAction::triggered, &menu, [&ui, activityList, command] {
       OnResponsesCommand(ui, *activityList, command);

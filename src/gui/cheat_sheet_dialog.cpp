@@ -1,7 +1,7 @@
 #include "gui/cheat_sheet_dialog.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QIcon>

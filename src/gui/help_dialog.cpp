@@ -171,8 +171,9 @@ HelpDialog::HelpDialog(QWidget* owner) : QDialog(owner) {
   exitButton->setFocus();
 
   auto fail = [this, owner](const char* message) {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::translate("HelpDialog", "Error"), QCoreApplication::translate("HelpDialog", message),
-                    QMessageBox::Ok, owner != nullptr ? owner : this);
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::translate("HelpDialog", "Error"),
+                    QCoreApplication::translate("HelpDialog", message), QMessageBox::Ok,
+                    owner != nullptr ? owner : this);
     box.exec();
   };
 

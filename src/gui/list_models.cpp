@@ -1,7 +1,7 @@
 #include "gui/list_models.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStyle>
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 #include "gui/logging_command.h"
 
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -37,9 +37,8 @@ std::optional<QString> AskForLogFile(QWidget* owner) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog.setNameFilters(
-      {QCoreApplication::translate("LoggingCommand", "Message Log File (*.log)"),
-       QCoreApplication::translate("LoggingCommand", "All Files (*)")});
+  dialog.setNameFilters({QCoreApplication::translate("LoggingCommand", "Message Log File (*.log)"),
+                         QCoreApplication::translate("LoggingCommand", "All Files (*)")});
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? QString() : files.first();

@@ -8,11 +8,11 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -130,9 +130,12 @@ constexpr std::pair<int, const char*> kAccessibleNames[] = {
 
 // What a screen reader adds when the list takes the focus.
 constexpr std::pair<int, const char*> kAccessibleDescriptions[] = {
-    {IDC_ADAPTER_LIST, QT_TRANSLATE_NOOP("MainWindow", "Choose the adapter that faces the readers")},
-    {IDC_DEVICE_LIST, QT_TRANSLATE_NOOP("MainWindow", "Choose a reader to see and change its network parameters")},
-    {IDC_ACTIVITY_LIST, QT_TRANSLATE_NOOP("MainWindow", "What the searches and changes did, newest last")}};
+    {IDC_ADAPTER_LIST,
+     QT_TRANSLATE_NOOP("MainWindow", "Choose the adapter that faces the readers")},
+    {IDC_DEVICE_LIST,
+     QT_TRANSLATE_NOOP("MainWindow", "Choose a reader to see and change its network parameters")},
+    {IDC_ACTIVITY_LIST,
+     QT_TRANSLATE_NOOP("MainWindow", "What the searches and changes did, newest last")}};
 
 // Alt and the underlined letter press each button; no letter is taken twice,
 // nor by the menus (F, H).
@@ -497,8 +500,8 @@ int MissingWidth(QWidget* widget) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option,
-                                                       button);
+    const QRect room =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     // The style's own padding beside the text, as its size hint has it.
     const int padding = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
     return metrics.horizontalAdvance(ShownText(button->text())) + padding - room.width();
@@ -773,7 +776,8 @@ void MainWindow::BuildMenu() {
       act->setData(ID_FILE_EXPORT_READERS);
       actions_[ID_FILE_EXPORT_READERS] = act;
       connect(act, &QAction::triggered, this, [this] { RunCommand(ID_FILE_EXPORT_READERS); });
-      QAction* ranges = menu->addAction(Tr(QT_TRANSLATE_NOOP("MainWindow", "Search &Address Ranges...")));
+      QAction* ranges =
+          menu->addAction(Tr(QT_TRANSLATE_NOOP("MainWindow", "Search &Address Ranges...")));
       ranges->setData(ID_FILE_SEARCH_RANGES);
       actions_[ID_FILE_SEARCH_RANGES] = ranges;
       connect(ranges, &QAction::triggered, this, [this] { RunCommand(ID_FILE_SEARCH_RANGES); });
@@ -1258,9 +1262,9 @@ void MainWindow::OnFindDevices() {
           // A translation is a whole sentence of its own; the English line
           // becomes one here.
           const QString local = LocalText(line.toStdString());
-          text += local != line ? QLatin1Char(' ') + local
-                                : QLatin1Char(' ') + line.front().toUpper() + line.mid(1) +
-                                      QLatin1Char('.');
+          text += local != line
+                      ? QLatin1Char(' ') + local
+                      : QLatin1Char(' ') + line.front().toUpper() + line.mid(1) + QLatin1Char('.');
         }
         ShowSearchHint(text);
       }

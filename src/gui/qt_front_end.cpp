@@ -581,8 +581,8 @@ void QtFrontEnd::ShowMessageNow(const QString& text, const QString& caption, Mes
 bool QtFrontEnd::AskNow(const QString& text, const QString& caption) {
   QString shown = LocalText(text.toStdString());
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(QMessageBox::Question, LocalText(caption.toStdString()), shown, QMessageBox::Yes | QMessageBox::No,
-                  owner_.data());
+  QMessageBox box(QMessageBox::Question, LocalText(caption.toStdString()), shown,
+                  QMessageBox::Yes | QMessageBox::No, owner_.data());
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
@@ -619,7 +619,8 @@ void QtFrontEnd::UpdateCursor() {
   // operation's controls also say they are off.
   const bool busy = waitCursorDepth_ > 0 && !IsShutDown();
   if (owner_ && busy != !owner_->accessibleDescription().isEmpty()) {
-    owner_->setAccessibleDescription(busy ? QCoreApplication::translate("MainWindow", "Busy") : QString());
+    owner_->setAccessibleDescription(busy ? QCoreApplication::translate("MainWindow", "Busy")
+                                          : QString());
     // Qt 6.4 changes the description without telling the screen reader.
     QAccessibleEvent changed(owner_.data(), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);

@@ -93,11 +93,12 @@ std::vector<Placed> TextControls(const MainWindow& window) {
 // Control pairs whose places intersect, by their texts; a group frame
 // surrounds its controls and is left out.
 std::set<std::pair<QString, QString>> Overlaps(const std::vector<Placed>& placed,
-                                              const std::map<QWidget*, QString>& names) {
+                                               const std::map<QWidget*, QString>& names) {
   std::set<std::pair<QString, QString>> overlaps;
   for (std::size_t i = 0; i < placed.size(); ++i) {
     for (std::size_t k = i + 1; k < placed.size(); ++k) {
-      if (qobject_cast<QGroupBox*>(placed[i].widget) || qobject_cast<QGroupBox*>(placed[k].widget)) {
+      if (qobject_cast<QGroupBox*>(placed[i].widget) ||
+          qobject_cast<QGroupBox*>(placed[k].widget)) {
         continue;
       }
       if (placed[i].rect.intersects(placed[k].rect)) {
@@ -114,7 +115,9 @@ std::map<QWidget*, QString> Names(const std::vector<Placed>& placed) {
   int n = 0;
   for (const Placed& p : placed) {
     names[p.widget] = p.widget->objectName().isEmpty()
-                          ? QStringLiteral("%1#%2").arg(QString::fromLatin1(p.widget->metaObject()->className())).arg(n)
+                          ? QStringLiteral("%1#%2")
+                                .arg(QString::fromLatin1(p.widget->metaObject()->className()))
+                                .arg(n)
                           : p.widget->objectName();
     ++n;
   }
@@ -166,7 +169,8 @@ class TranslatedLayoutTest : public QObject {
     std::size_t translated = 0;
     for (std::size_t i = 0; i < placed.size(); ++i) {
       const auto [cut, text] = CutOff(placed[i].widget);
-      if (cut > 0) QFAIL(qPrintable(QStringLiteral("%1 pixels of \"%2\" are cut").arg(cut).arg(text)));
+      if (cut > 0)
+        QFAIL(qPrintable(QStringLiteral("%1 pixels of \"%2\" are cut").arg(cut).arg(text)));
       // Inside the client area, whatever grew.
       QVERIFY2(window.clientArea()->rect().contains(placed[i].rect), qPrintable(text));
       if (text != englishTexts_[i]) ++translated;
@@ -197,9 +201,12 @@ class TranslatedLayoutTest : public QObject {
     QTest::newRow("en one") << "en" << finishedOne << finishedOne;
     QTest::newRow("en two") << "en" << finishedTwo << finishedTwo;
     QTest::newRow("en part") << "en" << from << from;
-    QTest::newRow("de one") << "de" << finishedOne << QStringLiteral("...Fertig. 1 Gerät gefunden\n");
-    QTest::newRow("de two") << "de" << finishedTwo << QStringLiteral("...Fertig. 2 Geräte gefunden\n");
-    QTest::newRow("de part") << "de" << from << QStringLiteral("Firmware-Antwort von 10.0.0.7 empfangen");
+    QTest::newRow("de one") << "de" << finishedOne
+                            << QStringLiteral("...Fertig. 1 Gerät gefunden\n");
+    QTest::newRow("de two") << "de" << finishedTwo
+                            << QStringLiteral("...Fertig. 2 Geräte gefunden\n");
+    QTest::newRow("de part") << "de" << from
+                             << QStringLiteral("Firmware-Antwort von 10.0.0.7 empfangen");
     QTest::newRow("de unknown") << "de" << unknown << unknown;
     QTest::newRow("de caption") << "de" << caption << QStringLiteral("Kein Netzwerk ausgewählt");
     QTest::newRow("zh two") << "zh_CN" << finishedTwo << QStringLiteral("...完成。找到 2 台设备\n");
@@ -210,19 +217,29 @@ class TranslatedLayoutTest : public QObject {
     // A question of several lines, each a sentence; a line not known stays.
     QTest::newRow("de lines")
         << "de"
-        << QStringLiteral("There is a problem with the new configuration of reader 02-51 (10.0.0.2):\n"
-                          "\n255.255.255.255 is the broadcast address of every network, which no "
-                          "host can have.\nA line the window does not know.\n\n"
-                          "Set reader 02-51 (10.0.0.2) to 255.255.255.255 anyway?")
-        << QStringLiteral("Die neue Konfiguration von Lesegerät 02-51 (10.0.0.2) hat ein Problem:\n"
-                          "\n255.255.255.255 ist die Broadcast-Adresse aller Netze, die kein Host "
-                          "haben kann.\nA line the window does not know.\n\n"
-                          "Lesegerät 02-51 (10.0.0.2) trotzdem auf 255.255.255.255 setzen?");
+        << QStringLiteral(
+               "There is a problem with the new configuration of reader 02-51 (10.0.0.2):\n"
+               "\n255.255.255.255 is the broadcast address of every network, which no "
+               "host can have.\nA line the window does not know.\n\n"
+               "Set reader 02-51 (10.0.0.2) to 255.255.255.255 anyway?")
+        << QStringLiteral(
+               "Die neue Konfiguration von Lesegerät 02-51 (10.0.0.2) hat ein Problem:\n"
+               "\n255.255.255.255 ist die Broadcast-Adresse aller Netze, die kein Host "
+               "haben kann.\nA line the window does not know.\n\n"
+               "Lesegerät 02-51 (10.0.0.2) trotzdem auf 255.255.255.255 setzen?");
+    // The firewall hint below the activity list, a sentence per line.
+    QTest::newRow("de firewall")
+        << "de"
+        << QStringLiteral("readers answer to UDP port 4000 on this PC, where a firewall may hold "
+                          "their replies back")
+        << QStringLiteral("Lesegeräte antworten an UDP-Port 4000 dieses PCs, wo eine Firewall "
+                          "ihre Antworten zurückhalten kann.");
     // A reason the engine fills into a sentence is translated with it.
     QTest::newRow("zh reason")
         << "zh_CN"
-        << QStringLiteral("Reader 02-51 (10.0.0.2) did not take the change: it did not send its "
-                          "configuration after the change.")
+        << QStringLiteral(
+               "Reader 02-51 (10.0.0.2) did not take the change: it did not send its "
+               "configuration after the change.")
         << QStringLiteral("读写器 02-51 (10.0.0.2) 未接受更改：更改后它未发送配置。");
   }
 

@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
   for (int row = 0; row < adapters->model()->rowCount(); ++row) {
     // The list shows the address with its prefix ("127.0.0.1/8").
     const QString address = adapters->Table()->Text(row, 1);
-    if (address == QStringLiteral("127.0.0.1") || address.startsWith(QStringLiteral("127.0.0.1/"))) {
+    if (address == QStringLiteral("127.0.0.1") ||
+        address.startsWith(QStringLiteral("127.0.0.1/"))) {
       loopback = row;
     }
   }
