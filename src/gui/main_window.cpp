@@ -1261,7 +1261,7 @@ void MainWindow::OnFindDevices() {
              QString::fromStdString(FirewallHint()).split(u'\n', Qt::SkipEmptyParts)) {
           // A translation is a whole sentence of its own; the English line
           // becomes one here.
-          const QString local = LocalText(line.toStdString());
+          const QString local = LocalText(line);
           text += local != line
                       ? QLatin1Char(' ') + local
                       : QLatin1Char(' ') + line.front().toUpper() + line.mid(1) + QLatin1Char('.');

@@ -305,7 +305,8 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
       putReaders();
       ApplyOne(event);
     } else if (auto* e = std::get_if<Line>(&event)) {
-      lines.push_back(std::move(e->text));
+      // In the user's language, here on the window's thread.
+      lines.push_back(LocalText(e->text));
     } else {
       // A clear empties its list: what was gathered for it would go anyway.
       if (std::holds_alternative<AdaptersClearedEvent>(event)) adapterRows.clear();
@@ -396,14 +397,11 @@ void QtFrontEnd::ApplyOne(Event& event) {
     SetCheck(IDC_CUR_BOOTP, shown.bootP);
     SetEnabled(kNewParameterControls, e->shown.has_value());
   } else if (auto* e = std::get_if<Line>(&event)) {
-    if (ActivityListBox* list = ActivityList()) list->AddLines({e->text});
+    if (ActivityListBox* list = ActivityList()) list->AddLines({LocalText(e->text)});
   }
 }
 
-void QtFrontEnd::ActivityLine(std::string line) {
-  // In the user's language; English lines stay as they are.
-  Post(Line{LocalText(line)});
-}
+void QtFrontEnd::ActivityLine(std::string line) { Post(Line{ToQString(line)}); }
 
 void QtFrontEnd::ReadersCleared() { Post(ReadersClearedEvent{}); }
 
@@ -562,9 +560,9 @@ void QtFrontEnd::MoveFocus(Operation finished, FocusMode focus) {
 }
 
 void QtFrontEnd::ShowMessageNow(const QString& text, const QString& caption, MessageIcon icon) {
-  QString shown = LocalText(text.toStdString());
+  QString shown = LocalText(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(ToQtIcon(icon), LocalText(caption.toStdString()), shown, QMessageBox::Ok,
+  QMessageBox box(ToQtIcon(icon), LocalText(caption), shown, QMessageBox::Ok,
                   owner_.data());
   box.setTextFormat(Qt::PlainText);
   openBoxes_.emplace_back(&box);
@@ -579,9 +577,9 @@ void QtFrontEnd::ShowMessageNow(const QString& text, const QString& caption, Mes
 }
 
 bool QtFrontEnd::AskNow(const QString& text, const QString& caption) {
-  QString shown = LocalText(text.toStdString());
+  QString shown = LocalText(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(QMessageBox::Question, LocalText(caption.toStdString()), shown,
+  QMessageBox box(QMessageBox::Question, LocalText(caption), shown,
                   QMessageBox::Yes | QMessageBox::No, owner_.data());
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::No);

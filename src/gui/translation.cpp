@@ -402,9 +402,11 @@ std::optional<QString> Translated(const QString& english, int depth) {
 
 }  // namespace
 
-QString LocalText(std::string_view englishText) {
-  const QString english =
-      QString::fromUtf8(englishText.data(), static_cast<qsizetype>(englishText.size()));
+QString LocalText(std::string_view english) {
+  return LocalText(QString::fromUtf8(english.data(), static_cast<qsizetype>(english.size())));
+}
+
+QString LocalText(const QString& english) {
   if (Installed().empty() || english.isEmpty()) return english;
   // A line's own line feeds at its end stay where they are.
   qsizetype end = english.size();

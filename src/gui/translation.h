@@ -27,6 +27,8 @@ bool InstallTranslators(QCoreApplication& app, const QLocale& locale = QLocale::
 // it fills in (addresses, names, counts) go into the translation. A text
 // that is not known, or that has no translation, stays as it is: the
 // English texts are never touched.
+// Call it on the window's thread.
+QString LocalText(const QString& english);
 QString LocalText(std::string_view english);
 
 }  // namespace qm
