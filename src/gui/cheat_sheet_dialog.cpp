@@ -11,6 +11,7 @@
 
 #include "gui/data/cheat_sheet.h"
 #include "gui/dialog_units.h"
+#include "gui/translation.h"
 
 namespace qm {
 
@@ -34,7 +35,8 @@ class CheatSheetDialog final : public QDialog {
     setFont(sheetFont);
     const DialogUnits du(font());
     for (const CheatSheetCell& cell : sheet.cells) {
-      auto* label = new QLabel(QCoreApplication::translate("CheatSheet", cell.text.c_str()), this);
+      auto* label = new QLabel(
+          LocalCount(QCoreApplication::translate("CheatSheet", cell.text.c_str())), this);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
       QRect place = du.Rect(cell.x, cell.y, cell.cx, cell.cy);

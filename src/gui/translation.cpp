@@ -345,12 +345,19 @@ std::vector<std::unique_ptr<QTranslator>>& Installed() {
 
 }  // namespace
 
+// The language of the installed catalogue.
+std::optional<QLocale>& CatalogueLocale() {
+  static std::optional<QLocale> locale;
+  return locale;
+}
+
 QStringList ShippedLanguages() { return {QStringLiteral("de"), QStringLiteral("zh_CN")}; }
 
 bool InstallTranslators(QCoreApplication& app, const QLocale& locale) {
   InitTranslationResources();
   for (const auto& translator : Installed()) app.removeTranslator(translator.get());
   Installed().clear();
+  CatalogueLocale().reset();
   auto own = std::make_unique<QTranslator>();
   // quillmere_de_DE falls back to quillmere_de, as the locale's UI languages go.
   if (!own->load(locale, QStringLiteral("quillmere"), QStringLiteral("_"),
@@ -359,6 +366,7 @@ bool InstallTranslators(QCoreApplication& app, const QLocale& locale) {
   }
   app.installTranslator(own.get());
   Installed().push_back(std::move(own));
+  CatalogueLocale() = locale;
   auto qt = std::make_unique<QTranslator>();
   if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -401,6 +409,14 @@ std::optional<QString> Translated(const QString& english, int depth) {
 }
 
 }  // namespace
+
+QString LocalCount(const QString& english) {
+  static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})*$"));
+  if (!CatalogueLocale() || !grouped.match(english).hasMatch()) return english;
+  bool ok = false;
+  const qlonglong count = QString(english).remove(u',').toLongLong(&ok);
+  return ok ? CatalogueLocale()->toString(count) : english;
+}
 
 QString LocalText(std::string_view english) {
   return LocalText(QString::fromUtf8(english.data(), static_cast<qsizetype>(english.size())));

@@ -22,6 +22,10 @@ QStringList ShippedLanguages();
 // catalogue was found.
 bool InstallTranslators(QCoreApplication& app, const QLocale& locale = QLocale::system());
 
+// A count the engine writes with English digit grouping ("16,777,216") in
+// the grouping of the installed catalogue's language; as it is without one.
+QString LocalCount(const QString& english);
+
 // An English text of the engine in the language of the installed catalogue:
 // each text the engine words is known with its placeholders, and the parts
 // it fills in (addresses, names, counts) go into the translation. A text

@@ -251,6 +251,27 @@ class TranslatedLayoutTest : public QObject {
     QCOMPARE(LocalText(english.toStdString()), local);
   }
 
+  // The subnet cheat sheet's counts, grouped as the language groups digits.
+  void countsInTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("local");
+    QTest::newRow("en") << "en" << QStringLiteral("16,777,216") << QStringLiteral("16,777,216");
+    QTest::newRow("de") << "de" << QStringLiteral("16,777,216") << QStringLiteral("16.777.216");
+    QTest::newRow("de small") << "de" << QStringLiteral("256") << QStringLiteral("256");
+    QTest::newRow("de no count") << "de" << QStringLiteral("255.255.0.0")
+                                 << QStringLiteral("255.255.0.0");
+    QTest::newRow("zh") << "zh_CN" << QStringLiteral("1,024") << QStringLiteral("1,024");
+  }
+
+  void countsInTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, english);
+    QFETCH(QString, local);
+    InstallTranslators(*qApp, QLocale(language));
+    QCOMPARE(LocalCount(english), local);
+  }
+
   void cleanupTestCase() { InstallTranslators(*qApp, QLocale(QLocale::English)); }
 };
 
