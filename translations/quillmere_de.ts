@@ -236,7 +236,7 @@
     <name>MainWindow</name>
     <message>
         <source>, down</source>
-        <translation>, getrennt</translation>
+        <translation>, inaktiv</translation>
     </message>
     <message>
         <source>Another reader answers from this address: their extended versions and configurations cannot be told apart and are not shown. Give one of them a new IP Address.</source>

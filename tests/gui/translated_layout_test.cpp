@@ -171,8 +171,11 @@ class TranslatedLayoutTest : public QObject {
       const auto [cut, text] = CutOff(placed[i].widget);
       if (cut > 0)
         QFAIL(qPrintable(QStringLiteral("%1 pixels of \"%2\" are cut").arg(cut).arg(text)));
-      // Inside the client area, whatever grew.
+      // Inside the client area and inside the parameter groups' scrolling
+      // content, whatever grew.
       QVERIFY2(window.clientArea()->rect().contains(placed[i].rect), qPrintable(text));
+      QWidget* parent = placed[i].widget->parentWidget();
+      QVERIFY2(parent->rect().contains(placed[i].widget->geometry()), qPrintable(text));
       if (text != englishTexts_[i]) ++translated;
       // English keeps the template's places.
       if (english) QCOMPARE(placed[i].rect, englishRects_[i]);
