@@ -155,6 +155,14 @@
         <source>Set Network Configuration cancelled: %1</source>
         <translation>Setzen der Netzwerkkonfiguration abgebrochen: %1</translation>
     </message>
+    <message>
+        <source>Reader %1 took the new configuration: %2; it answers from %3</source>
+        <translation>Lesegerät %1 hat die neue Konfiguration übernommen: %2; es antwortet von %3</translation>
+    </message>
+    <message>
+        <source>Reader %1 took the new configuration: %2</source>
+        <translation>Lesegerät %1 hat die neue Konfiguration übernommen: %2</translation>
+    </message>
 </context>
 <context>
     <name>ActivityMenu</name>
@@ -808,6 +816,30 @@ Lesegerät %3 trotzdem auf %4 setzen?</translation>
     <message>
         <source>The range %1 is not reached through the adapters %2: the system sends to it from %3; search on that adapter (-a %4) or add a route</source>
         <translation>Der Bereich %1 ist über die Adapter %2 nicht erreichbar: Das System sendet von %3 dorthin; suchen Sie über diesen Adapter (-a %4) oder fügen Sie eine Route hinzu</translation>
+    </message>
+    <message>
+        <source>it reports %1</source>
+        <translation>Es meldet %1</translation>
+    </message>
+    <message>
+        <source>no configuration received</source>
+        <translation>keine Konfiguration empfangen</translation>
+    </message>
+    <message>
+        <source>no automatic mode</source>
+        <translation>kein automatischer Modus</translation>
+    </message>
+    <message>
+        <source>address %1 (%2), subnet bits %3, gateway %4</source>
+        <translation>Adresse %1 (%2), Subnetzbits %3, Gateway %4</translation>
+    </message>
+    <message>
+        <source>address %1, subnet bits %2, gateway %3</source>
+        <translation>Adresse %1, Subnetzbits %2, Gateway %3</translation>
+    </message>
+    <message>
+        <source>address %1, now shared with another reader (its configuration cannot be read while two readers answer from one address)</source>
+        <translation>Adresse %1, jetzt mit einem anderen Lesegerät geteilt (seine Konfiguration ist nicht lesbar, solange zwei Lesegeräte von einer Adresse antworten)</translation>
     </message>
 </context>
 <context>

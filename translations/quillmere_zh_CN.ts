@@ -152,6 +152,14 @@
         <source>Set Network Configuration cancelled: %1</source>
         <translation>已取消设置网络配置：%1</translation>
     </message>
+    <message>
+        <source>Reader %1 took the new configuration: %2; it answers from %3</source>
+        <translation>读写器 %1 已接受新配置：%2；它从 %3 应答</translation>
+    </message>
+    <message>
+        <source>Reader %1 took the new configuration: %2</source>
+        <translation>读写器 %1 已接受新配置：%2</translation>
+    </message>
 </context>
 <context>
     <name>ActivityMenu</name>
@@ -805,6 +813,30 @@ Set reader %3 to %4 anyway?</source>
     <message>
         <source>The range %1 is not reached through the adapters %2: the system sends to it from %3; search on that adapter (-a %4) or add a route</source>
         <translation>无法通过适配器 %2 访问范围 %1：系统从 %3 向其发送；请在该适配器上搜索（-a %4）或添加路由</translation>
+    </message>
+    <message>
+        <source>it reports %1</source>
+        <translation>它报告的是 %1</translation>
+    </message>
+    <message>
+        <source>no configuration received</source>
+        <translation>未收到配置</translation>
+    </message>
+    <message>
+        <source>no automatic mode</source>
+        <translation>无自动模式</translation>
+    </message>
+    <message>
+        <source>address %1 (%2), subnet bits %3, gateway %4</source>
+        <translation>地址 %1（%2），子网位数 %3，网关 %4</translation>
+    </message>
+    <message>
+        <source>address %1, subnet bits %2, gateway %3</source>
+        <translation>地址 %1，子网位数 %2，网关 %3</translation>
+    </message>
+    <message>
+        <source>address %1, now shared with another reader (its configuration cannot be read while two readers answer from one address)</source>
+        <translation>地址 %1，现与另一台读写器共用（两台读写器从同一地址应答时无法读取其配置）</translation>
     </message>
 </context>
 <context>

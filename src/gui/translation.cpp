@@ -89,6 +89,10 @@ constexpr KnownText kActivity[] = {
    QT_TRANSLATE_NOOP("Activity", "Set Network Configuration cancelled: %1 is in use by reader %2")},
   {"Set Network Configuration cancelled: %s",
    QT_TRANSLATE_NOOP("Activity", "Set Network Configuration cancelled: %1")},
+  {"Reader %s took the new configuration: %s; it answers from %s",
+   QT_TRANSLATE_NOOP("Activity", "Reader %1 took the new configuration: %2; it answers from %3")},
+  {"Reader %s took the new configuration: %s",
+   QT_TRANSLATE_NOOP("Activity", "Reader %1 took the new configuration: %2")},
 };
 
 // The message boxes' texts and captions.
@@ -237,6 +241,18 @@ constexpr KnownText kMessages[] = {
   {"it did not send its configuration after the change",
    QT_TRANSLATE_NOOP("Messages", "it did not send its configuration after the change")},
   {"the request could not be sent: %s", QT_TRANSLATE_NOOP("Messages", "the request could not be sent: %1")},
+  // A reader's configuration as a change reports it.
+  {"it reports %s", QT_TRANSLATE_NOOP("Messages", "it reports %1")},
+  {"no configuration received", QT_TRANSLATE_NOOP("Messages", "no configuration received")},
+  {"no automatic mode", QT_TRANSLATE_NOOP("Messages", "no automatic mode")},
+  {"address %s (%s), subnet bits %d, gateway %s",
+   QT_TRANSLATE_NOOP("Messages", "address %1 (%2), subnet bits %3, gateway %4")},
+  {"address %s, subnet bits %d, gateway %s",
+   QT_TRANSLATE_NOOP("Messages", "address %1, subnet bits %2, gateway %3")},
+  {"address %s, now shared with another reader (its configuration cannot be read while two "
+   "readers answer from one address)",
+   QT_TRANSLATE_NOOP("Messages", "address %1, now shared with another reader (its configuration "
+                     "cannot be read while two readers answer from one address)")},
   // The search ranges the window was given.
   {"The range %s is not an address range: give A.B.C.D/N (N 16 to 32), FIRST-LAST or one address",
    QT_TRANSLATE_NOOP("Messages", "The range %1 is not an address range: give A.B.C.D/N (N 16 to 32), "
@@ -429,7 +445,7 @@ QString LocalText(const QString& english) {
   while (end > 0 && (english[end - 1] == u'\n' || english[end - 1] == u'\r')) --end;
   const QString tail = english.mid(end);
   const QString body = english.left(end);
-  if (const std::optional<QString> whole = Translated(body, 1)) return *whole + tail;
+  if (const std::optional<QString> whole = Translated(body, 3)) return *whole + tail;
   // A text of several lines, each a sentence of its own (a question before
   // a change): line by line, the unknown ones as they are.
   if (!body.contains(u'\n')) return english;
@@ -437,7 +453,7 @@ QString LocalText(const QString& english) {
   bool any = false;
   for (QString& line : lines) {
     const bool cr = line.endsWith(u'\r');
-    if (const std::optional<QString> local = Translated(cr ? line.chopped(1) : line, 1)) {
+    if (const std::optional<QString> local = Translated(cr ? line.chopped(1) : line, 3)) {
       line = *local + (cr ? QStringLiteral("\r") : QString());
       any = true;
     }

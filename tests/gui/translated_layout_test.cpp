@@ -246,6 +246,44 @@ class TranslatedLayoutTest : public QObject {
         << QStringLiteral("读写器 02-51 (10.0.0.2) 未接受更改：更改后它未发送配置。");
   }
 
+  // What a change reports, with the reasons and configurations in it.
+  void changeReportsInTheLanguage_data() {
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("taken, modes") << QStringLiteral(
+                                         "Reader 02-51 took the new configuration: address 0.0.4.0 "
+                                         "(DHCP), subnet bits 0, gateway "
+                                         "0.0.0.0")
+                                  << QStringLiteral(
+                                         "Lesegerät 02-51 hat die neue Konfiguration übernommen: "
+                                         "Adresse 0.0.4.0 (DHCP), Subnetzbits 0, Gateway 0.0.0.0");
+    QTest::newRow("taken, moved")
+        << QStringLiteral(
+               "Reader 02-51 took the new configuration: address 10.0.0.9, subnet bits 24, gateway "
+               "10.0.0.1; it answers from 10.0.0.9")
+        << QStringLiteral(
+               "Lesegerät 02-51 hat die neue Konfiguration übernommen: "
+               "Adresse 10.0.0.9, Subnetzbits 24, Gateway 10.0.0.1; es "
+               "antwortet von 10.0.0.9");
+    QTest::newRow("not taken")
+        << QStringLiteral(
+               "Reader 02-51 (10.0.0.2) did not take the change: it reports address 10.0.0.2 (no "
+               "automatic mode), subnet bits 8, gateway 0.0.0.0.")
+        << QStringLiteral(
+               "Lesegerät 02-51 (10.0.0.2) hat die Änderung nicht "
+               "übernommen: Es meldet Adresse 10.0.0.2 (kein automatischer "
+               "Modus), Subnetzbits 8, Gateway 0.0.0.0.");
+  }
+
+  void changeReportsInTheLanguage() {
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    InstallTranslators(*qApp, QLocale(QStringLiteral("de")));
+    QCOMPARE(LocalText(english), german);
+    InstallTranslators(*qApp, QLocale(QLocale::English));
+    QCOMPARE(LocalText(english), english);
+  }
+
   void activityLinesAndBoxesInTheLanguage() {
     QFETCH(QString, language);
     QFETCH(QString, english);
