@@ -841,6 +841,22 @@ Lesegerät %3 trotzdem auf %4 setzen?</translation>
         <source>address %1, now shared with another reader (its configuration cannot be read while two readers answer from one address)</source>
         <translation>Adresse %1, jetzt mit einem anderen Lesegerät geteilt (seine Konfiguration ist nicht lesbar, solange zwei Lesegeräte von einer Adresse antworten)</translation>
     </message>
+    <message>
+        <source>Could not create receive message event</source>
+        <translation>Das Empfangsereignis konnte nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Selected network not found</source>
+        <translation>Gewähltes Netzwerk nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Reader %1 cannot be sent a new IP Address alone: that request is broadcast and names the reader by the last two bytes of its MAC address, and reader %2 ends in the same two bytes, so it would take it too. Give subnet bits or a gateway as well: the change is then sent to the reader&apos;s own address.</source>
+        <translation>Lesegerät %1 kann keine neue IP-Adresse allein erhalten: Diese Anfrage geht per Broadcast und benennt das Lesegerät über die letzten zwei Bytes seiner MAC-Adresse, und Lesegerät %2 endet auf dieselben zwei Bytes, würde sie also ebenfalls übernehmen. Geben Sie zusätzlich Subnetzbits oder ein Gateway an: Dann geht die Änderung an die eigene Adresse des Lesegeräts.</translation>
+    </message>
+    <message>
+        <source>Reader %1 cannot be sent a new IP Address alone: that request is broadcast and names the reader by the last two bytes of its MAC address, and readers %2 end in the same two bytes, so they would take it too. Give subnet bits or a gateway as well: the change is then sent to the reader&apos;s own address.</source>
+        <translation>Lesegerät %1 kann keine neue IP-Adresse allein erhalten: Diese Anfrage geht per Broadcast und benennt das Lesegerät über die letzten zwei Bytes seiner MAC-Adresse, und die Lesegeräte %2 enden auf dieselben zwei Bytes, würden sie also ebenfalls übernehmen. Geben Sie zusätzlich Subnetzbits oder ein Gateway an: Dann geht die Änderung an die eigene Adresse des Lesegeräts.</translation>
+    </message>
 </context>
 <context>
     <name>ReaderExport</name>

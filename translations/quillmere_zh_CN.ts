@@ -838,6 +838,22 @@ Set reader %3 to %4 anyway?</source>
         <source>address %1, now shared with another reader (its configuration cannot be read while two readers answer from one address)</source>
         <translation>地址 %1，现与另一台读写器共用（两台读写器从同一地址应答时无法读取其配置）</translation>
     </message>
+    <message>
+        <source>Could not create receive message event</source>
+        <translation>无法创建接收消息事件</translation>
+    </message>
+    <message>
+        <source>Selected network not found</source>
+        <translation>找不到所选网络</translation>
+    </message>
+    <message>
+        <source>Reader %1 cannot be sent a new IP Address alone: that request is broadcast and names the reader by the last two bytes of its MAC address, and reader %2 ends in the same two bytes, so it would take it too. Give subnet bits or a gateway as well: the change is then sent to the reader&apos;s own address.</source>
+        <translation>不能只为读写器 %1 设置新 IP 地址：该请求以广播方式发送，并按 MAC 地址的最后两个字节指定读写器，而读写器 %2 的最后两个字节与之相同，也会接受该请求。请同时给出子网位数或网关：这样更改会发送到读写器自身的地址。</translation>
+    </message>
+    <message>
+        <source>Reader %1 cannot be sent a new IP Address alone: that request is broadcast and names the reader by the last two bytes of its MAC address, and readers %2 end in the same two bytes, so they would take it too. Give subnet bits or a gateway as well: the change is then sent to the reader&apos;s own address.</source>
+        <translation>不能只为读写器 %1 设置新 IP 地址：该请求以广播方式发送，并按 MAC 地址的最后两个字节指定读写器，而读写器 %2 的最后两个字节与之相同，也会接受该请求。请同时给出子网位数或网关：这样更改会发送到读写器自身的地址。</translation>
+    </message>
 </context>
 <context>
     <name>ReaderExport</name>

@@ -124,6 +124,9 @@ constexpr KnownText kMessages[] = {
    QT_TRANSLATE_NOOP("Messages", "Could not create worker thread for finding devices")},
   {"Could not create worker thread", QT_TRANSLATE_NOOP("Messages", "Could not create worker thread")},
   {"Could not create stop event", QT_TRANSLATE_NOOP("Messages", "Could not create stop event")},
+  {"Could not create receive message event",
+   QT_TRANSLATE_NOOP("Messages", "Could not create receive message event")},
+  {"Selected network not found", QT_TRANSLATE_NOOP("Messages", "Selected network not found")},
   {"Select a network adapter to use for searching",
    QT_TRANSLATE_NOOP("Messages", "Select a network adapter to use for searching")},
   {"No Network Selected", QT_TRANSLATE_NOOP("Messages", "No Network Selected")},
@@ -171,6 +174,24 @@ constexpr KnownText kMessages[] = {
                      "broadcast, as a reader behind a router does), and a new IP Address alone is "
                      "broadcast by its MAC address, which does not cross a router. Give subnet bits "
                      "or a gateway as well: the change is then sent to the reader's own address.")},
+  {"Reader %s cannot be sent a new IP Address alone: that request is broadcast and names the "
+   "reader by the last two bytes of its MAC address, and reader %s ends in the same two bytes, so "
+   "it would take it too. Give subnet bits or a gateway as well: the change is then sent to the "
+   "reader's own address.",
+   QT_TRANSLATE_NOOP("Messages", "Reader %1 cannot be sent a new IP Address alone: that request is "
+                     "broadcast and names the reader by the last two bytes of its MAC address, and "
+                     "reader %2 ends in the same two bytes, so it would take it too. Give subnet "
+                     "bits or a gateway as well: the change is then sent to the reader's own "
+                     "address.")},
+  {"Reader %s cannot be sent a new IP Address alone: that request is broadcast and names the "
+   "reader by the last two bytes of its MAC address, and readers %s end in the same two bytes, so "
+   "they would take it too. Give subnet bits or a gateway as well: the change is then sent to the "
+   "reader's own address.",
+   QT_TRANSLATE_NOOP("Messages", "Reader %1 cannot be sent a new IP Address alone: that request is "
+                     "broadcast and names the reader by the last two bytes of its MAC address, and "
+                     "readers %2 end in the same two bytes, so they would take it too. Give subnet "
+                     "bits or a gateway as well: the change is then sent to the reader's own "
+                     "address.")},
   {"Reader %s shares its address with another reader, so a request sent to that address could "
    "change either of them. Give it a new IP Address alone first: that is sent by its MAC address.",
    QT_TRANSLATE_NOOP("Messages", "Reader %1 shares its address with another reader, so a request "
