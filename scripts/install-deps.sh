@@ -15,12 +15,12 @@
 #                                    that set and installs nothing
 set -euo pipefail
 run_packages=(build-essential g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-              iproute2 util-linux)
+              qt6-l10n-tools qt6-translations-l10n iproute2 util-linux)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev
                xvfb xauth procps file man-db python3
                dpkg-dev debhelper lintian blhc appstream desktop-file-utils
                at-spi2-core python3-pyatspi dbus dbus-x11
-               ansible-core python3-pyflakes)
+               ansible-core python3-pyflakes fonts-wqy-microhei)
 packages=("${run_packages[@]}")
 list=0
 for arg in "$@"; do

@@ -1,6 +1,7 @@
 #include "gui/activity_menu.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -26,9 +27,12 @@ struct MenuItem {
 
 // Each with the letter that picks it while the menu is open.
 constexpr MenuItem kItems[] = {
-    {ID_RESPONSES_SELECT_ALL, "Select &All Responses", ":/images/select-all.svg"},
-    {ID_RESPONSES_COPY, "&Copy Selected Responses to Clipboard", ":/images/copy.svg"},
-    {ID_RESPONSES_CLEAR, "C&lear All Responses", ":/images/clear.svg"},
+    {ID_RESPONSES_SELECT_ALL, QT_TRANSLATE_NOOP("ActivityMenu", "Select &All Responses"),
+     ":/images/select-all.svg"},
+    {ID_RESPONSES_COPY, QT_TRANSLATE_NOOP("ActivityMenu", "&Copy Selected Responses to Clipboard"),
+     ":/images/copy.svg"},
+    {ID_RESPONSES_CLEAR, QT_TRANSLATE_NOOP("ActivityMenu", "C&lear All Responses"),
+     ":/images/clear.svg"},
 };
 
 constexpr const char* kCopyCaption = "Copy Messages to Clipboard";
@@ -46,8 +50,8 @@ bool ShowActivityContextMenu(QtFrontEnd& ui, QWidget* dialog, ActivityListBox* a
 
   QMenu menu(dialog);
   for (const MenuItem& item : kItems) {
-    QAction* action =
-        menu.addAction(ScalableImage(QString::fromUtf8(item.image)).icon(), QString::fromUtf8(item.text));
+    QAction* action = menu.addAction(ScalableImage(QString::fromUtf8(item.image)).icon(),
+                                     QCoreApplication::translate("ActivityMenu", item.text));
     const int command = item.command;
     QObject::connect(action, &QAction::triggered, &menu, [&ui, activityList, command] {
       OnResponsesCommand(ui, *activityList, command);

@@ -7,6 +7,7 @@
 #include "base/trace.h"
 #include "gui/data/resource_ids.h"
 #include "gui/main_window.h"
+#include "gui/translation.h"
 
 // Off unless asked for: QT_LOGGING_RULES="quillmere.trace=true".
 Q_LOGGING_CATEGORY(lcTrace, "quillmere.trace", QtWarningMsg)
@@ -34,6 +35,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
   setDesktopFileName(QStringLiteral("quillmere"));
   InstallTraceCategory();
+  // The desktop's language, as Qt reads it from the environment.
+  InstallTranslators(*this);
 }
 
 int Application::Run() {

@@ -1,6 +1,7 @@
 #include "gui/cheat_sheet_dialog.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QIcon>
@@ -12,6 +13,7 @@
 #include "gui/data/cheat_sheet.h"
 #include "gui/dialog_units.h"
 #include "gui/screen_fit.h"
+#include "gui/translation.h"
 
 namespace qm {
 
@@ -25,7 +27,7 @@ class CheatSheetDialog final : public QDialog {
     const CheatSheetLayout& sheet = SubnetCheatSheet();
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QString::fromUtf8(sheet.caption));
+    setWindowTitle(QCoreApplication::translate("CheatSheet", sheet.caption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillmere.png")));
     setObjectName(QStringLiteral("IDD_SUBNET_CHEAT_SHEET"));
     // A dialog of its own does not take its owner's font: set the sheet
@@ -50,7 +52,8 @@ class CheatSheetDialog final : public QDialog {
       area->setWidget(page);
     }
     for (const CheatSheetCell& cell : sheet.cells) {
-      auto* label = new QLabel(QString::fromStdString(cell.text), page);
+      auto* label = new QLabel(
+          LocalCount(QCoreApplication::translate("CheatSheet", cell.text.c_str())), page);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
       QRect place = du.Rect(cell.x, cell.y, cell.cx, cell.cy);

@@ -1,5 +1,6 @@
 #include "gui/help_dialog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QMessageBox>
@@ -141,13 +142,13 @@ HelpDialog::HelpDialog(QWidget* owner) : QDialog(owner) {
 
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setWindowTitle(QStringLiteral("Quillmere - Help"));
+  setWindowTitle(QCoreApplication::translate("HelpDialog", "Quillmere - Help"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillmere.png")));
   setObjectName(QStringLiteral("IDD_HELP"));
   const DialogUnits du(font());
 
   // Created first so it is first in the tab order and takes the focus.
-  auto* exitButton = new QPushButton(QStringLiteral("Exit"), this);
+  auto* exitButton = new QPushButton(QCoreApplication::translate("HelpDialog", "Exit"), this);
   exitButton->setObjectName(QStringLiteral("IDC_HELP_EXIT"));
   exitButton->setGeometry(du.Rect(162, 314, 50, 14));
   connect(exitButton, &QPushButton::clicked, this, [this] { done(0); });
@@ -183,30 +184,31 @@ HelpDialog::HelpDialog(QWidget* owner) : QDialog(owner) {
   exitButton->setFocus();
 
   auto fail = [this, owner](const char* message) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), QString::fromUtf8(message),
-                    QMessageBox::Ok, owner != nullptr ? owner : this);
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::translate("HelpDialog", "Error"),
+                    QCoreApplication::translate("HelpDialog", message), QMessageBox::Ok,
+                    owner != nullptr ? owner : this);
     FitCaption(box);
     box.exec();
   };
 
   QFile file(g_documentPath);
   if (!file.exists()) {
-    fail("Could not find resource");
+    fail(QT_TRANSLATE_NOOP("HelpDialog", "Could not find resource"));
     return;
   }
   if (!file.open(QIODevice::ReadOnly)) {
-    fail("Could not load resource");
+    fail(QT_TRANSLATE_NOOP("HelpDialog", "Could not load resource"));
     return;
   }
   QByteArray bytes;
   try {
     bytes = file.readAll();
   } catch (const std::bad_alloc&) {
-    fail("Could not allocate memeory for resource");
+    fail(QT_TRANSLATE_NOOP("HelpDialog", "Could not allocate memeory for resource"));
     return;
   }
   if (file.error() != QFileDevice::NoError) {
-    fail("Could not load resource");
+    fail(QT_TRANSLATE_NOOP("HelpDialog", "Could not load resource"));
     return;
   }
   // The document ends at its first zero byte, whatever follows.

@@ -1,6 +1,7 @@
 #include "gui/list_models.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStyle>
 #include <algorithm>
 #include <iterator>
@@ -69,7 +70,7 @@ QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, 
   const ColumnTemplate& column = columns_[static_cast<std::size_t>(section)];
   switch (role) {
     case Qt::DisplayRole:
-      return QString::fromUtf8(column.title);
+      return QCoreApplication::translate("MainWindow", column.title);
     case Qt::TextAlignmentRole:
       return int(ToQtAlignment(column.align) | Qt::AlignVCenter);
     default:
@@ -155,18 +156,22 @@ QStringList AdapterTableModel::RowOf(const AdapterInfo& adapter, const Ipv4Addre
   if (address == nullptr && !addresses.empty()) address = &addresses.front();
   const std::string shown = address ? AddressWithPrefix(*address) : adapter.Address;
   QString name = ToQString(adapter.Description);
-  if (!adapter.Up) name += QStringLiteral(", down");
+  if (!adapter.Up) name += QCoreApplication::translate("MainWindow", ", down");
   return {name, ToQString(shown)};
 }
 
 ReaderTableModel::ReaderTableModel(QObject* parent)
     : ReportTableModel(DeviceListColumns(), parent) {
-  SetMarkTexts({QStringLiteral("Another reader answers from this address: their extended "
-                               "versions and configurations cannot be told apart and are not "
-                               "shown. Give one of them a new IP Address."),
-                QStringLiteral("This MAC address is also reported from another address: which "
-                               "of them is the reader cannot be told, so no change is sent to it. "
-                               "Take the device that copies it off the network.")});
+  SetMarkTexts({QCoreApplication::translate(
+                    "MainWindow",
+                    "Another reader answers from this address: their extended versions and "
+                    "configurations cannot be told apart and are not shown. Give one of them a "
+                    "new IP Address."),
+                QCoreApplication::translate(
+                    "MainWindow",
+                    "This MAC address is also reported from another address: which of them is "
+                    "the reader cannot be told, so no change is sent to it. Take the device that "
+                    "copies it off the network.")});
 }
 
 unsigned ReaderTableModel::MarksOf(const DeviceEntry& entry) {

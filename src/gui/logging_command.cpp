@@ -1,6 +1,7 @@
 #include "gui/logging_command.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -32,12 +33,12 @@ std::function<std::optional<QString>(QWidget*)> g_chooser;
 // There is no overwrite warning because the log is appended to, never
 // overwritten.
 std::optional<QString> AskForLogFile(QWidget* owner) {
-  QFileDialog dialog(owner, QStringLiteral("Message Log File"));
+  QFileDialog dialog(owner, QCoreApplication::translate("LoggingCommand", "Message Log File"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog.setNameFilters(
-      {QStringLiteral("Message Log File (*.log)"), QStringLiteral("All Files (*)")});
+  dialog.setNameFilters({QCoreApplication::translate("LoggingCommand", "Message Log File (*.log)"),
+                         QCoreApplication::translate("LoggingCommand", "All Files (*)")});
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? QString() : files.first();
@@ -46,12 +47,15 @@ std::optional<QString> AskForLogFile(QWidget* owner) {
 QAction* FindLoggingItem(QMenuBar* menuBar) {
   if (menuBar == nullptr) return nullptr;
   for (QAction* top : menuBar->actions()) {
-    if (top->text() != QLatin1String("&Help")) continue;
+    // The menus carry the user's language.
+    if (top->text() != QCoreApplication::translate("MainWindow", "&Help")) continue;
     // Only the first "&Help" is looked at.
     QMenu* help = top->menu();
     if (help == nullptr) return nullptr;
     for (QAction* item : help->actions()) {
-      if (item->text() == QLatin1String("&Message Logging...")) return item;
+      if (item->text() == QCoreApplication::translate("MainWindow", "&Message Logging...")) {
+        return item;
+      }
     }
     return nullptr;
   }

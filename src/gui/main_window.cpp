@@ -8,11 +8,11 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -60,6 +60,7 @@
 #include "gui/read_only_edit.h"
 #include "gui/reader_export.h"
 #include "gui/screen_fit.h"
+#include "gui/translation.h"
 
 // The images live in a static library: referencing its initialiser keeps
 // them in the program.
@@ -68,6 +69,9 @@ static void InitQuillmereResources() { Q_INIT_RESOURCE(quillmere); }
 namespace qm {
 
 namespace {
+
+// A text of the window in the user's language; English without a catalogue.
+QString Tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
 
 // The seven images, numbered as the dialog uses them: the logo, the three
 // menu-item pictures and the three context-menu pictures.
@@ -107,38 +111,41 @@ constexpr int kLeftSharePercent = 40;
 // edit by its label, a list by what it lists. The new modes say "New" as
 // the new edits do, since the current ones carry the same texts.
 constexpr std::pair<int, const char*> kAccessibleNames[] = {
-    {IDC_CUR_MAC, "MAC Address"},
-    {IDC_CUR_IP, "IP Address"},
-    {IDC_CUR_GATEWAY, "Gateway"},
-    {IDC_CUR_SUBNET_BITS, "# Subnet Bits"},
-    {IDC_NEW_IP, "New IP Address"},
-    {IDC_NEW_GATEWAY, "New Gateway"},
-    {IDC_NEW_SUBNET_BITS, "New # Subnet Bits"},
-    {IDC_NEW_AUTOIP, "New AutoIP"},
-    {IDC_NEW_DHCP, "New DHCP"},
-    {IDC_NEW_BOOTP, "New BootP"},
-    {IDC_ADAPTER_LIST, "Network adapters"},
-    {IDC_DEVICE_LIST, "Reader devices"},
-    {IDC_ACTIVITY_LIST, "Activity"},
-    {IDC_LOGO, "Quillmere logo"}};
+    {IDC_CUR_MAC, QT_TRANSLATE_NOOP("MainWindow", "MAC Address")},
+    {IDC_CUR_IP, QT_TRANSLATE_NOOP("MainWindow", "IP Address")},
+    {IDC_CUR_GATEWAY, QT_TRANSLATE_NOOP("MainWindow", "Gateway")},
+    {IDC_CUR_SUBNET_BITS, QT_TRANSLATE_NOOP("MainWindow", "# Subnet Bits")},
+    {IDC_NEW_IP, QT_TRANSLATE_NOOP("MainWindow", "New IP Address")},
+    {IDC_NEW_GATEWAY, QT_TRANSLATE_NOOP("MainWindow", "New Gateway")},
+    {IDC_NEW_SUBNET_BITS, QT_TRANSLATE_NOOP("MainWindow", "New # Subnet Bits")},
+    {IDC_NEW_AUTOIP, QT_TRANSLATE_NOOP("MainWindow", "New AutoIP")},
+    {IDC_NEW_DHCP, QT_TRANSLATE_NOOP("MainWindow", "New DHCP")},
+    {IDC_NEW_BOOTP, QT_TRANSLATE_NOOP("MainWindow", "New BootP")},
+    {IDC_ADAPTER_LIST, QT_TRANSLATE_NOOP("MainWindow", "Network adapters")},
+    {IDC_DEVICE_LIST, QT_TRANSLATE_NOOP("MainWindow", "Reader devices")},
+    {IDC_ACTIVITY_LIST, QT_TRANSLATE_NOOP("MainWindow", "Activity")},
+    {IDC_LOGO, QT_TRANSLATE_NOOP("MainWindow", "Quillmere logo")}};
 
 // What a screen reader adds when the list takes the focus.
 constexpr std::pair<int, const char*> kAccessibleDescriptions[] = {
-    {IDC_ADAPTER_LIST, "Choose the adapter that faces the readers"},
-    {IDC_DEVICE_LIST, "Choose a reader to see and change its network parameters"},
-    {IDC_ACTIVITY_LIST, "What the searches and changes did, newest last"}};
+    {IDC_ADAPTER_LIST,
+     QT_TRANSLATE_NOOP("MainWindow", "Choose the adapter that faces the readers")},
+    {IDC_DEVICE_LIST,
+     QT_TRANSLATE_NOOP("MainWindow", "Choose a reader to see and change its network parameters")},
+    {IDC_ACTIVITY_LIST,
+     QT_TRANSLATE_NOOP("MainWindow", "What the searches and changes did, newest last")}};
 
 // Alt and the underlined letter press each button; no letter is taken twice,
 // nor by the menus (F, H).
 constexpr std::pair<int, const char*> kMnemonicTexts[] = {
-    {IDC_FIND_ADAPTERS, "Find Network &Adapters"},
-    {IDC_FIND_DEVICES, "Find &Reader Devices"},
-    {IDC_NEW_AUTOIP, "Auto&IP"},
-    {IDC_NEW_DHCP, "&DHCP"},
-    {IDC_NEW_BOOTP, "&BootP"},
-    {IDC_CLEAR_GATEWAY, "Clear &Gateway"},
-    {IDC_SUBNET_CHEAT_SHEET, "&Subnet Cheat Sheet"},
-    {IDC_SET_CONFIG, "Set &Network Configuration"}};
+    {IDC_FIND_ADAPTERS, QT_TRANSLATE_NOOP("MainWindow", "Find Network &Adapters")},
+    {IDC_FIND_DEVICES, QT_TRANSLATE_NOOP("MainWindow", "Find &Reader Devices")},
+    {IDC_NEW_AUTOIP, QT_TRANSLATE_NOOP("MainWindow", "Auto&IP")},
+    {IDC_NEW_DHCP, QT_TRANSLATE_NOOP("MainWindow", "&DHCP")},
+    {IDC_NEW_BOOTP, QT_TRANSLATE_NOOP("MainWindow", "&BootP")},
+    {IDC_CLEAR_GATEWAY, QT_TRANSLATE_NOOP("MainWindow", "Clear &Gateway")},
+    {IDC_SUBNET_CHEAT_SHEET, QT_TRANSLATE_NOOP("MainWindow", "&Subnet Cheat Sheet")},
+    {IDC_SET_CONFIG, QT_TRANSLATE_NOOP("MainWindow", "Set &Network Configuration")}};
 
 // Tab goes down the left column, then down the right one, as the controls
 // are laid out: the activity list comes after the adapters it reports on,
@@ -374,6 +381,7 @@ void MainWindow::BuildGroupArea() {
 }
 
 QRect MainWindow::TemplateRect(int id) const {
+  if (const auto it = fitted_.find(id); it != fitted_.end()) return it->second;
   if (id == IDC_READER_FILTER) return MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy);
   for (const ControlTemplate& c : MainDialogTemplate().controls) {
     if (c.id == id) return MapDialogRect(c.x, c.y, c.cx, c.cy);
@@ -492,10 +500,86 @@ void MainWindow::LayoutControls() {
                           std::max(0, size.height() - groupTop));
 }
 
+namespace {
+
+// A control's text as it shows, without the mnemonic marks.
+QString ShownText(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') text.remove(i, 1);  // "&&" keeps one
+  }
+  return text;
+}
+
+// How much wider than now a control must be for its text to show whole:
+// the text's advance against the room the style leaves it.
+int MissingWidth(QWidget* widget) {
+  const QFontMetrics metrics = widget->fontMetrics();
+  if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    // The style's own padding beside the text, as its size hint has it.
+    const int padding = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    return metrics.horizontalAdvance(ShownText(button->text())) + padding - room.width();
+  }
+  if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    return metrics.horizontalAdvance(ShownText(box->text())) - room.width();
+  }
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+    // GroupFrame's title: one average letter in, half a letter of gap each side.
+    return metrics.horizontalAdvance(group->title()) + 3 * metrics.averageCharWidth() -
+           group->width();
+  }
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (label->text().isEmpty()) return 0;
+    const QRect room = label->contentsRect();
+    // A wrapping label keeps its width while its lines fit its height; a
+    // word longer than the line widens it.
+    int longestWord = 0;
+    for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts)) {
+      longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+    }
+    if (longestWord > room.width()) return longestWord - room.width();
+    if (label->heightForWidth(room.width()) <= room.height()) return 0;
+    // Too many lines: as wide as the lines need to fit the height.
+    int width = room.width();
+    const int whole = metrics.horizontalAdvance(label->text()) + metrics.averageCharWidth();
+    while (width < whole && label->heightForWidth(width) > room.height()) {
+      width += metrics.averageCharWidth();
+    }
+    return width - room.width();
+  }
+  return 0;
+}
+
+}  // namespace
+
+QRect MainWindow::FitToText(QWidget* widget, const QRect& rect, TextAlign align) const {
+  const int missing = MissingWidth(widget);
+  if (missing <= 0) return rect;
+  switch (align) {
+    case TextAlign::Left:
+      return rect.adjusted(0, 0, missing, 0);
+    case TextAlign::Right:
+      return rect.adjusted(-missing, 0, 0, 0);
+    case TextAlign::Center:
+      break;
+  }
+  return rect.adjusted(-missing / 2, 0, missing - missing / 2, 0);
+}
+
 void MainWindow::BuildControls() {
   QWidget* previousTabStop = nullptr;
+  // Each text control with its template, for the widths the translation needs.
+  std::vector<std::pair<const ControlTemplate*, QWidget*>> texts;
   for (const ControlTemplate& c : MainDialogTemplate().controls) {
-    const QString text = QString::fromUtf8(c.text);
+    const QString text = *c.text ? Tr(c.text) : QString();
     const Qt::Alignment align = ToQtAlignment(c.align);
     // The parameter groups' controls go into their scrolling area, at the
     // same places relative to the groups.
@@ -598,6 +682,7 @@ void MainWindow::BuildControls() {
     }
     widget->setGeometry(inGroups ? rect.translated(-groupRect_.topLeft()) : rect);
     if (c.kind == ControlKind::GroupBox) widget->lower();
+    if (*c.text) texts.emplace_back(&c, widget);
 
     const bool focusable = c.kind != ControlKind::GroupBox && c.kind != ControlKind::Static &&
                            c.kind != ControlKind::Picture;
@@ -620,16 +705,38 @@ void MainWindow::BuildControls() {
   }
 
   for (const auto& [id, name] : kAccessibleNames) {
-    if (QWidget* widget = control(id)) widget->setAccessibleName(QString::fromUtf8(name));
+    if (QWidget* widget = control(id)) widget->setAccessibleName(Tr(name));
   }
   for (const auto& [id, description] : kAccessibleDescriptions) {
     if (QWidget* widget = control(id)) {
-      widget->setAccessibleDescription(QString::fromUtf8(description));
+      widget->setAccessibleDescription(Tr(description));
     }
   }
   for (const auto& [id, text] : kMnemonicTexts) {
     if (auto* button = qobject_cast<QAbstractButton*>(control(id))) {
-      button->setText(QString::fromUtf8(text));
+      button->setText(Tr(text));
+    }
+  }
+  // A translation longer than the English text the template was made for
+  // widens its control, to the side away from its alignment (buttons and
+  // centred labels to both): nothing is cut. The English layout stays as
+  // the template has it.
+  for (const auto& [c, widget] : texts) {
+    const char* english = c->text;
+    for (const auto& [id, text] : kMnemonicTexts) {
+      if (id == c->id) english = text;
+    }
+    if (Tr(english) == QString::fromUtf8(english)) continue;
+    const TextAlign align = c->kind == ControlKind::PushButton ? TextAlign::Center
+                            : c->kind == ControlKind::Static   ? c->align
+                                                               : TextAlign::Left;
+    const QRect fitted = FitToText(widget, widget->geometry(), align);
+    if (fitted == widget->geometry()) continue;
+    widget->setGeometry(fitted);
+    if (c->id >= 0) {
+      fitted_[c->id] = widget->parentWidget() == groupContent_
+                           ? fitted.translated(groupRect_.topLeft())
+                           : fitted;
     }
   }
 
@@ -637,12 +744,12 @@ void MainWindow::BuildControls() {
   // the tab order between "Find Reader Devices" and the reader list.
   auto* filter = new QLineEdit(client_);
   filter->setObjectName(QStringLiteral("IDC_READER_FILTER"));
-  filter->setPlaceholderText(QStringLiteral("Filter readers"));
-  filter->setAccessibleName(QStringLiteral("Filter readers"));
+  filter->setPlaceholderText(Tr(QT_TRANSLATE_NOOP("MainWindow", "Filter readers")));
+  filter->setAccessibleName(Tr(QT_TRANSLATE_NOOP("MainWindow", "Filter readers")));
   filter->setClearButtonEnabled(true);
   // The clear button Qt adds has no name of its own.
   for (QToolButton* clear : filter->findChildren<QToolButton*>()) {
-    clear->setAccessibleName(QStringLiteral("Clear filter"));
+    clear->setAccessibleName(Tr(QT_TRANSLATE_NOOP("MainWindow", "Clear filter")));
   }
   // A magnifying glass at its start tells it from the button beside it, in
   // a light or a dark theme; the desktop's own sign where its theme has one.
@@ -650,12 +757,13 @@ void MainWindow::BuildControls() {
                                         ScalableImage(QStringLiteral(":/images/search.svg")).icon());
   QAction* searchSign = filter->addAction(search, QLineEdit::LeadingPosition);
   searchSign->setObjectName(QStringLiteral("searchSign"));
-  searchSign->setText(QStringLiteral("Filter readers"));
-  connect(searchSign, &QAction::triggered, filter, [filter] { filter->setFocus(Qt::MouseFocusReason); });
+  searchSign->setText(Tr(QT_TRANSLATE_NOOP("MainWindow", "Filter readers")));
+  connect(searchSign, &QAction::triggered, filter,
+          [filter] { filter->setFocus(Qt::MouseFocusReason); });
   for (QToolButton* sign : filter->findChildren<QToolButton*>()) {
     if (sign->defaultAction() == searchSign) {
       sign->setObjectName(QStringLiteral("searchSign"));
-      sign->setAccessibleName(QStringLiteral("Filter readers"));
+      sign->setAccessibleName(searchSign->text());
     }
   }
   filter->setGeometry(MapDialogRect(kFilterX, kFilterY, kFilterCx, kFilterCy));
@@ -689,19 +797,20 @@ void MainWindow::BuildControls() {
 
 void MainWindow::BuildMenu() {
   menuBar_ = new QMenuBar(this);
-  menuBar_->setAccessibleName(QStringLiteral("Menu bar"));
+  menuBar_->setAccessibleName(Tr(QT_TRANSLATE_NOOP("MainWindow", "Menu bar")));
   menuBar_->setNativeMenuBar(false);
   int index = 0;
   for (const MenuTemplate& m : MainMenuTemplate()) {
-    QMenu* menu = menuBar_->addMenu(QString::fromUtf8(m.title));
-    menu->setAccessibleName(QString::fromUtf8(m.title).remove(QLatin1Char('&')));
+    QMenu* menu = menuBar_->addMenu(Tr(m.title));
+    menu->setAccessibleName(Tr(m.title).remove(QLatin1Char('&')));
     if (index == 0) {
       // The window's own item, ahead of the template's Exit.
-      QAction* act = menu->addAction(QStringLiteral("&Export Reader List..."));
+      QAction* act = menu->addAction(Tr(QT_TRANSLATE_NOOP("MainWindow", "&Export Reader List...")));
       act->setData(ID_FILE_EXPORT_READERS);
       actions_[ID_FILE_EXPORT_READERS] = act;
       connect(act, &QAction::triggered, this, [this] { RunCommand(ID_FILE_EXPORT_READERS); });
-      QAction* ranges = menu->addAction(QStringLiteral("Search &Address Ranges..."));
+      QAction* ranges =
+          menu->addAction(Tr(QT_TRANSLATE_NOOP("MainWindow", "Search &Address Ranges...")));
       ranges->setData(ID_FILE_SEARCH_RANGES);
       actions_[ID_FILE_SEARCH_RANGES] = ranges;
       connect(ranges, &QAction::triggered, this, [this] { RunCommand(ID_FILE_SEARCH_RANGES); });
@@ -712,7 +821,7 @@ void MainWindow::BuildMenu() {
         menu->addSeparator();
         continue;
       }
-      QAction* act = menu->addAction(QString::fromUtf8(item.text));
+      QAction* act = menu->addAction(Tr(item.text));
       act->setData(item.command);
       act->setIconVisibleInMenu(true);
       actions_[item.command] = act;
@@ -829,17 +938,18 @@ std::vector<std::string> RangeTexts(const std::string& text) {
 void MainWindow::EditSearchRanges() {
   // A dialog of its own: the explanation wraps, so the box fits any screen.
   QDialog dialog(this);
-  dialog.setWindowTitle(QStringLiteral("Search Address Ranges"));
+  dialog.setWindowTitle(Tr(QT_TRANSLATE_NOOP("MainWindow", "Search Address Ranges")));
   auto* layout = new QVBoxLayout(&dialog);
   auto* label = new QLabel(
-      QStringLiteral("Readers behind a router answer no broadcast. Every search also asks each "
-                     "address of these ranges: A.B.C.D/N, FIRST-LAST or one address, separated "
-                     "by blanks or commas, 65,536 addresses at most. Leave it empty to search by "
-                     "broadcast alone."),
+      Tr(QT_TRANSLATE_NOOP("MainWindow",
+                           "Readers behind a router answer no broadcast. Every search also asks "
+                           "each address of these ranges: A.B.C.D/N, FIRST-LAST or one address, "
+                           "separated by blanks or commas, 65,536 addresses at most. Leave it "
+                           "empty to search by broadcast alone.")),
       &dialog);
   label->setWordWrap(true);
   auto* edit = new QLineEdit(QString::fromStdString(searchRanges_), &dialog);
-  edit->setAccessibleName(QStringLiteral("Address ranges"));
+  edit->setAccessibleName(Tr(QT_TRANSLATE_NOOP("MainWindow", "Address ranges")));
   edit->setPlaceholderText(QStringLiteral("10.2.0.0/24 10.3.0.10-10.3.0.60"));
   label->setBuddy(edit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -988,7 +1098,7 @@ void MainWindow::CopyReaderRows() {
 
 void MainWindow::ShowReaderMenu(const QPoint& at) {
   QMenu menu(this);
-  QAction* copy = menu.addAction(images_[4].icon(), QStringLiteral("&Copy"));
+  QAction* copy = menu.addAction(images_[4].icon(), Tr(QT_TRANSLATE_NOOP("MainWindow", "&Copy")));
   connect(copy, &QAction::triggered, this, [this] { CopyReaderRows(); });
   menu.exec(at);
 }
@@ -1175,12 +1285,19 @@ void MainWindow::OnFindDevices() {
       if (found->error) frontEnd_->ShowMessage(found->error->text, "Error", MessageIcon::Error);
       if (found->readers.empty() && !found->stopped && !found->error) {
         // The activity list says the same in one line, which it cuts at its edge.
-        QString text = QStringLiteral("No reader answered. Check that %1 is the adapter on the "
-                                      "readers' network and that they are on its subnet.")
+        QString text = Tr(QT_TRANSLATE_NOOP("MainWindow",
+                                            "No reader answered. Check that %1 is the adapter on "
+                                            "the readers' network and that they are on its "
+                                            "subnet."))
                            .arg(QString::fromStdString(address));
         for (const QString& line :
              QString::fromStdString(FirewallHint()).split(u'\n', Qt::SkipEmptyParts)) {
-          text += QLatin1Char(' ') + line.front().toUpper() + line.mid(1) + QLatin1Char('.');
+          // A translation is a whole sentence of its own; the English line
+          // becomes one here.
+          const QString local = LocalText(line);
+          text += local != line
+                      ? QLatin1Char(' ') + local
+                      : QLatin1Char(' ') + line.front().toUpper() + line.mid(1) + QLatin1Char('.');
         }
         ShowSearchHint(text);
       }

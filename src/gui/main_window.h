@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/adapters.h"
+#include "gui/data/dialog_template.h"
 #include "gui/dialog_units.h"
 #include "gui/operations.h"
 #include "gui/scalable_image.h"
@@ -88,6 +89,8 @@ class MainWindow final : public QDialog {
   // client area's difference from the template's size.
   void LayoutControls();
   QRect TemplateRect(int id) const;
+  // rect widened where the widget's text (a translation) needs more room.
+  QRect FitToText(QWidget* widget, const QRect& rect, TextAlign align) const;
   QSize MinimumClientSize() const;
   // The template's size, or less where the screen is smaller.
   QSize OpeningSize() const;
@@ -150,6 +153,8 @@ class MainWindow final : public QDialog {
   QSize templateSize_;  // the client area at the template's size
   QMenuBar* menuBar_ = nullptr;
   std::map<int, QWidget*> controls_;
+  // Controls a translation widened: their place in the client area.
+  std::map<int, QRect> fitted_;
   std::map<int, QAction*> actions_;
   std::array<ScalableImage, 7> images_;
   DialogUnits units_{QFont()};

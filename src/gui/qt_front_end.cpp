@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "gui/list_controls.h"
 #include "gui/screen_fit.h"
+#include "gui/translation.h"
 
 namespace qm {
 
@@ -304,7 +306,8 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
       putReaders();
       ApplyOne(event);
     } else if (auto* e = std::get_if<Line>(&event)) {
-      lines.push_back(std::move(e->text));
+      // In the user's language, here on the window's thread.
+      lines.push_back(LocalText(e->text));
     } else {
       // A clear empties its list: what was gathered for it would go anyway.
       if (std::holds_alternative<AdaptersClearedEvent>(event)) adapterRows.clear();
@@ -395,7 +398,7 @@ void QtFrontEnd::ApplyOne(Event& event) {
     SetCheck(IDC_CUR_BOOTP, shown.bootP);
     SetEnabled(kNewParameterControls, e->shown.has_value());
   } else if (auto* e = std::get_if<Line>(&event)) {
-    if (ActivityListBox* list = ActivityList()) list->AddLines({e->text});
+    if (ActivityListBox* list = ActivityList()) list->AddLines({LocalText(e->text)});
   }
 }
 
@@ -558,9 +561,10 @@ void QtFrontEnd::MoveFocus(Operation finished, FocusMode focus) {
 }
 
 void QtFrontEnd::ShowMessageNow(const QString& text, const QString& caption, MessageIcon icon) {
-  QString shown = text;
+  QString shown = LocalText(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(ToQtIcon(icon), caption, shown, QMessageBox::Ok, owner_.data());
+  QMessageBox box(ToQtIcon(icon), LocalText(caption), shown, QMessageBox::Ok,
+                  owner_.data());
   box.setTextFormat(Qt::PlainText);
   FitCaption(box);
   openBoxes_.emplace_back(&box);
@@ -575,10 +579,10 @@ void QtFrontEnd::ShowMessageNow(const QString& text, const QString& caption, Mes
 }
 
 bool QtFrontEnd::AskNow(const QString& text, const QString& caption) {
-  QString shown = text;
+  QString shown = LocalText(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(QMessageBox::Question, caption, shown, QMessageBox::Yes | QMessageBox::No,
-                  owner_.data());
+  QMessageBox box(QMessageBox::Question, LocalText(caption), shown,
+                  QMessageBox::Yes | QMessageBox::No, owner_.data());
   box.setTextFormat(Qt::PlainText);
   FitCaption(box);
   box.setDefaultButton(QMessageBox::No);
@@ -616,7 +620,8 @@ void QtFrontEnd::UpdateCursor() {
   // operation's controls also say they are off.
   const bool busy = waitCursorDepth_ > 0 && !IsShutDown();
   if (owner_ && busy != !owner_->accessibleDescription().isEmpty()) {
-    owner_->setAccessibleDescription(busy ? QStringLiteral("Busy") : QString());
+    owner_->setAccessibleDescription(busy ? QCoreApplication::translate("MainWindow", "Busy")
+                                          : QString());
     // Qt 6.4 changes the description without telling the screen reader.
     QAccessibleEvent changed(owner_.data(), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);

@@ -1,5 +1,6 @@
 #include "gui/reader_export.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QStringList>
 #include <utility>
@@ -59,12 +60,13 @@ QByteArray ExportCsv(const ReportTableModel& table,
 
 std::optional<QString> ChooseExportFile(QWidget* owner) {
   if (g_chooser) return g_chooser(owner);
-  QFileDialog dialog(owner, QStringLiteral("Export Reader List"));
+  QFileDialog dialog(owner, QCoreApplication::translate("ReaderExport", "Export Reader List"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   dialog.setNameFilters(
-      {QStringLiteral("Comma-Separated Values (*.csv)"), QStringLiteral("All Files (*)")});
+      {QCoreApplication::translate("ReaderExport", "Comma-Separated Values (*.csv)"),
+       QCoreApplication::translate("ReaderExport", "All Files (*)")});
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;

@@ -6,7 +6,7 @@
 # no Qt library among its dependencies; it recommends bash-completion) and
 # quillmere (the window, its man page, desktop entry, icon and metainfo; it
 # depends on quillmere-cli for the firewall files and recommends
-# qt6-wayland), and their debug symbols. Each holds exactly its files, a
+# qt6-wayland and Qt's catalogues), and their debug symbols. Each holds exactly its files, a
 # DEP-5 copyright file and changelog.Debian.gz; lintian -I has no error, no
 # warning and no hardening tag to report, and blhc finds every hardening flag
 # in every compile and link line of the build log. The desktop entry and the
@@ -129,8 +129,8 @@ grep -qF "quillmere-cli (= $version)" <<<"$gui_depends" ||
 # Qt's Wayland plugin (without it, Qt falls back to XWayland or fails).
 [[ $(field "$cli" Recommends) == bash-completion ]] ||
   problem "quillmere-cli Recommends: '$(field "$cli" Recommends)', not bash-completion"
-[[ $(field "$gui" Recommends) == qt6-wayland ]] ||
-  problem "quillmere Recommends: '$(field "$gui" Recommends)', not qt6-wayland"
+[[ $(field "$gui" Recommends) == "qt6-wayland, qt6-translations-l10n" ]] ||
+  problem "quillmere Recommends: '$(field "$gui" Recommends)', not qt6-wayland, qt6-translations-l10n"
 # A file under /etc is a conffile: the admin's edits survive an upgrade.
 conffiles=$(dpkg-deb --ctrl-tarfile "$cli" | tar -xOf - ./conffiles 2>/dev/null || true)
 [[ $conffiles == /etc/ufw/applications.d/quillmere ]] ||

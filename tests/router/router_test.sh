@@ -151,7 +151,8 @@ set_requests() { grep -cE '^RX .* 000000f[cd]' "$sim_log" || true; }
 run broadcast discover
 expect_status broadcast 4
 check broadcast '
-assert doc == [], "readers found by broadcast through a router: %r" % doc'
+assert doc["error"]["code"] == 4 and doc["readers"] == [], \
+    "readers found by broadcast through a router: %r" % doc'
 (($(rx_count) == 0)) || fail "a broadcast crossed the router: $(grep '^RX ' "$sim_log" | head -3)"
 
 # (b) The range search finds every reader, each with its extended version

@@ -1,5 +1,11 @@
 #include "gui/data/cheat_sheet.h"
 
+// The window translates these texts (context "CheatSheet"); lupdate finds
+// them by this mark. The data stays Qt-free: the mark is the text itself.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,8 +24,10 @@ constexpr std::array<int, 25> kRowY = {22,  33,  44,  55,  65,  76,  87,  97,  1
                                        214, 225, 236, 247, 257, 268, 279};
 
 CheatSheetLayout BuildSheet() {
-  CheatSheetLayout sheet{"Subnet Cheat Sheet", 217, 300, {}};
-  const char* headers[3] = {"# Subnet Bits", "Subnet", "# Addresses"};
+  CheatSheetLayout sheet{QT_TRANSLATE_NOOP("CheatSheet", "Subnet Cheat Sheet"), 217, 300, {}};
+  const char* headers[3] = {QT_TRANSLATE_NOOP("CheatSheet", "# Subnet Bits"),
+                            QT_TRANSLATE_NOOP("CheatSheet", "Subnet"),
+                            QT_TRANSLATE_NOOP("CheatSheet", "# Addresses")};
   for (int c = 0; c < 3; ++c) {
     sheet.cells.push_back({headers[c], kColumnX[c], kHeaderY, kColumnWidth[c], kCellHeight});
   }
