@@ -427,6 +427,9 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     console.Error(std::to_string(notTaken) + " of " + std::to_string(reports.size()) +
                   (notTaken == 1 ? " reader" : " readers") + " did not take the change");
   }
+  // Fewer readers answered than the plan names: as for discover --expect,
+  // the last lines say what a firewall may be holding back.
+  if (notFound > 0) PrintFirewallHint(console);
   if (notSent > 0) return kExitNetwork;
   if (notFound > 0) return kExitNotFound;
   if (notTaken > 0) return kExitNotTaken;

@@ -696,6 +696,16 @@ TEST_F(CliTest, ProgramNamesTheFirewallWhenTooFewReadersAnswer) {
                               : "");
     EXPECT_EQ(result.err, "quillmere-cli: no reader answered\n" + hint);
   }
+  // set and apply end with it too when their readers are not found.
+  const std::string plan = File("hint-plan.csv", "mac,ip\n02-51-4D-00-00-01,127.0.0.9\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"set", "-a", "lo", "--mac", "02-51-4D-00-00-01", "--ip",
+                                 "127.0.0.9", "--yes", "-q"},
+        std::vector<std::string>{"apply", "-a", "lo", plan, "-q"}}) {
+    const CliResult result = RunProgram(args);
+    EXPECT_EQ(result.status, cli::kExitNotFound) << args[0];
+    EXPECT_TRUE(result.err.ends_with(hint)) << result.err;
+  }
 }
 
 }  // namespace
