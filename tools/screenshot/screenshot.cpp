@@ -22,6 +22,9 @@
 //   shot=build/tools/screenshot/screenshot
 //   xvfb-run -a -s "-screen 0 1280x800x24" scripts/in-netns.sh $shot --sizes docs
 //
+// LANG=de_DE.UTF-8 or LANG=zh_CN.UTF-8 takes the window in that language
+// (docs/screenshot-de.png, docs/screenshot-zh_CN.png).
+//
 // Bare Xvfb has no window manager to maximise the window; then the window is
 // given the screen's whole free area instead, as maximising would.
 #include <QApplication>
@@ -43,6 +46,7 @@
 #include "gui/list_controls.h"
 #include "gui/main_window.h"
 #include "gui/qt_front_end.h"
+#include "gui/translation.h"
 #include "simulator.h"
 
 namespace {
@@ -86,6 +90,9 @@ int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", "1.5");
   }
   QApplication app(argc, argv);
+  // In the desktop's language, as the window is (LANG=de_DE.UTF-8 for the
+  // German picture).
+  qm::InstallTranslators(app);
   if (argc != 2 && argc != 3) {
     return Fail(
         "usage: screenshot OUT.png [DIALOGS_DIR] | --sizes DIR | --maximised OUT.png | "
@@ -146,8 +153,12 @@ int main(int argc, char** argv) {
   }
   int loopback = -1;
   for (int row = 0; row < adapters->model()->rowCount(); ++row) {
-    // Each row shows one address with its prefix.
-    if (adapters->Table()->Text(row, 1) == QStringLiteral("127.0.0.1/8")) loopback = row;
+    // The list shows the address with its prefix ("127.0.0.1/8").
+    const QString address = adapters->Table()->Text(row, 1);
+    if (address == QStringLiteral("127.0.0.1") ||
+        address.startsWith(QStringLiteral("127.0.0.1/"))) {
+      loopback = row;
+    }
   }
   if (loopback < 0) return Fail("no adapter at 127.0.0.1");
   ClickRow(adapters, loopback);
