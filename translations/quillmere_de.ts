@@ -364,7 +364,7 @@
     </message>
     <message>
         <source>Filter readers</source>
-        <translation>Lesegeräte filtern</translation>
+        <translation>Geräte filtern</translation>
     </message>
     <message>
         <source>Clear filter</source>
@@ -505,6 +505,10 @@
     <message>
         <source>&amp;About Quillmere...</source>
         <translation>Ü&amp;ber Quillmere...</translation>
+    </message>
+    <message>
+        <source>Reader network configuration</source>
+        <translation>Netzwerkeinstellungen für Lesegeräte</translation>
     </message>
 </context>
 <context>

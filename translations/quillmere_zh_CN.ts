@@ -503,6 +503,10 @@
         <source>&amp;About Quillmere...</source>
         <translation>关于 Quillmere(&amp;A)...</translation>
     </message>
+    <message>
+        <source>Reader network configuration</source>
+        <translation>读写器网络配置</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>

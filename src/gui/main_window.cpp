@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSaveFile>
@@ -184,6 +185,29 @@ class GroupFrame final : public QGroupBox {
                          text, QPalette::WindowText);
   }
 };
+
+// The logo drawn for logical size shown at ratio, with its line below the
+// product name in the user's language, in the place and colour the picture
+// leaves for it; a longer translation takes a smaller size to fit.
+QPixmap LogoPixmap(const ScalableImage& logo, QSize shown, qreal ratio) {
+  QPixmap pixmap = logo.pixmap(shown, ratio);
+  if (pixmap.isNull() || logo.width() <= 0) return pixmap;
+  const QString line = Tr(QT_TRANSLATE_NOOP("MainWindow", "Reader network configuration"));
+  const QRectF place(112, 58, 280, 24);  // in the picture's own 394 x 90
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(14);
+  while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(line) > place.width()) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const qreal scale = static_cast<qreal>(shown.width()) / logo.width();
+  painter.scale(scale, scale);
+  painter.setFont(font);
+  painter.setPen(QColor(70, 85, 110));
+  painter.drawText(place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+  return pixmap;
+}
 
 ScalableImage LoadImage(int resource) {
   const char* name = "";
@@ -471,7 +495,7 @@ void MainWindow::LayoutControls() {
       const qreal ratio = picture->devicePixelRatioF();
       const QPixmap now = picture->pixmap();
       if (now.deviceIndependentSize().toSize() != shown || now.devicePixelRatio() != ratio) {
-        picture->setPixmap(image.pixmap(shown, ratio));
+        picture->setPixmap(LogoPixmap(image, shown, ratio));
       }
       picture->setGeometry(QRect(QPoint(logo.x(), top), shown));
     }
@@ -853,7 +877,7 @@ void MainWindow::InitWindow() {
   images_[0] = LoadImage(kImageResources[0]);
   if (auto* logo = qobject_cast<QLabel*>(control(IDC_LOGO))) {
     // The picture control takes the size of the image set into it.
-    logo->setPixmap(images_[0].pixmap(logo->devicePixelRatioF()));
+    logo->setPixmap(LogoPixmap(images_[0], images_[0].size(), logo->devicePixelRatioF()));
     if (!images_[0].isNull()) logo->resize(images_[0].size());
   }
   for (int i : {4, 5, 6, 1, 2, 3})

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
@@ -187,6 +188,17 @@ class TranslatedLayoutTest : public QObject {
       QVERIFY2(englishOverlaps_.count(pair),
                qPrintable(QStringLiteral("%1 overlaps %2").arg(pair.first, pair.second)));
     }
+    // The reader filter's placeholder shows whole between its search sign
+    // and the field's right edge (a translation must be short enough), and
+    // the field stays clear of the button.
+    auto* filter = qobject_cast<QLineEdit*>(window.control(IDC_READER_FILTER));
+    auto* sign = filter->findChild<QWidget*>(QStringLiteral("searchSign"));
+    QVERIFY(sign != nullptr);
+    const int room = filter->width() - sign->geometry().right() - 1 -
+                     filter->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, filter);
+    QVERIFY2(filter->fontMetrics().horizontalAdvance(filter->placeholderText()) <= room,
+             qPrintable(filter->placeholderText()));
+    QVERIFY(!filter->geometry().intersects(window.control(IDC_FIND_DEVICES)->geometry()));
     // The menus and the window's own texts are translated too.
     const QString file = window.menuBar()->actions().front()->text();
     QCOMPARE(file == QStringLiteral("&File"), english);

@@ -195,12 +195,8 @@ void Logo(QPainter& p) {
   p.setPen(QColor(20, 60, 120));
   Text(p, QRectF(110, 4, 280, 56), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("Quillmere"));
-  QFont line(QStringLiteral("DejaVu Sans"));
-  line.setPixelSize(14);
-  p.setFont(line);
-  p.setPen(QColor(70, 85, 110));
-  Text(p, QRectF(112, 58, 280, 24), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Reader network configuration"));
+  // The line below the name is the window's to draw, in the user's
+  // language: see the main window's logo.
 }
 
 using Picture = std::function<void(QPainter&)>;
