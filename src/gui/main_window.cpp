@@ -93,7 +93,7 @@ MainWindow::MainWindow(AdapterQuery adapters) : QDialog(nullptr) {
                       .toStdString();
 
   BuildMenu();
-  templateSize_ = MapDialogRect(0, 0, tmpl.cx, tmpl.cy).size();
+  templateSize_ = units_.Size(tmpl.cx, tmpl.cy);
   client_ = new ClientArea(
       templateSize_, [this] { LayoutControls(); }, this);
   client_->resize(templateSize_);
@@ -127,10 +127,6 @@ void MainWindow::SetOperationThreadFailsForTesting(bool fails) { g_operationThre
 QAction* MainWindow::action(int command) const {
   const auto it = actions_.find(command);
   return it == actions_.end() ? nullptr : it->second;
-}
-
-QRect MainWindow::MapDialogRect(int x, int y, int cx, int cy) const {
-  return units_.Rect(x, y, cx, cy);
 }
 
 void MainWindow::reject() {}

@@ -75,8 +75,9 @@ class MainWindow final : public QDialog {
   // Image i of the main dialog (0 logo, 1-3 menu items, 4-6 context menu).
   const ScalableImage& image(int i) const { return images_.at(static_cast<std::size_t>(i)); }
 
-  // Dialog units to pixels with the dialog font's base units.
-  QRect MapDialogRect(int x, int y, int cx, int cy) const;
+  // The template's dialog units in pixels of the window's font, as the
+  // window places its controls.
+  QRect MapDialogRect(int x, int y, int cx, int cy) const { return units_.Rect(x, y, cx, cy); }
 
   // Escape never closes the window; only Exit and the close box do.
   void reject() override;

@@ -197,7 +197,7 @@ QWidget* CreateControl(const ControlTemplate& c, const QString& text, QWidget* p
 void MainWindow::BuildGroupArea() {
   // The two parameter groups and everything inside them, in template pixels.
   for (const ControlTemplate& c : MainDialogTemplate().controls) {
-    if (c.kind == ControlKind::GroupBox) groupRect_ |= MapDialogRect(c.x, c.y, c.cx, c.cy);
+    if (c.kind == ControlKind::GroupBox) groupRect_ |= units_.Rect(c.x, c.y, c.cx, c.cy);
   }
   groupArea_ = new QScrollArea(client_);
   groupArea_->setObjectName(QStringLiteral("parameterArea"));
@@ -258,7 +258,7 @@ std::vector<MainWindow::TextControl> MainWindow::BuildTemplateControls() {
   for (const ControlTemplate& c : MainDialogTemplate().controls) {
     // The parameter groups' controls go into their scrolling area, at the
     // same places relative to the groups.
-    const QRect rect = MapDialogRect(c.x, c.y, c.cx, c.cy);
+    const QRect rect = units_.Rect(c.x, c.y, c.cx, c.cy);
     const bool inGroups = groupRect_.contains(rect);
     QWidget* widget =
         CreateControl(c, *c.text ? Tr(c.text) : QString(), inGroups ? groupContent_ : client_);
@@ -436,7 +436,7 @@ void MainWindow::BuildReaderFilter() {
     }
   }
   filter->setGeometry(
-      MapDialogRect(window::kFilterX, window::kFilterY, window::kFilterCx, window::kFilterCy));
+      units_.Rect(window::kFilterX, window::kFilterY, window::kFilterCx, window::kFilterCy));
   filter->setFocusPolicy(Qt::StrongFocus);
   filter->installEventFilter(this);
   controls_.readerFilter = filter;

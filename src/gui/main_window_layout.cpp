@@ -32,10 +32,10 @@ constexpr int kLeftSharePercent = 40;
 QRect MainWindow::TemplateRect(int id) const {
   if (const auto it = fitted_.find(id); it != fitted_.end()) return it->second;
   if (id == IDC_READER_FILTER) {
-    return MapDialogRect(window::kFilterX, window::kFilterY, window::kFilterCx, window::kFilterCy);
+    return units_.Rect(window::kFilterX, window::kFilterY, window::kFilterCx, window::kFilterCy);
   }
   for (const ControlTemplate& c : MainDialogTemplate().controls) {
-    if (c.id == id) return MapDialogRect(c.x, c.y, c.cx, c.cy);
+    if (c.id == id) return units_.Rect(c.x, c.y, c.cx, c.cy);
   }
   return {};
 }
