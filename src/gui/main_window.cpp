@@ -99,15 +99,7 @@ MainWindow::MainWindow(AdapterQuery adapters) : QDialog(nullptr) {
   client_->resize(templateSize_);
   BuildGroupArea();
   BuildControls();
-  // Plain text that wraps, selectable so that a command can be copied; no
-  // tab stop, a screen reader reads it as the window's text.
-  searchHint_ = new QLabel(client_);
-  searchHint_->setObjectName(QStringLiteral("searchHint"));
-  searchHint_->setTextFormat(Qt::PlainText);
-  searchHint_->setWordWrap(true);
-  searchHint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  searchHint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  searchHint_->hide();
+  BuildSearchHint();
   client_->setMinimumSize(MinimumClientSize());
 
   auto* layout = new QVBoxLayout(this);
@@ -236,18 +228,7 @@ void MainWindow::OnFindDevices() {
     return;
   }
   const std::string address = SelectedAdapterAddress().value_or(std::string());
-  ExchangeTiming timing = service_->Timing();
-  const ParsedRanges ranges = ParseAddressRanges(window::RangeTexts(searchRanges_));
-  timing.unicastRanges = ranges.spans;
-  if (!ranges.error.empty() || !timing.unicastRanges.empty()) {
-    const std::string error = window::WindowRangeError(
-        ranges.error.empty() ? UnreachedRangeError({address}, timing.unicastRanges) : ranges.error);
-    if (!error.empty()) {
-      frontEnd_->ShowMessage(error, "Search Address Ranges", MessageIcon::Error);
-      return;
-    }
-  }
-  service_->SetTiming(timing);
+  if (!TakeSearchRanges(address)) return;
   // The export names the adapter the list was found on.
   searchedAdapter_ = static_cast<std::size_t>(selectedAdapter_) < adapterNames_.size()
                          ? adapterNames_[static_cast<std::size_t>(selectedAdapter_)]
@@ -258,26 +239,46 @@ void MainWindow::OnFindDevices() {
     return [this, found, address] {
       if (found->error) frontEnd_->ShowMessage(found->error->text, "Error", MessageIcon::Error);
       if (found->readers.empty() && !found->stopped && !found->error) {
-        // The activity list says the same in one line, which it cuts at its edge.
-        QString text = Tr(QT_TRANSLATE_NOOP("MainWindow",
-                                            "No reader answered. Check that %1 is the adapter on "
-                                            "the readers' network and that they are on its "
-                                            "subnet."))
-                           .arg(QString::fromStdString(address));
-        for (const QString& line :
-             QString::fromStdString(FirewallHint()).split(u'\n', Qt::SkipEmptyParts)) {
-          // A translation is a whole sentence of its own; the English line
-          // becomes one here.
-          const QString local = LocalText(line);
-          text += local != line
-                      ? QLatin1Char(' ') + local
-                      : QLatin1Char(' ') + line.front().toUpper() + line.mid(1) + QLatin1Char('.');
-        }
-        ShowSearchHint(text);
+        ShowSearchHint(NoReaderHint(address));
       }
       return FocusMode::DefaultButton;
     };
   });
+}
+
+bool MainWindow::TakeSearchRanges(const std::string& address) {
+  ExchangeTiming timing = service_->Timing();
+  const ParsedRanges ranges = ParseAddressRanges(window::RangeTexts(searchRanges_));
+  timing.unicastRanges = ranges.spans;
+  if (!ranges.error.empty() || !timing.unicastRanges.empty()) {
+    const std::string error = window::WindowRangeError(
+        ranges.error.empty() ? UnreachedRangeError({address}, timing.unicastRanges) : ranges.error);
+    if (!error.empty()) {
+      frontEnd_->ShowMessage(error, "Search Address Ranges", MessageIcon::Error);
+      return false;
+    }
+  }
+  service_->SetTiming(timing);
+  return true;
+}
+
+QString MainWindow::NoReaderHint(const std::string& address) {
+  // The activity list says the same in one line, which it cuts at its edge.
+  QString text = Tr(QT_TRANSLATE_NOOP("MainWindow",
+                                      "No reader answered. Check that %1 is the adapter on "
+                                      "the readers' network and that they are on its "
+                                      "subnet."))
+                     .arg(QString::fromStdString(address));
+  for (const QString& line :
+       QString::fromStdString(FirewallHint()).split(u'\n', Qt::SkipEmptyParts)) {
+    // A translation is a whole sentence of its own; the English line
+    // becomes one here.
+    const QString local = LocalText(line);
+    text += local != line
+                ? QLatin1Char(' ') + local
+                : QLatin1Char(' ') + line.front().toUpper() + line.mid(1) + QLatin1Char('.');
+  }
+  return text;
 }
 
 void MainWindow::ShowSearchHint(const QString& text) {

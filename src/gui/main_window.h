@@ -134,12 +134,21 @@ class MainWindow final : public QDialog {
   // The template's size, or less where the screen is smaller.
   QSize OpeningSize() const;
   void BuildMenu();
+  // File's items that the template does not have: export and search ranges.
+  void AddWindowFileItems(QMenu* menu);
   void InitWindow();
   void RunCommand(int command);
   void MenuAboutToShow(QMenu* menu, int index);
   // The three buttons.
   void OnFindAdapters();
   void OnFindDevices();
+  // Hands the kept search ranges to the service for a search on address;
+  // false, after the error box, when they cannot be searched from it.
+  bool TakeSearchRanges(const std::string& address);
+  // What to check when a search on address heard from no reader.
+  static QString NoReaderHint(const std::string& address);
+  // The hint below the activity list, hidden.
+  void BuildSearchHint();
   // Shows the hint below the activity list, or hides it when text is empty.
   void ShowSearchHint(const QString& text);
   void OnSetConfig();

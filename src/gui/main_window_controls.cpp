@@ -469,6 +469,18 @@ void MainWindow::ConnectButtons() {
   connect(controls_.cheatSheet, &QPushButton::clicked, this, [this] { OnSubnetCheatSheet(this); });
 }
 
+void MainWindow::BuildSearchHint() {
+  // Plain text that wraps, selectable so that a command can be copied; no
+  // tab stop, a screen reader reads it as the window's text.
+  searchHint_ = new QLabel(client_);
+  searchHint_->setObjectName(QStringLiteral("searchHint"));
+  searchHint_->setTextFormat(Qt::PlainText);
+  searchHint_->setWordWrap(true);
+  searchHint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  searchHint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  searchHint_->hide();
+}
+
 void MainWindow::InitWindow() {
   // A system-menu "About" item has no place in Linux window managers' menus:
   // the About box is reached through Help -> "&About".

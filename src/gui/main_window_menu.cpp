@@ -69,19 +69,7 @@ void MainWindow::BuildMenu() {
   for (const MenuTemplate& m : MainMenuTemplate()) {
     QMenu* menu = menuBar_->addMenu(Tr(m.title));
     menu->setAccessibleName(Tr(m.title).remove(QLatin1Char('&')));
-    if (index == 0) {
-      // The window's own item, ahead of the template's Exit.
-      QAction* act = menu->addAction(Tr(QT_TRANSLATE_NOOP("MainWindow", "&Export Reader List...")));
-      act->setData(ID_FILE_EXPORT_READERS);
-      actions_[ID_FILE_EXPORT_READERS] = act;
-      connect(act, &QAction::triggered, this, [this] { RunCommand(ID_FILE_EXPORT_READERS); });
-      QAction* ranges =
-          menu->addAction(Tr(QT_TRANSLATE_NOOP("MainWindow", "Search &Address Ranges...")));
-      ranges->setData(ID_FILE_SEARCH_RANGES);
-      actions_[ID_FILE_SEARCH_RANGES] = ranges;
-      connect(ranges, &QAction::triggered, this, [this] { RunCommand(ID_FILE_SEARCH_RANGES); });
-      menu->addSeparator();
-    }
+    if (index == 0) AddWindowFileItems(menu);
     for (const MenuItemTemplate& item : m.items) {
       if (!item.text) {
         menu->addSeparator();
@@ -102,6 +90,20 @@ void MainWindow::BuildMenu() {
     connect(menu, &QMenu::aboutToShow, this, [this, menu, index] { MenuAboutToShow(menu, index); });
     ++index;
   }
+}
+
+void MainWindow::AddWindowFileItems(QMenu* menu) {
+  // The window's own items, ahead of the template's Exit.
+  QAction* act = menu->addAction(Tr(QT_TRANSLATE_NOOP("MainWindow", "&Export Reader List...")));
+  act->setData(ID_FILE_EXPORT_READERS);
+  actions_[ID_FILE_EXPORT_READERS] = act;
+  connect(act, &QAction::triggered, this, [this] { RunCommand(ID_FILE_EXPORT_READERS); });
+  QAction* ranges =
+      menu->addAction(Tr(QT_TRANSLATE_NOOP("MainWindow", "Search &Address Ranges...")));
+  ranges->setData(ID_FILE_SEARCH_RANGES);
+  actions_[ID_FILE_SEARCH_RANGES] = ranges;
+  connect(ranges, &QAction::triggered, this, [this] { RunCommand(ID_FILE_SEARCH_RANGES); });
+  menu->addSeparator();
 }
 
 void MainWindow::MenuAboutToShow(QMenu* menu, int index) {

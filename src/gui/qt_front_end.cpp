@@ -342,24 +342,7 @@ void QtFrontEnd::ApplyOne(Event& event) {
       list->Table()->AppendRows({e->cells});
     }
   } else if (std::holds_alternative<ReadersClearedEvent>(event)) {
-    if (ReportListView* list = List(controls_.readerList)) list->Table()->Clear();
-    const MainControls& c = controls_;
-    for (ReadOnlyEdit* edit : {c.currentMac.data(), c.currentIp.data(), c.currentSubnetBits.data(),
-                               c.currentGateway.data()}) {
-      SetText(edit, QString());
-    }
-    for (QCheckBox* box : {c.currentAutoIp.data(), c.currentBootP.data(), c.currentDhcp.data()}) {
-      SetCheck(box, false);
-    }
-    for (QLineEdit* edit : {c.newIp.data(), c.newSubnetBits.data(), c.newGateway.data()}) {
-      SetText(edit, QString());
-    }
-    for (QCheckBox* box :
-         {c.newAutoIp.data(), c.newBootP.data(), c.newDhcp.data(), c.clearGateway.data()}) {
-      SetCheck(box, false);
-    }
-    // No reader is selected any more: nothing for Set to act on.
-    SetEnabled(controls_.NewParameterControls(), false);
+    ClearReaderControls();
   } else if (auto* e = std::get_if<ReaderRow>(&event)) {
     if (ReportListView* list = List(controls_.readerList)) {
       list->Table()->AppendRows({e->cells});
@@ -388,18 +371,43 @@ void QtFrontEnd::ApplyOne(Event& event) {
       list->Table()->SetColumn(ReaderTableModel::kVersionColumn, {&cell, 1});
     }
   } else if (auto* e = std::get_if<Parameters>(&event)) {
-    const CurrentParameters shown = e->shown.value_or(CurrentParameters{});
-    SetText(controls_.currentMac, ToQString(shown.mac));
-    SetText(controls_.currentIp, ToQString(shown.ip));
-    SetText(controls_.currentGateway, ToQString(shown.gateway));
-    SetText(controls_.currentSubnetBits, ToQString(shown.subnetBits));
-    SetCheck(controls_.currentAutoIp, shown.autoIp);
-    SetCheck(controls_.currentDhcp, shown.dhcp);
-    SetCheck(controls_.currentBootP, shown.bootP);
-    SetEnabled(controls_.NewParameterControls(), e->shown.has_value());
+    ShowCurrentParameters(e->shown);
   } else if (auto* e = std::get_if<Line>(&event)) {
     if (ActivityListBox* list = ActivityList()) list->AddLines({LocalText(e->text)});
   }
+}
+
+void QtFrontEnd::ClearReaderControls() {
+  if (ReportListView* list = List(controls_.readerList)) list->Table()->Clear();
+  const MainControls& c = controls_;
+  for (ReadOnlyEdit* edit : {c.currentMac.data(), c.currentIp.data(), c.currentSubnetBits.data(),
+                             c.currentGateway.data()}) {
+    SetText(edit, QString());
+  }
+  for (QCheckBox* box : {c.currentAutoIp.data(), c.currentBootP.data(), c.currentDhcp.data()}) {
+    SetCheck(box, false);
+  }
+  for (QLineEdit* edit : {c.newIp.data(), c.newSubnetBits.data(), c.newGateway.data()}) {
+    SetText(edit, QString());
+  }
+  for (QCheckBox* box :
+       {c.newAutoIp.data(), c.newBootP.data(), c.newDhcp.data(), c.clearGateway.data()}) {
+    SetCheck(box, false);
+  }
+  // No reader is selected any more: nothing for Set to act on.
+  SetEnabled(controls_.NewParameterControls(), false);
+}
+
+void QtFrontEnd::ShowCurrentParameters(const std::optional<CurrentParameters>& reader) {
+  const CurrentParameters shown = reader.value_or(CurrentParameters{});
+  SetText(controls_.currentMac, ToQString(shown.mac));
+  SetText(controls_.currentIp, ToQString(shown.ip));
+  SetText(controls_.currentGateway, ToQString(shown.gateway));
+  SetText(controls_.currentSubnetBits, ToQString(shown.subnetBits));
+  SetCheck(controls_.currentAutoIp, shown.autoIp);
+  SetCheck(controls_.currentDhcp, shown.dhcp);
+  SetCheck(controls_.currentBootP, shown.bootP);
+  SetEnabled(controls_.NewParameterControls(), reader.has_value());
 }
 
 void QtFrontEnd::ActivityLine(std::string line) { Post(Line{ToQString(line)}); }

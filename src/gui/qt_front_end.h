@@ -235,6 +235,12 @@ class QtFrontEnd final : public Progress {
   ActivityListBox* ActivityList() const;
   // The button that starts the operation.
   QPushButton* ButtonOf(Operation operation) const;
+  // The reader list and both parameter groups emptied, the new-parameter
+  // controls disabled: no reader is selected any more.
+  void ClearReaderControls();
+  // The current-parameter group shows a reader (nullopt: empties it); the
+  // new-parameter controls are usable only while it shows one.
+  void ShowCurrentParameters(const std::optional<CurrentParameters>& reader);
   void MoveFocus(Operation finished, FocusMode focus);
   void EndBusy();
   // Selects the row listed as automatic (the only adapter other than
