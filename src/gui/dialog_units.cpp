@@ -13,10 +13,10 @@ DialogUnits::DialogUnits(const QFont& font) {
   baseY_ = std::max(1, metrics.height());
 }
 
-int DialogUnits::MulDiv(int a, int b, int c) {
-  const long long product = static_cast<long long>(a) * b;
-  const long long half = c / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+int DialogUnits::Scale(int units, int base, int parts) {
+  const long long product = static_cast<long long>(units) * base;
+  const long long half = parts / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / parts : (product - half) / parts);
 }
 
 }  // namespace qm

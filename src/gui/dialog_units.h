@@ -13,15 +13,17 @@ namespace qm {
 class DialogUnits {
  public:
   explicit DialogUnits(const QFont& font);
-  int X(int du) const { return MulDiv(du, baseX_, 4); }
-  int Y(int du) const { return MulDiv(du, baseY_, 8); }
+  // Horizontal and vertical units in pixels.
+  int X(int du) const { return Scale(du, baseX_, 4); }
+  int Y(int du) const { return Scale(du, baseY_, 8); }
   QSize Size(int cx, int cy) const { return {X(cx), Y(cy)}; }
   QRect Rect(int x, int y, int cx, int cy) const { return {X(x), Y(y), X(cx), Y(cy)}; }
 
-  // a * b / c rounded half away from zero, as dialog-unit mapping does it.
-  static int MulDiv(int a, int b, int c);
-
  private:
+  // units * base / parts in whole pixels, a half pixel rounded away from
+  // zero: integer arithmetic, so that a layout is the same on every machine.
+  static int Scale(int units, int base, int parts);
+
   int baseX_;
   int baseY_;
 };

@@ -13,14 +13,17 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/adapters.h"
 #include "gui/data/dialog_template.h"
 #include "gui/dialog_units.h"
+#include "gui/main_controls.h"
 #include "gui/operations.h"
 #include "gui/scalable_image.h"
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QMenu;
@@ -53,7 +56,11 @@ class MainWindow final : public QDialog {
   // Test seam: starting the operation thread fails as it does when the
   // system has no thread left.
   static void SetOperationThreadFailsForTesting(bool fails);
-  QWidget* control(int id) const;
+  // The window's controls, each by name.
+  const MainControls& controls() const { return controls_; }
+  // A control by its template identifier (resource_ids.h), for tests and
+  // tools that walk the template; the window itself uses controls().
+  QWidget* control(int id) const { return controls_.ById(id); }
   QMenuBar* menuBar() const { return menuBar_; }
   // Where the template's controls live, below the menu bar: template
   // positions are relative to it.
@@ -68,8 +75,9 @@ class MainWindow final : public QDialog {
   // Image i of the main dialog (0 logo, 1-3 menu items, 4-6 context menu).
   const ScalableImage& image(int i) const { return images_.at(static_cast<std::size_t>(i)); }
 
-  // Dialog units to pixels with the dialog font's base units.
-  QRect MapDialogRect(int x, int y, int cx, int cy) const;
+  // The template's dialog units in pixels of the window's font, as the
+  // window places its controls.
+  QRect MapDialogRect(int x, int y, int cx, int cy) const { return units_.Rect(x, y, cx, cy); }
 
   // Escape never closes the window; only Exit and the close box do.
   void reject() override;
@@ -84,10 +92,41 @@ class MainWindow final : public QDialog {
 
  private:
   void BuildGroupArea();
+  // Builds every control and fills controls_, in these steps:
   void BuildControls();
+  // A control of the template with the text it shows, for FitTranslatedTexts.
+  struct TextControl {
+    const ControlTemplate* entry;
+    QWidget* widget;
+  };
+  // The template's controls at their places, in its tab order, named.
+  std::vector<TextControl> BuildTemplateControls();
+  // The lists' models, and what a choice in them does.
+  void ConnectAdapterList();
+  void ConnectReaderList();
+  // Names and descriptions for screen readers.
+  void NameForScreenReaders();
+  // The buttons' texts with their Alt letters, as English texts.
+  std::vector<std::pair<QAbstractButton*, const char*>> MnemonicTexts() const;
+  void FitTranslatedTexts(const std::vector<TextControl>& texts);
+  // The reader filter, the window's own control beside the template's.
+  void BuildReaderFilter();
+  void SetTabOrder();
+  void ConnectButtons();
+
   // Puts the controls at their template places moved and stretched by the
   // client area's difference from the template's size.
   void LayoutControls();
+  // The adapter list, the activity list, the search hint and the logo.
+  void LayOutLeftColumn(int leftWidth, int dh);
+  void PlaceLogo(int top, int columnRight);
+  // "Find Reader Devices", the filter and the reader list; returns the
+  // reader list's height.
+  int LayOutRightColumn(int leftShare, int rightShare, int dh);
+  // The parameter groups' scrolling area below the reader list.
+  void LayOutParameterArea(int leftShare, int readerHeight);
+  // The control's place in the client area at the template's size: the
+  // template's (or the filter's) rectangle, widened by a translation.
   QRect TemplateRect(int id) const;
   // rect widened where the widget's text (a translation) needs more room.
   QRect FitToText(QWidget* widget, const QRect& rect, TextAlign align) const;
@@ -95,12 +134,21 @@ class MainWindow final : public QDialog {
   // The template's size, or less where the screen is smaller.
   QSize OpeningSize() const;
   void BuildMenu();
+  // File's items that the template does not have: export and search ranges.
+  void AddWindowFileItems(QMenu* menu);
   void InitWindow();
   void RunCommand(int command);
   void MenuAboutToShow(QMenu* menu, int index);
   // The three buttons.
   void OnFindAdapters();
   void OnFindDevices();
+  // Hands the kept search ranges to the service for a search on address;
+  // false, after the error box, when they cannot be searched from it.
+  bool TakeSearchRanges(const std::string& address);
+  // What to check when a search on address heard from no reader.
+  static QString NoReaderHint(const std::string& address);
+  // The hint below the activity list, hidden.
+  void BuildSearchHint();
   // Shows the hint below the activity list, or hides it when text is empty.
   void ShowSearchHint(const QString& text);
   void OnSetConfig();
@@ -152,7 +200,7 @@ class MainWindow final : public QDialog {
   QRect groupRect_;     // the parameter groups in the client area at the template's size
   QSize templateSize_;  // the client area at the template's size
   QMenuBar* menuBar_ = nullptr;
-  std::map<int, QWidget*> controls_;
+  MainControls controls_;
   // Controls a translation widened: their place in the client area.
   std::map<int, QRect> fitted_;
   std::map<int, QAction*> actions_;

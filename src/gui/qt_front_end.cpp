@@ -1,6 +1,7 @@
 #include "gui/qt_front_end.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,23 +38,6 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-int ButtonOf(Operation operation) {
-  switch (operation) {
-    case Operation::FindAdapters:
-      return IDC_FIND_ADAPTERS;
-    case Operation::FindDevices:
-      return IDC_FIND_DEVICES;
-    case Operation::SetConfiguration:
-      break;
-  }
-  return IDC_SET_CONFIG;
-}
-
-// Usable only while a reader is shown, enabled and disabled in this order.
-constexpr int kNewParameterControls[] = {IDC_SET_CONFIG,      IDC_NEW_IP,       IDC_NEW_GATEWAY,
-                                         IDC_NEW_SUBNET_BITS, IDC_NEW_AUTOIP,   IDC_NEW_BOOTP,
-                                         IDC_NEW_DHCP,        IDC_CLEAR_GATEWAY};
-
 }  // namespace
 
 // Lives on the window's thread. A wake-up is a queued call without
@@ -83,11 +67,20 @@ QtFrontEnd::QtFrontEnd(QWidget* owner)
 
 QtFrontEnd::~QtFrontEnd() { Shutdown(); }
 
-void QtFrontEnd::AddControl(int control, QWidget* widget) { controls_[control] = widget; }
+void QtFrontEnd::SetControls(const MainControls& controls) { controls_ = controls; }
 
-QWidget* QtFrontEnd::Control(int control) const {
-  const auto it = controls_.find(control);
-  return it == controls_.end() ? nullptr : it->second.data();
+void QtFrontEnd::AddControl(int control, QWidget* widget) { controls_.Place(control, widget); }
+
+QPushButton* QtFrontEnd::ButtonOf(Operation operation) const {
+  switch (operation) {
+    case Operation::FindAdapters:
+      return controls_.findAdapters;
+    case Operation::FindDevices:
+      return controls_.findReaders;
+    case Operation::SetConfiguration:
+      break;
+  }
+  return controls_.setConfig;
 }
 
 bool QtFrontEnd::IsShutDown() const {
@@ -259,7 +252,7 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
   std::vector<std::pair<int, QString>> versions;
   std::vector<std::pair<int, unsigned>> marked;
   std::vector<QString> lines;
-  ReportListView* readerList = List(IDC_DEVICE_LIST);
+  ReportListView* readerList = List(controls_.readerList);
   const auto listedReaders = [readerList] {
     return readerList ? readerList->Table()->rowCount() : 0;
   };
@@ -286,7 +279,7 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
   for (Event& event : batch) {
     if (auto* e = std::get_if<AdapterRow>(&event)) {
       if (e->automatic) {
-        const ReportListView* list = List(IDC_ADAPTER_LIST);
+        const ReportListView* list = List(controls_.adapterList);
         automaticAdapterRow_ = (list ? list->Table()->rowCount() : 0) +
                                static_cast<int>(adapterRows.size());
       }
@@ -319,7 +312,7 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
       ApplyOne(event);
     }
   }
-  if (ReportListView* list = List(IDC_ADAPTER_LIST))
+  if (ReportListView* list = List(controls_.adapterList))
     list->Table()->AppendRows(std::move(adapterRows));
   putReaders();
   if (ActivityListBox* list = ActivityList()) list->AddLines(std::move(lines));
@@ -327,13 +320,13 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
 
 void QtFrontEnd::ApplyOne(Event& event) {
   if (auto* e = std::get_if<ControlsEnabled>(&event)) {
-    SetEnabled(kOperationControls, e->enabled);
+    SetEnabled(controls_.OperationControls(), e->enabled);
   } else if (std::holds_alternative<BusyEvent>(event)) {
-    SetEnabled(kOperationControls, false);
+    SetEnabled(controls_.OperationControls(), false);
     ++waitCursorDepth_;
     UpdateCursor();
   } else if (auto* e = std::get_if<IdleEvent>(&event)) {
-    SetEnabled(kOperationControls, true);
+    SetEnabled(controls_.OperationControls(), true);
     if (waitCursorDepth_ > 0) --waitCursorDepth_;
     UpdateCursor();
     if (e->finished) {
@@ -342,32 +335,22 @@ void QtFrontEnd::ApplyOne(Event& event) {
     }
   } else if (std::holds_alternative<AdaptersClearedEvent>(event)) {
     automaticAdapterRow_ = -1;
-    if (ReportListView* list = List(IDC_ADAPTER_LIST)) list->Table()->Clear();
+    if (ReportListView* list = List(controls_.adapterList)) list->Table()->Clear();
   } else if (auto* e = std::get_if<AdapterRow>(&event)) {
-    if (ReportListView* list = List(IDC_ADAPTER_LIST)) {
+    if (ReportListView* list = List(controls_.adapterList)) {
       if (e->automatic) automaticAdapterRow_ = list->Table()->rowCount();
       list->Table()->AppendRows({e->cells});
     }
   } else if (std::holds_alternative<ReadersClearedEvent>(event)) {
-    if (ReportListView* list = List(IDC_DEVICE_LIST)) list->Table()->Clear();
-    for (int id : {IDC_CUR_MAC, IDC_CUR_IP, IDC_CUR_SUBNET_BITS, IDC_CUR_GATEWAY}) {
-      SetText(id, QString());
-    }
-    for (int id : {IDC_CUR_AUTOIP, IDC_CUR_BOOTP, IDC_CUR_DHCP}) SetCheck(id, false);
-    for (int id : {IDC_NEW_IP, IDC_NEW_SUBNET_BITS, IDC_NEW_GATEWAY}) SetText(id, QString());
-    for (int id : {IDC_NEW_AUTOIP, IDC_NEW_BOOTP, IDC_NEW_DHCP, IDC_CLEAR_GATEWAY}) {
-      SetCheck(id, false);
-    }
-    // No reader is selected any more: nothing for Set to act on.
-    SetEnabled(kNewParameterControls, false);
+    ClearReaderControls();
   } else if (auto* e = std::get_if<ReaderRow>(&event)) {
-    if (ReportListView* list = List(IDC_DEVICE_LIST)) {
+    if (ReportListView* list = List(controls_.readerList)) {
       list->Table()->AppendRows({e->cells});
       const int row = list->Table()->rowCount() - 1;
       if (e->marks != 0) list->Table()->MarkRows({&row, 1}, e->marks);
     }
   } else if (auto* e = std::get_if<ReaderShared>(&event)) {
-    if (ReportListView* list = List(IDC_DEVICE_LIST)) {
+    if (ReportListView* list = List(controls_.readerList)) {
       if (e->version) {
         const std::pair<int, QString> cell(e->row, *e->version);
         list->Table()->SetColumn(ReaderTableModel::kVersionColumn, {&cell, 1});
@@ -375,7 +358,7 @@ void QtFrontEnd::ApplyOne(Event& event) {
       list->Table()->MarkRows({&e->row, 1}, e->marks);
     }
   } else if (auto* e = std::get_if<ReaderSelected>(&event)) {
-    ReportListView* list = List(IDC_DEVICE_LIST);
+    ReportListView* list = List(controls_.readerList);
     if (list && list->SelectRow(e->row)) {
       // The group shows it at once, so that Set is usable when the
       // operation's end moves the focus.
@@ -384,22 +367,47 @@ void QtFrontEnd::ApplyOne(Event& event) {
     }
   } else if (auto* e = std::get_if<ReaderVersion>(&event)) {
     const std::pair<int, QString> cell(e->row, e->text);
-    if (ReportListView* list = List(IDC_DEVICE_LIST)) {
+    if (ReportListView* list = List(controls_.readerList)) {
       list->Table()->SetColumn(ReaderTableModel::kVersionColumn, {&cell, 1});
     }
   } else if (auto* e = std::get_if<Parameters>(&event)) {
-    const CurrentParameters shown = e->shown.value_or(CurrentParameters{});
-    SetText(IDC_CUR_MAC, ToQString(shown.mac));
-    SetText(IDC_CUR_IP, ToQString(shown.ip));
-    SetText(IDC_CUR_GATEWAY, ToQString(shown.gateway));
-    SetText(IDC_CUR_SUBNET_BITS, ToQString(shown.subnetBits));
-    SetCheck(IDC_CUR_AUTOIP, shown.autoIp);
-    SetCheck(IDC_CUR_DHCP, shown.dhcp);
-    SetCheck(IDC_CUR_BOOTP, shown.bootP);
-    SetEnabled(kNewParameterControls, e->shown.has_value());
+    ShowCurrentParameters(e->shown);
   } else if (auto* e = std::get_if<Line>(&event)) {
     if (ActivityListBox* list = ActivityList()) list->AddLines({LocalText(e->text)});
   }
+}
+
+void QtFrontEnd::ClearReaderControls() {
+  if (ReportListView* list = List(controls_.readerList)) list->Table()->Clear();
+  const MainControls& c = controls_;
+  for (ReadOnlyEdit* edit : {c.currentMac.data(), c.currentIp.data(), c.currentSubnetBits.data(),
+                             c.currentGateway.data()}) {
+    SetText(edit, QString());
+  }
+  for (QCheckBox* box : {c.currentAutoIp.data(), c.currentBootP.data(), c.currentDhcp.data()}) {
+    SetCheck(box, false);
+  }
+  for (QLineEdit* edit : {c.newIp.data(), c.newSubnetBits.data(), c.newGateway.data()}) {
+    SetText(edit, QString());
+  }
+  for (QCheckBox* box :
+       {c.newAutoIp.data(), c.newBootP.data(), c.newDhcp.data(), c.clearGateway.data()}) {
+    SetCheck(box, false);
+  }
+  // No reader is selected any more: nothing for Set to act on.
+  SetEnabled(controls_.NewParameterControls(), false);
+}
+
+void QtFrontEnd::ShowCurrentParameters(const std::optional<CurrentParameters>& reader) {
+  const CurrentParameters shown = reader.value_or(CurrentParameters{});
+  SetText(controls_.currentMac, ToQString(shown.mac));
+  SetText(controls_.currentIp, ToQString(shown.ip));
+  SetText(controls_.currentGateway, ToQString(shown.gateway));
+  SetText(controls_.currentSubnetBits, ToQString(shown.subnetBits));
+  SetCheck(controls_.currentAutoIp, shown.autoIp);
+  SetCheck(controls_.currentDhcp, shown.dhcp);
+  SetCheck(controls_.currentBootP, shown.bootP);
+  SetEnabled(controls_.NewParameterControls(), reader.has_value());
 }
 
 void QtFrontEnd::ActivityLine(std::string line) { Post(Line{ToQString(line)}); }
@@ -482,7 +490,7 @@ std::optional<int> QtFrontEnd::SelectedReaderRow() {
   if (!OnWindowThread()) return std::nullopt;
   Flush();
   if (IsShutDown()) return std::nullopt;
-  ReportListView* list = List(IDC_DEVICE_LIST);
+  ReportListView* list = List(controls_.readerList);
   const int row = list ? list->FirstSelectedRow() : -1;
   if (row < 0) return std::nullopt;
   return row;
@@ -493,56 +501,49 @@ NewParameterFields QtFrontEnd::NewParameters() {
   Flush();
   if (IsShutDown()) return {};
   NewParameterFields fields;
-  fields.ip = Text(IDC_NEW_IP).toStdString();
-  fields.gateway = Text(IDC_NEW_GATEWAY).toStdString();
-  fields.subnetBits = Text(IDC_NEW_SUBNET_BITS).toStdString();
-  fields.autoIp = Checked(IDC_NEW_AUTOIP);
-  fields.dhcp = Checked(IDC_NEW_DHCP);
-  fields.bootP = Checked(IDC_NEW_BOOTP);
-  fields.clearGateway = Checked(IDC_CLEAR_GATEWAY);
+  fields.ip = Text(controls_.newIp).toStdString();
+  fields.gateway = Text(controls_.newGateway).toStdString();
+  fields.subnetBits = Text(controls_.newSubnetBits).toStdString();
+  fields.autoIp = Checked(controls_.newAutoIp);
+  fields.dhcp = Checked(controls_.newDhcp);
+  fields.bootP = Checked(controls_.newBootP);
+  fields.clearGateway = Checked(controls_.clearGateway);
   return fields;
 }
 
-void QtFrontEnd::SetEnabled(std::span<const int> controls, bool enabled) {
-  for (int id : controls) {
-    if (QWidget* w = Control(id)) w->setEnabled(enabled);
+void QtFrontEnd::SetEnabled(std::span<QWidget* const> controls, bool enabled) {
+  for (QWidget* widget : controls) {
+    if (widget) widget->setEnabled(enabled);
   }
 }
 
-void QtFrontEnd::SetText(int control, const QString& text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(Control(control))) edit->setText(text);
+void QtFrontEnd::SetText(QLineEdit* edit, const QString& text) {
+  if (edit) edit->setText(text);
 }
 
-void QtFrontEnd::SetCheck(int control, bool checked) {
-  if (auto* button = qobject_cast<QAbstractButton*>(Control(control))) button->setChecked(checked);
+void QtFrontEnd::SetCheck(QAbstractButton* button, bool checked) {
+  if (button) button->setChecked(checked);
 }
 
-QString QtFrontEnd::Text(int control) const {
-  auto* edit = qobject_cast<QLineEdit*>(Control(control));
+QString QtFrontEnd::Text(const QLineEdit* edit) {
   return edit ? edit->text() : QString();
 }
 
-bool QtFrontEnd::Checked(int control) const {
-  auto* button = qobject_cast<QAbstractButton*>(Control(control));
-  return button && button->isChecked();
-}
+bool QtFrontEnd::Checked(const QAbstractButton* button) { return button && button->isChecked(); }
 
-ReportListView* QtFrontEnd::List(int control) const {
-  auto* list = qobject_cast<ReportListView*>(Control(control));
+ReportListView* QtFrontEnd::List(ReportListView* list) {
   return list && list->Table() ? list : nullptr;
 }
 
-ActivityListBox* QtFrontEnd::ActivityList() const {
-  return qobject_cast<ActivityListBox*>(Control(IDC_ACTIVITY_LIST));
-}
+ActivityListBox* QtFrontEnd::ActivityList() const { return controls_.activity; }
 
 void QtFrontEnd::MoveFocus(Operation finished, FocusMode focus) {
-  QWidget* target = Control(ButtonOf(finished));
+  QPushButton* target = ButtonOf(finished);
   if (!target) return;
   if (!target->isEnabled()) {
     // Set ends with a new search that leaves no reader selected, so its
     // button is off: the focus goes where the next reader is chosen.
-    QWidget* list = Control(IDC_DEVICE_LIST);
+    QWidget* list = controls_.readerList;
     if (list && list->isEnabled()) list->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -552,11 +553,10 @@ void QtFrontEnd::MoveFocus(Operation finished, FocusMode focus) {
   }
   // As in a dialog manager: the focused push button becomes the default
   // one; no other button stays default.
-  for (const auto& [id, widget] : controls_) {
-    auto* button = qobject_cast<QPushButton*>(widget.data());
+  for (QPushButton* button : controls_.Buttons()) {
     if (button && button != target) button->setDefault(false);
   }
-  if (auto* button = qobject_cast<QPushButton*>(target)) button->setDefault(true);
+  target->setDefault(true);
   target->setFocus(Qt::TabFocusReason);
 }
 
@@ -599,7 +599,7 @@ bool QtFrontEnd::AskNow(const QString& text, const QString& caption) {
 }
 
 void QtFrontEnd::ChooseOnlyAdapter() {
-  ReportListView* list = List(IDC_ADAPTER_LIST);
+  ReportListView* list = List(controls_.adapterList);
   if (!list) return;
   // After the batch: its rows go into the list at its end, and the
   // selection then reaches the window as a click would.

@@ -31,18 +31,21 @@
 #include "engine/progress.h"
 #include "engine/validation.h"
 #include "gui/data/resource_ids.h"
+#include "gui/main_controls.h"
 #include "gui/operations.h"
 
+class QAbstractButton;
+class QLineEdit;
 class QMessageBox;
+class QPushButton;
 class QTimer;
 
 namespace qm {
 
-class ActivityListBox;
 class FrontEndReceiver;
-class ReportListView;
 
-// The buttons that start a search and both lists: off while an operation runs.
+// The identifiers of MainControls::OperationControls(): the buttons that
+// start a search and both lists, off while an operation runs.
 inline constexpr int kOperationControls[4] = {IDC_FIND_ADAPTERS, IDC_FIND_DEVICES, IDC_ADAPTER_LIST,
                                               IDC_DEVICE_LIST};
 
@@ -64,11 +67,12 @@ class QtFrontEnd final : public Progress {
   QtFrontEnd(const QtFrontEnd&) = delete;
   QtFrontEnd& operator=(const QtFrontEnd&) = delete;
 
-  // Makes a widget reachable by its control identifier. The adapter list,
-  // the reader list and the activity list must be ReportListView,
-  // ReportListView and ActivityListBox with their models set.
+  // The window's controls, the lists with their models set. A control the
+  // window does not have stays null and is left alone.
+  void SetControls(const MainControls& controls);
+  // One control by its template identifier, for a test that makes only the
+  // few it needs; a widget of another type than the control's is not kept.
   void AddControl(int control, QWidget* widget);
-  QWidget* Control(int control) const;
 
   // Applies everything queued now (window's thread), up to an operation's
   // end: that runs with the next frame, never inside a flush.
@@ -221,13 +225,22 @@ class QtFrontEnd final : public Progress {
   void Apply(std::vector<Event>& batch);
   void ApplyOne(Event& event);
 
-  void SetEnabled(std::span<const int> controls, bool enabled);
-  void SetText(int control, const QString& text);
-  void SetCheck(int control, bool checked);
-  QString Text(int control) const;
-  bool Checked(int control) const;
-  ReportListView* List(int control) const;
+  void SetEnabled(std::span<QWidget* const> controls, bool enabled);
+  static void SetText(QLineEdit* edit, const QString& text);
+  static void SetCheck(QAbstractButton* button, bool checked);
+  static QString Text(const QLineEdit* edit);
+  static bool Checked(const QAbstractButton* button);
+  // The list when it has its model, or null.
+  static ReportListView* List(ReportListView* list);
   ActivityListBox* ActivityList() const;
+  // The button that starts the operation.
+  QPushButton* ButtonOf(Operation operation) const;
+  // The reader list and both parameter groups emptied, the new-parameter
+  // controls disabled: no reader is selected any more.
+  void ClearReaderControls();
+  // The current-parameter group shows a reader (nullopt: empties it); the
+  // new-parameter controls are usable only while it shows one.
+  void ShowCurrentParameters(const std::optional<CurrentParameters>& reader);
   void MoveFocus(Operation finished, FocusMode focus);
   void EndBusy();
   // Selects the row listed as automatic (the only adapter other than
@@ -246,7 +259,7 @@ class QtFrontEnd final : public Progress {
   std::unique_ptr<FrontEndReceiver> receiver_;  // on the window's thread; wake-ups go to it
   QTimer* frameTimer_;                          // owned by receiver_
   std::thread::id windowThread_;
-  std::map<int, QPointer<QWidget>> controls_;
+  MainControls controls_;
 
   mutable std::mutex mutex_;
   // Guarded by mutex_.

@@ -73,6 +73,7 @@ inline constexpr int IDB_ABOUT = 150;
 inline constexpr int IDB_SELECT_ALL = 151;
 
 inline constexpr const char* kProductName = "Quillmere";
-inline constexpr const char* kProductVersion = "1.0.4";
+// The project's version (CMake's PROJECT_VERSION), as quillmere-cli has it.
+extern const char* const kProductVersion;
 
 }  // namespace qm
