@@ -114,8 +114,8 @@ class ExchangeTest : public ::testing::Test {
     service->SetTiming(timing);
     return service->Discover(adapter);
   }
-  // The readers the last search (or the lone worker) listed.
-  const DeviceTable& Table() const { return workerCall_ ? workerTable_ : service->Table(); }
+  // The readers the last search (or the lone worker) listed, as a copy.
+  DeviceTable Table() const { return workerCall_ ? workerTable_ : service->TableSnapshot(); }
 
   // What the window does on Set: validates the fields for the reader of
   // `row`, posts the line, refuses or asks (answered with `yes`), and only

@@ -1067,7 +1067,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!dlg_->RunningOperation());
     QCOMPARE(OpenSockets(), sockets);
     // The firmware phase was cut short: no later query ever went out.
-    QCOMPARE(dlg_->service().Table().ExtendedVersionCount(), std::size_t{0});
+    QCOMPARE(dlg_->service().TableSnapshot().ExtendedVersionCount(), std::size_t{0});
     QVERIFY(!QApplication::overrideCursor());
   }
 
