@@ -286,6 +286,84 @@ class WindowSetTest : public QObject {
 
   void cleanupTestCase() { SetTraceSinkForTesting({}); }
 
+  // Each failing check of the fields and of what is selected shows its box
+  // with its caption, sends nothing, posts no line and hands the focus to
+  // Set as the default button (to the reader list when no reader is left
+  // selected); the fields stay as typed.
+  void everyFailingCheckShowsItsBoxAndHandsTheFocusToSet() {
+    Start(With(sim::MakeReaders(1)));
+    // focus: the control that has the focus after the box; when it is Set,
+    // Set is the default button.
+    const auto expectBox = [this](const std::string& text, const std::string& caption,
+                                  int focus = IDC_SET_CONFIG) {
+      QCOMPARE(boxes_.size(), std::size_t{1});
+      QCOMPARE(boxes_[0].text, text);
+      QCOMPARE(boxes_[0].caption, caption);
+      QVERIFY(boxes_[0].icon == MessageIcon::Error);
+      QCOMPARE(SetRequests(), std::size_t{0});
+      QVERIFY(!Has(NewActivity(), "Setting Network Configuration for 127.0.0.1"));
+      QCOMPARE(dlg_->focusWidget(), dlg_->control(focus));
+      if (focus == IDC_SET_CONFIG) QVERIFY(Get<QPushButton>(IDC_SET_CONFIG)->isDefault());
+      boxes_.clear();
+    };
+    const std::string parameters = "Network Parameters";
+    const std::string invalidAddress = "The IP Address is not valid";
+    struct Case {
+      NewParameterFields fields;
+      std::string text;
+    };
+    const Case cases[] = {
+        {{.ip = "10.0.0.9", .dhcp = true},
+         "An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is selected"},
+        {{}, "An IP Address must be specified if 'DHCP', 'BootP', or 'AutoIP' are not selected"},
+        {{.ip = "10.0.0.300"}, invalidAddress},
+        {{.ip = "10.0.0.9", .gateway = "10.0.0.1", .clearGateway = true},
+         "'Clear Gateway' and a Gateway address can not be specified at the same time"},
+        {{.ip = "10.0.0.9", .gateway = "10.0.0"}, invalidAddress},
+        {{.ip = "10.0.0.9", .subnetBits = "33"}, "The number of Subnet Bits is not valid"},
+    };
+    for (const Case& c : cases) {
+      qInfo("%s", c.text.c_str());
+      Set("02-51-4D-00-00-01", c.fields);
+      expectBox(c.text, parameters);
+      QCOMPARE(Get<QLineEdit>(IDC_NEW_IP)->text(), QString::fromStdString(c.fields.ip));
+      QCOMPARE(Get<QLineEdit>(IDC_NEW_GATEWAY)->text(), QString::fromStdString(c.fields.gateway));
+      QCOMPARE(Get<QLineEdit>(IDC_NEW_SUBNET_BITS)->text(),
+               QString::fromStdString(c.fields.subnetBits));
+    }
+
+    // The reader shown (still selected from the last case) is no longer in
+    // the service's table.
+    Get<QLineEdit>(IDC_NEW_IP)->setText(QStringLiteral("10.0.0.9"));
+    dlg_->service().TableForTesting().Clear();
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(), 30000);
+    expectBox("The selected reader device was not found in the list.  How did this happen?",
+              "Selected Device Not Found");
+
+    // A set clicked during a search runs after it, with no reader selected:
+    // Set is off then, and the focus goes where a reader is chosen.
+    Search(1);
+    ClickRow(IDC_DEVICE_LIST, 0);
+    Get<QLineEdit>(IDC_NEW_IP)->setText(QStringLiteral("10.0.0.9"));
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_DEVICES), Qt::LeftButton);
+    QVERIFY(dlg_->RunningOperation());
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle() && !boxes_.empty(), 30000);
+    expectBox("A discovered reader device must be selected", "No Devce Selected", IDC_DEVICE_LIST);
+    QVERIFY(!Get<QPushButton>(IDC_SET_CONFIG)->isEnabled());
+
+    // One clicked during the adapter search, with no adapter chosen yet.
+    Search(1);
+    ClickRow(IDC_DEVICE_LIST, 0);
+    Get<QLineEdit>(IDC_NEW_IP)->setText(QStringLiteral("10.0.0.9"));
+    QTest::mouseClick(Get<QPushButton>(IDC_FIND_ADAPTERS), Qt::LeftButton);
+    QVERIFY(dlg_->RunningOperation());
+    QTest::mouseClick(Get<QPushButton>(IDC_SET_CONFIG), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle() && !boxes_.empty(), 30000);
+    expectBox("Selected network adapter not found", "Error");
+  }
+
   void unicastWithSubnetBitsReachesTheReaderAndShowsInTheNextSearch() {
     Start(With(sim::MakeReaders(1)));
     dlg_->service().Log().StartLogging(LogPath());
