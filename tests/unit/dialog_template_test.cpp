@@ -102,7 +102,7 @@ TEST(DialogTemplate, MenuColumnsStringsAndTitle) {
 
   EXPECT_STREQ(LoadStringResource(IDS_ABOUTBOX), "&About Quillmere...");
   EXPECT_STREQ(LoadStringResource(12345), "");
-  EXPECT_EQ(MainWindowTitle(), "Quillmere - v1.0.4");
+  EXPECT_EQ(MainWindowTitle(), std::string("Quillmere - v") + QM_PROJECT_VERSION);
 }
 
 }  // namespace
