@@ -89,9 +89,10 @@ void ReadersFound(int count) {
   const int result = discovery.error ? 1 : 0;
   double wall = Seconds(Clock::now() - start);
   long drops = UdpCounter("RcvbufErrors") - dropsBefore;
-  std::size_t found = service.Table().Count();
-  const std::size_t extended = service.Table().ExtendedVersionCount();
-  const std::size_t configured = service.Table().ConfiguredCount();
+  const qm::DeviceTable table = service.TableSnapshot();
+  std::size_t found = table.Count();
+  const std::size_t extended = table.ExtendedVersionCount();
+  const std::size_t configured = table.ConfiguredCount();
   std::printf("| %5d | %5zu | %5zu | %5zu | %7ld | %5.2f s | %d |\n", count, found, extended,
               configured, drops, wall, result);
 }

@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     if (n == kBaseline) baseline = last;
     if (n == 1 || n % 5 == 0 || n == discoveries) {
       std::printf("| %d | %d | %zu | %d | %.2f | %.1f MB | %ld | %ld |\n", n, rows->rowCount(),
-                  service.Table().ConfiguredCount(), lines->rowCount(), seconds,
+                  service.TableSnapshot().ConfiguredCount(), lines->rowCount(), seconds,
                   last.rssKb / 1024.0, last.threads, last.fds);
     }
     std::fflush(stdout);

@@ -114,7 +114,7 @@ SearchFigures Search(qm::MainWindow& dlg, qm::sim::Simulator& sim,
   for (int row = 0; row < f.rows; ++row) {
     f.extended += readers->index(row, 2).data().toString() == QStringLiteral("V1.0.4");
   }
-  f.configured = dlg.service().Table().ConfiguredCount();
+  f.configured = dlg.service().TableSnapshot().ConfiguredCount();
   f.firstReplyToLastRowMs = lastRow == Clock::time_point{} ? -1 : Ms(lastRow - firstQuery);
   f.workerDoneMs = Ms(finished - firstQuery);
   f.worstStallMs = responsiveness.WorstMs();

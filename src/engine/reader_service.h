@@ -138,7 +138,8 @@ class ReaderService {
   void SetTiming(const ExchangeTiming& timing);
   ExchangeTiming Timing() const;
 
-  // The datagram log; the front end starts and stops it.
+  // The datagram log itself, not a copy: the front end starts and stops it,
+  // from any thread (the log writes and closes under its own lock).
   MessageLog& Log() { return log_; }
 
   // "Find Network Adapters": posts "Finding Network Adapters...", one line
@@ -157,10 +158,15 @@ class ReaderService {
   ChangeResult ChangeReaders(std::span<const ChangeRequest> requests, std::stop_token stop = {});
 
   // The readers of the last search, copied under the table's lock: safe
-  // from any thread, also while a search fills the table.
+  // from any thread, also while a search fills the table. Reader(row)
+  // copies one row, for a front end that reads the readers row by row.
   std::vector<DeviceEntry> Readers() const;
   std::optional<DeviceEntry> Reader(int row) const;
-  const DeviceTable& Table() const { return table_; }
+  // The whole table of the last search (rows and counts), copied under its
+  // lock: a later search leaves the copy as it was.
+  DeviceTable TableSnapshot() const { return table_; }
+  // The service's own table, for a test that fills it as a search would.
+  DeviceTable& TableForTesting() { return table_; }
 
  private:
   Progress& progress_;

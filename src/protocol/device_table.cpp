@@ -173,6 +173,23 @@ void DecodeExtendedVersion(DeviceEntry& entry, Bytes datagram) {
   }
 }
 
+// Every member Clear() resets, copied.
+DeviceTable::DeviceTable(const DeviceTable& other) {
+  std::lock_guard lock(other.mutex_);
+  entries_ = other.entries_;
+  hasExtendedVersion_ = other.hasExtendedVersion_;
+  hasConfiguration_ = other.hasConfiguration_;
+  extendedVersionCount_ = other.extendedVersionCount_;
+  configuredCount_ = other.configuredCount_;
+  senders_ = other.senders_;
+  readers_ = other.readers_;
+  rowsByFoldedSender_ = other.rowsByFoldedSender_;
+  rowsByMac_ = other.rowsByMac_;
+  acceptExtendedVersions_ = other.acceptExtendedVersions_;
+  acceptConfigurations_ = other.acceptConfigurations_;
+  unaskedReplies_ = other.unaskedReplies_;
+}
+
 void DeviceTable::Clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();

@@ -86,6 +86,12 @@ void DecodeExtendedVersion(DeviceEntry& entry, Bytes datagram);
 // into neither entry; it only counts both as answered.
 class DeviceTable {
  public:
+  DeviceTable() = default;
+  // A snapshot: a copy of other as it is now, taken under its lock, that a
+  // search filling other later leaves as it was.
+  DeviceTable(const DeviceTable& other);
+  DeviceTable& operator=(const DeviceTable&) = delete;
+
   void Clear();
   std::size_t Count() const;
   // Appends the entry when no entry has its SenderIpText (exact) and MAC;

@@ -114,44 +114,8 @@ class ExchangeTest : public ::testing::Test {
     service->SetTiming(timing);
     return service->Discover(adapter);
   }
-  // The readers the last search (or the lone worker) listed.
-  const DeviceTable& Table() const { return workerCall_ ? workerTable_ : service->Table(); }
-
-  // What the window does on Set: validates the fields for the reader of
-  // `row`, posts the line, refuses or asks (answered with `yes`), and only
-  // then hands the request to the service.
-  struct SetRun {
-    int failure = 0;                         // the validation's failure number
-    std::optional<std::string> refusal;      // the refusal box's text
-    std::optional<ChangeQuestion> question;  // the question asked
-    std::optional<NewNetworkParameters> request;
-    std::optional<ChangeResult> result;  // when the request went to the service
-  };
-  SetRun Set(int row, const NewParameterFields& fields, bool yes = false) {
-    SetRun run;
-    ValidationInputs in;
-    in.adapterAddress = "127.0.0.1";
-    in.selectedRow = row;
-    in.device = service->Reader(row);
-    TakeFields(in, fields);
-    in.adapterAddressAgain = "127.0.0.1";
-    NewNetworkParameters params;
-    run.failure = ValidateNewNetworkParameters(in, params);
-    if (run.failure != 0) return run;
-    run.request = params;
-    PostActivity(progress, "Setting Network Configuration for %s", params.LocalAddressText.c_str());
-    run.refusal = ChangeRefusal(params, service->Readers());
-    if (run.refusal) return run;
-    run.question = ChangeQuestionFor(params, service->Readers());
-    if (run.question && !yes) {
-      PostActivityText(progress, run.question->cancelledLine);
-      return run;
-    }
-    service->SetTiming(timing);
-    const ChangeRequest requests[] = {params};
-    run.result = service->ChangeReaders(requests);
-    return run;
-  }
+  // The readers the last search (or the lone worker) listed, as a copy.
+  DeviceTable Table() const { return workerCall_ ? workerTable_ : service->TableSnapshot(); }
 
   static bool Has(const Lines& lines, std::string_view line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();

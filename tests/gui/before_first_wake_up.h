@@ -35,4 +35,25 @@ class BeforeFirstWakeUp final : public QObject {
   bool ran_ = false;
 };
 
+// Counts the front end's wake-ups as they are delivered on the window's
+// thread, so that a test can wait until one posted after a given moment has
+// been served instead of waiting for a while.
+class WakeUpCounter final : public QObject {
+ public:
+  WakeUpCounter() { qApp->installEventFilter(this); }
+  ~WakeUpCounter() override { qApp->removeEventFilter(this); }
+  int count() const { return count_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall &&
+        qstrcmp(watched->metaObject()->className(), "qm::FrontEndReceiver") == 0) {
+      ++count_;
+    }
+    return false;
+  }
+
+ private:
+  int count_ = 0;
+};
+
 }  // namespace qm::test

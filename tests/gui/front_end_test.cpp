@@ -28,6 +28,7 @@
 
 using namespace qm;
 using qm::test::BeforeFirstWakeUp;
+using qm::test::WakeUpCounter;
 
 namespace {
 
@@ -395,10 +396,13 @@ class FrontEndTest : public QObject {
     Ui().SetMessageBoxHandlerForTesting({});
     bool returnedFromTheBox = false;
     bool laterEndRan = false;
+    WakeUpCounter wakeUps;
+    int wakeUpsBeforeTheLateEnd = -1;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
       if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return;
       poll.stop();
+      wakeUpsBeforeTheLateEnd = wakeUps.count();
       std::thread late([this, &laterEndRan] {
         Ui().ActivityLine("queued behind the box");
         Ui().PostCompletion([&laterEndRan] { laterEndRan = true; });
@@ -417,8 +421,12 @@ class FrontEndTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(returnedFromTheBox, 20000);
     QVERIFY(Ui().IsShutDown());
     QTRY_VERIFY(!QApplication::activeModalWidget());
+    // The wake-up the late end asked for has been served, and it started no
+    // batch: nothing is left that could still run the end or show the line.
     DeliverPostedEvents();
-    QTest::qWait(50);
+    QVERIFY(wakeUpsBeforeTheLateEnd >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(wakeUps.count() > wakeUpsBeforeTheLateEnd, 20000);
+    QVERIFY(!Ui().BatchScheduled());
     QVERIFY(!laterEndRan);
     QCOMPARE(Activity()->count(), 0);
   }

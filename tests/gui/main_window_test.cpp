@@ -651,7 +651,11 @@ class MainWindowTest : public QObject {
       QVERIFY(!QApplication::overrideCursor());
       // Nothing ended, so the focus is not handed to the button.
       QVERIFY(!Get<QPushButton>(button)->isDefault());
-      QTest::qWait(50);
+      // An end posted now runs behind anything the click queued: once it
+      // has run, whatever the click left behind would be in the list.
+      bool markerRan = false;
+      dlg_->frontEnd().PostCompletion([&markerRan] { markerRan = true; });
+      QTRY_VERIFY_WITH_TIMEOUT(markerRan, 30000);
       QCOMPARE(Get<ActivityListBox>(IDC_ACTIVITY_LIST)->count(), linesBefore);
       QVERIFY(boxes_.empty());
       // Once threads can be had again, the same click runs the operation.
@@ -1063,7 +1067,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!dlg_->RunningOperation());
     QCOMPARE(OpenSockets(), sockets);
     // The firmware phase was cut short: no later query ever went out.
-    QCOMPARE(dlg_->service().Table().ExtendedVersionCount(), std::size_t{0});
+    QCOMPARE(dlg_->service().TableSnapshot().ExtendedVersionCount(), std::size_t{0});
     QVERIFY(!QApplication::overrideCursor());
   }
 

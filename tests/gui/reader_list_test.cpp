@@ -129,7 +129,7 @@ class ReaderListTest : public QObject {
   QString Text(int id) { return Get<QLineEdit>(id)->text(); }
 
   // The service's table, filled here as a search would fill it.
-  DeviceTable& Table() { return const_cast<DeviceTable&>(dlg_->service().Table()); }
+  DeviceTable& Table() { return dlg_->service().TableForTesting(); }
 
   // The readers as a search would have found them: in the service's table
   // and, row for row, in the window.

@@ -1,7 +1,8 @@
 // The main window in each language it ships, on the offscreen platform: the
 // catalogue loads, every text of a button, check box, label and group frame
-// shows whole in its control, a translation overlaps no control that the
-// English layout keeps apart, and the English layout is the template's.
+// shows whole in its control, no two controls overlap (in English none
+// do, and a translation overlaps none that English keeps apart), and the
+// English layout is the template's.
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -143,6 +144,10 @@ class TranslatedLayoutTest : public QObject {
     window.show();
     const std::vector<Placed> placed = TextControls(window);
     englishOverlaps_ = Overlaps(placed, Names(placed));
+    // The English window keeps its controls apart, as its template does.
+    for (const auto& pair : englishOverlaps_) {
+      QFAIL(qPrintable(QStringLiteral("%1 overlaps %2").arg(pair.first, pair.second)));
+    }
     for (const Placed& p : placed) {
       englishRects_.push_back(p.rect);
       englishTexts_.push_back(CutOff(p.widget).second);

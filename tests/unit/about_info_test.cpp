@@ -7,11 +7,14 @@
 namespace qm {
 namespace {
 
-TEST(AboutInfo, VersionLineCarriesVersionAndCompilerStamp) {
+// The About box's line: the project's version and the build's stamp.
+TEST(AboutInfo, VersionLineCarriesTheProjectVersionAndCompilerStamp) {
   const std::string line = AboutVersionLine();
-  EXPECT_TRUE(
-      std::regex_match(line, std::regex("Version: 1\\.0\\.4, [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} "
-                                        "[0-9]{2}:[0-9]{2}:[0-9]{2}")))
+  const std::string prefix = std::string("Version: ") + QM_PROJECT_VERSION + ", ";
+  ASSERT_EQ(line.substr(0, prefix.size()), prefix);
+  EXPECT_TRUE(std::regex_match(line.substr(prefix.size()),
+                               std::regex("[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} "
+                                          "[0-9]{2}:[0-9]{2}:[0-9]{2}")))
       << line;
 }
 

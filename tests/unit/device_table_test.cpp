@@ -227,6 +227,32 @@ TEST(DeviceTable, AppendsNewSendersInArrivalOrder) {
   EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.2")), 0);
 }
 
+// A copy is a snapshot: its rows, counts and lookups stay as they were
+// while the table goes on filling, and the copy works as a table of its own.
+TEST(DeviceTable, ACopyIsASnapshot) {
+  DeviceTable table;
+  table.AcceptExtendedVersions();
+  table.AcceptConfigurations();
+  for (const char* s : {"10.0.0.1", "10.0.0.2"}) table.AppendIfNew(Reader(s));
+  const auto config = Datagram(124, 0xF9, {{4, 10}, {7, 9}, {10, 16}});
+  ASSERT_TRUE(table.ApplyConfiguration("10.0.0.1", config));
+
+  DeviceTable copy(table);
+  ASSERT_TRUE(table.ApplyConfiguration("10.0.0.2", config));
+  EXPECT_EQ(table.AppendIfNew(Reader("10.0.0.3")), 2);
+  table.Clear();
+
+  EXPECT_EQ(copy.Count(), 2u);
+  EXPECT_EQ(copy.ConfiguredCount(), 1u);
+  EXPECT_EQ(copy.At(0)->ConfigIpText, "10.0.0.9");
+  EXPECT_EQ(copy.At(1)->ConfigIpText, "");
+  EXPECT_TRUE(copy.Contains("10.0.0.2"));
+  EXPECT_EQ(copy.AppendIfNew(Reader("10.0.0.1")), std::nullopt);  // still listed there
+  ASSERT_TRUE(copy.ApplyConfiguration("10.0.0.2", config));   // it still accepts replies
+  EXPECT_EQ(copy.ConfiguredCount(), 2u);
+  EXPECT_EQ(table.Count(), 0u);
+}
+
 TEST(DeviceTable, AReplyChangesOnlyItsSendersEntry) {
   DeviceTable table;
   table.AcceptExtendedVersions();

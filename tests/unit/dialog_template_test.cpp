@@ -44,6 +44,43 @@ TEST(DialogTemplate, MainDialogControlsInTabOrder) {
   }
 }
 
+// The layout fits and keeps its controls apart: each lies inside the
+// dialog, no two controls share a spot, and a group frame wholly surrounds
+// every control it touches.
+TEST(DialogTemplate, EveryControlFitsAndNoneOverlapsAnother) {
+  const DialogTemplate& d = MainDialogTemplate();
+  const auto name = [](const ControlTemplate& c) {
+    return std::string(c.name) + " \"" + (c.text ? c.text : "") + "\"";
+  };
+  const auto intersect = [](const ControlTemplate& a, const ControlTemplate& b) {
+    return a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+  };
+  const auto inside = [](const ControlTemplate& inner, const ControlTemplate& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+           inner.y + inner.cy <= outer.y + outer.cy;
+  };
+  int framed = 0;
+  for (std::size_t i = 0; i < d.controls.size(); ++i) {
+    const ControlTemplate& a = d.controls[i];
+    EXPECT_TRUE(a.cx > 0 && a.cy > 0) << name(a);
+    EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.cx <= d.cx && a.y + a.cy <= d.cy) << name(a);
+    for (std::size_t k = i + 1; k < d.controls.size(); ++k) {
+      const ControlTemplate& b = d.controls[k];
+      if (!intersect(a, b)) continue;
+      const bool aFrame = a.kind == ControlKind::GroupBox;
+      const bool bFrame = b.kind == ControlKind::GroupBox;
+      if (aFrame == bFrame) {
+        ADD_FAILURE() << name(a) << " overlaps " << name(b);
+      } else {
+        EXPECT_TRUE(aFrame ? inside(b, a) : inside(a, b)) << name(a) << " and " << name(b);
+        ++framed;
+      }
+    }
+  }
+  // The two parameter groups hold their fields.
+  EXPECT_GT(framed, 20);
+}
+
 TEST(DialogTemplate, MenuColumnsStringsAndTitle) {
   const auto menu = MainMenuTemplate();
   ASSERT_EQ(menu.size(), 2u);
@@ -65,7 +102,7 @@ TEST(DialogTemplate, MenuColumnsStringsAndTitle) {
 
   EXPECT_STREQ(LoadStringResource(IDS_ABOUTBOX), "&About Quillmere...");
   EXPECT_STREQ(LoadStringResource(12345), "");
-  EXPECT_EQ(MainWindowTitle(), "Quillmere - v1.0.4");
+  EXPECT_EQ(MainWindowTitle(), std::string("Quillmere - v") + QM_PROJECT_VERSION);
 }
 
 }  // namespace

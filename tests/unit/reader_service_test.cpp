@@ -55,6 +55,21 @@ TEST_F(ReaderServiceTest, SearchWithoutAnAdapterAddressFailsAfterClearingTheList
   EXPECT_EQ(progress.Calls(), (Lines{"ActivityLine  ", "ReadersCleared"}));
 }
 
+// TableSnapshot() is a copy: a search that empties the service's table
+// leaves a snapshot taken before it as it was.
+TEST_F(ReaderServiceTest, ATableSnapshotOutlivesTheNextSearch) {
+  DeviceEntry reader;
+  reader.SenderIpText = "10.0.0.7";
+  ASSERT_EQ(service.TableForTesting().AppendIfNew(reader), 0);
+  const DeviceTable before = service.TableSnapshot();
+  EXPECT_EQ(service.Readers().size(), 1u);
+  ASSERT_TRUE(service.Discover("").error);
+  EXPECT_EQ(service.TableSnapshot().Count(), 0u);
+  EXPECT_TRUE(service.Readers().empty());
+  ASSERT_EQ(before.Count(), 1u);
+  EXPECT_EQ(before.At(0)->SenderIpText, "10.0.0.7");
+}
+
 TEST_F(ReaderServiceTest, NoRequestsSendNothing) {
   const ChangeResult result = service.ChangeReaders({});
   EXPECT_TRUE(result.outcomes.empty());

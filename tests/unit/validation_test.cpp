@@ -37,33 +37,12 @@ int Validate(const std::function<void(ValidationInputs&)>& change,
   return result;
 }
 
+// The box of every failure the window can reach (1 to 9) is checked from
+// the window itself (window_set_test); the second adapter lookup cannot fail
+// there, so its box is checked here, with what no failure gets.
 TEST(Validation, FailureMessagesAndCaptions) {
-  struct Case {
-    int failure;
-    const char* text;
-    const char* caption;
-  };
-  const Case cases[] = {
-      {1, "Selected network adapter not found", "Error"},
-      {2, "A discovered reader device must be selected", "No Devce Selected"},
-      {3, "The selected reader device was not found in the list.  How did this happen?",
-       "Selected Device Not Found"},
-      {4, "An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is selected",
-       "Network Parameters"},
-      {5, "An IP Address must be specified if 'DHCP', 'BootP', or 'AutoIP' are not selected",
-       "Network Parameters"},
-      {6, "The IP Address is not valid", "Network Parameters"},
-      {7, "'Clear Gateway' and a Gateway address can not be specified at the same time",
-       "Network Parameters"},
-      {8, "The IP Address is not valid", "Network Parameters"},
-      {9, "The number of Subnet Bits is not valid", "Network Parameters"},
-      {10, "Select network not found", "Error"},
-  };
-  for (const Case& c : cases) {
-    const ValidationMessage m = ValidationFailureMessage(c.failure);
-    EXPECT_STREQ(m.text, c.text) << c.failure;
-    EXPECT_STREQ(m.caption, c.caption) << c.failure;
-  }
+  EXPECT_STREQ(ValidationFailureMessage(10).text, "Select network not found");
+  EXPECT_STREQ(ValidationFailureMessage(10).caption, "Error");
   EXPECT_STREQ(ValidationFailureMessage(0).text, "");
   EXPECT_STREQ(ValidationFailureMessage(11).caption, "");
 }
