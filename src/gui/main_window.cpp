@@ -42,7 +42,9 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "engine/address_range.h"
-#include "engine/current_params.h"
+#include "engine/change_decision.h"
+#include "gui/data/current_params.h"
+#include "gui/data/set_checks.h"
 #include "engine/firewall_hint.h"
 #include "engine/reader_service.h"
 #include "engine/validation.h"
@@ -69,6 +71,18 @@ static void InitQuillmereResources() { Q_INIT_RESOURCE(quillmere); }
 namespace qm {
 
 namespace {
+
+// An engine text for a message box: its lines end with CR LF, as the box's
+// texts (and their translations' keys) do.
+std::string BoxText(std::string_view text) {
+  std::string box;
+  box.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) box.push_back('\r');
+    box.push_back(text[i]);
+  }
+  return box;
+}
 
 // A text of the window in the user's language; English without a catalogue.
 QString Tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
@@ -1153,8 +1167,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 std::optional<std::string> MainWindow::SelectedAdapterAddress() const {
   const int index = selectedAdapter_;
   if (index < 0 || static_cast<std::size_t>(index) >= adapterAddresses_.size()) return std::nullopt;
-  return std::string(
-      CutUtf8(adapterAddresses_[static_cast<std::size_t>(index)], kMaxAdapterAddressBytes));
+  return AdapterAddressText(adapterAddresses_[static_cast<std::size_t>(index)]);
 }
 
 void MainWindow::AdapterChosen(int row) {
@@ -1282,7 +1295,7 @@ void MainWindow::OnFindDevices() {
   StartOperation(Operation::FindDevices, [this, address](std::stop_token stop) -> Ending {
     auto found = std::make_shared<Discovery>(service_->Discover(address, stop));
     return [this, found, address] {
-      if (found->error) frontEnd_->ShowMessage(found->error->text, "Error", MessageIcon::Error);
+      if (found->error) frontEnd_->ShowMessage(BoxText(found->error->text), "Error", MessageIcon::Error);
       if (found->readers.empty() && !found->stopped && !found->error) {
         // The activity list says the same in one line, which it cuts at its edge.
         QString text = Tr(QT_TRANSLATE_NOOP("MainWindow",
@@ -1324,7 +1337,7 @@ void MainWindow::OnSetConfig() {
   }
   // Read in the order of the checks, so that nothing past the first failing
   // one is looked at.
-  ValidationInputs in;
+  SetInputs in;
   in.adapterAddress = SelectedAdapterAddress();
   if (in.adapterAddress) {
     if (const std::optional<int> selected = frontEnd_->SelectedReaderRow()) {
@@ -1339,32 +1352,46 @@ void MainWindow::OnSetConfig() {
     }
   }
   NewNetworkParameters params;
-  if (const int failure = ValidateNewNetworkParameters(in, params); failure != 0) {
-    const ValidationMessage message = ValidationFailureMessage(failure);
+  if (const int failure = CheckSetInputs(in, params); failure != 0) {
+    const ValidationMessage message = SetFailureMessage(failure);
     frontEnd_->ShowMessage(message.text, message.caption, MessageIcon::Error);
     frontEnd_->FocusOperationButton(Operation::SetConfiguration, FocusMode::DefaultButton);
     return;
   }
   PostActivity(*frontEnd_, "Setting Network Configuration for %s", params.LocalAddressText.c_str());
 
-  if (const std::optional<std::string> refusal = ChangeRefusal(params, service_->Readers())) {
-    frontEnd_->ShowMessage(*refusal, "Error", MessageIcon::Error);
+  // The engine decides the change; the fields are sent as they stand.
+  const std::vector<DeviceEntry> readers = service_->Readers();
+  ChangeOrder order;
+  order.adapterAddress = *in.adapterAddressAgain;
+  order.reader = *in.device;
+  order.wanted = {in.ip,       in.gateway, in.subnetBits, in.autoIp, in.dhcp, in.bootP,
+                  in.clearGateway};
+  order.notGiven = ValuesNotGiven::FollowEmptyFields;
+  order.reached = readers;
+  order.onAdapter = readers;
+  const ChangeDecision decision = DecideChange(order);
+  if (decision.kind == ChangeDecision::Kind::Invalid ||
+      decision.kind == ChangeDecision::Kind::Refused) {
+    const bool invalid = decision.kind == ChangeDecision::Kind::Invalid;
+    frontEnd_->ShowMessage(decision.reason, invalid ? SetFailureMessage(decision.failure).caption : "Error",
+                           MessageIcon::Error);
     frontEnd_->FocusOperationButton(Operation::SetConfiguration, FocusMode::DefaultButton);
     return;
   }
-  if (const std::optional<ChangeQuestion> question =
-          ChangeQuestionFor(params, service_->Readers())) {
-    if (!frontEnd_->Confirm(question->text, question->caption)) {
-      PostActivityText(*frontEnd_, question->cancelledLine);
+  if (decision.kind == ChangeDecision::Kind::Ask && decision.box) {
+    if (!frontEnd_->Confirm(decision.box->text, decision.box->caption)) {
+      PostActivityText(*frontEnd_, decision.box->cancelledLine);
       frontEnd_->FocusOperationButton(Operation::SetConfiguration, FocusMode::DefaultButton);
       return;
     }
   }
+  params = decision.request;
   StartOperation(Operation::SetConfiguration, [this, params](std::stop_token stop) -> Ending {
     auto result = std::make_shared<ChangeResult>(service_->ChangeReaders({&params, 1}, stop));
     return [this, params, result] {
       if (result->error) {
-        frontEnd_->ShowMessage(result->error->text, "Error", MessageIcon::Error);
+        frontEnd_->ShowMessage(BoxText(result->error->text), "Error", MessageIcon::Error);
         return FocusMode::DefaultButton;
       }
       if (result->stopped || result->outcomes.empty()) return FocusMode::DefaultButton;

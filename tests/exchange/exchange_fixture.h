@@ -30,6 +30,7 @@
 #include "engine/call_state.h"
 #include "engine/exchange.h"
 #include "engine/reader_service.h"
+#include "gui/data/set_checks.h"
 #include "protocol/codec.h"
 #include "recording_progress.h"
 #include "simulator.h"
@@ -129,14 +130,14 @@ class ExchangeTest : public ::testing::Test {
   };
   SetRun Set(int row, const NewParameterFields& fields, bool yes = false) {
     SetRun run;
-    ValidationInputs in;
+    SetInputs in;
     in.adapterAddress = "127.0.0.1";
     in.selectedRow = row;
     in.device = service->Reader(row);
     TakeFields(in, fields);
     in.adapterAddressAgain = "127.0.0.1";
     NewNetworkParameters params;
-    run.failure = ValidateNewNetworkParameters(in, params);
+    run.failure = CheckSetInputs(in, params);
     if (run.failure != 0) return run;
     run.request = params;
     PostActivity(progress, "Setting Network Configuration for %s", params.LocalAddressText.c_str());

@@ -161,7 +161,7 @@ TEST_F(SetConfigTest, TakenPortShowsTheBindTextAndSendsNothing) {
   EXPECT_EQ(run.result->error->kind, ServiceError::Kind::PortHeld);
   EXPECT_EQ(Outcome(run).status, ChangeOutcome::Status::NotSent);
   EXPECT_EQ(run.result->error->text,
-            "Bind socket failed.  Another application is bound this UDP socket 30719.\r\n\r\nFind "
+            "Bind socket failed.  Another application is bound this UDP socket 30719.\n\nFind "
             "and close that application and try again");
   EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
   EXPECT_EQ(NewActivity(), Lines{"Setting Network Configuration for 127.0.0.1"});
@@ -175,7 +175,7 @@ TEST_F(SetConfigTest, InvalidParametersEndTheOperationBeforeAnySocket) {
   const SetRun run = Set(-1, {.ip = "10.0.0.9"});
 
   ASSERT_EQ(run.failure, 2);
-  EXPECT_EQ(std::string(ValidationFailureMessage(run.failure).caption), "No Devce Selected");
+  EXPECT_EQ(std::string(SetFailureMessage(run.failure).caption), "No Devce Selected");
   EXPECT_FALSE(run.result);
   EXPECT_TRUE(simulator->ReceivedDatagrams().empty());
   EXPECT_TRUE(NewActivity().empty());
@@ -222,10 +222,10 @@ TEST_F(SetConfigTest, AStopAfterTheRequestLeavesItSentAndUnchecked) {
   DiscoverReaders(1);
   timing.setReplyWaitMs = 60000;
   service->SetTiming(timing);
-  ValidationInputs in{.adapterAddress = "127.0.0.1", .selectedRow = 0, .device = service->Reader(0),
+  SetInputs in{.adapterAddress = "127.0.0.1", .selectedRow = 0, .device = service->Reader(0),
                       .adapterAddressAgain = "127.0.0.1", .ip = "10.0.0.9"};
   NewNetworkParameters request;
-  ASSERT_EQ(ValidateNewNetworkParameters(in, request), 0);
+  ASSERT_EQ(CheckSetInputs(in, request), 0);
 
   std::stop_source stop;
   ChangeResult result;
