@@ -33,7 +33,7 @@ struct NewNetworkParameters {
   bool Automatic = false;  // AutoIP, DHCP or BootP ticked: AddressBytes is their 0.0.M.0
   std::string Summary;
   std::string LocalAddressText;  // at most 19 bytes
-  DeviceEntry TargetDevice;      // a copy of the selected reader's entry
+  DeviceEntry TargetDevice;      // a copy of the reader's entry
 };
 
 // The two forms of the set request. Unicast: SetConfigurationRequest to the
@@ -68,12 +68,9 @@ struct ValidationMessage {
   const char* caption;
 };
 
-// The first and last of the fields' failures: the checks of the fields are
-// numbered 4-9 (1-3 and 10 are the window's lookups before and after them).
-inline constexpr int kFirstFieldFailure = 4;
-inline constexpr int kLastFieldFailure = 9;
-
-// Message and caption of a field failure (4-9); empty texts otherwise.
+// Message and caption of a field failure (4-9; 1-3 and 10 are the window's
+// lookups before and after the fields, gui/data/set_checks.h); empty texts
+// otherwise.
 ValidationMessage ValidationFailureMessage(int failure);
 
 // 0 with the record filled, or the number (4-9) of the first failed check
