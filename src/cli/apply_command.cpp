@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -202,24 +203,39 @@ int ApplyCommand::Check(const Arguments& args, Console& console, const Terminal&
   return kExitOk;
 }
 
-int ApplyCommand::Execute(const Arguments& args, Session& session) {
-  Console& console = session.console;
-  if (const int status = session.UseAdapters(args.Values("--adapter"), ranges_); status != kExitOk) {
-    return status;
-  }
-  Expectation expected;
-  for (const PlanRow& row : plan_.rows) {
-    if (!row.asksNothing) expected.macs.push_back(row.mac);
-  }
-  if (const int status = session.Discover(expected); status != kExitOk) return status;
+struct ApplyCommand::Run {
+  Run(const Arguments& arguments, Session& s)
+      : args(arguments),
+        session(s),
+        neighbourhood(s.Readers()),
+        force(arguments.Has("--force")),
+        json(arguments.Has("--json")),
+        dryRun(arguments.Has("--dry-run")) {}
 
-  const std::vector<FoundReader>& readers = session.Readers();
-  const auto& adapters = session.Adapters();
-  std::vector<PlanError> errors;
-  std::vector<ReaderReport> reports;
-  std::vector<Change> changes;
+  const Arguments& args;
+  Session& session;
+  const Neighbourhood neighbourhood;
+  const bool force, json, dryRun;
+  std::vector<PlanError> errors;      // rows that cannot be sent
+  std::vector<PlanError> questioned;  // rows the checks question
+  std::vector<ReaderReport> reports;  // one per row, in plan order
+  std::vector<Change> changes;        // the rows to send, in plan order
   std::vector<std::size_t> reportOfChange;
-  const Neighbourhood neighbourhood(readers);
+  int status = kExitOk;
+  ChangeResult result;
+
+  ChangeOutcome OutcomeOf(std::size_t i) const {
+    return i < result.outcomes.size() ? result.outcomes[i] : ChangeOutcome{};
+  }
+  static bool WasSent(const ChangeOutcome& o) {
+    return o.status != ChangeOutcome::Status::NotSent &&
+           o.status != ChangeOutcome::Status::SendFailed;
+  }
+};
+
+// Every row decided against the one search, with the values not given kept.
+void ApplyCommand::PlanChanges(Run& run) const {
+  const auto& adapters = run.session.Adapters();
   std::vector<DeviceEntry> scratch;
   for (const PlanRow& row : plan_.rows) {
     ReaderReport report;
@@ -228,185 +244,179 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
     if (row.asksNothing) {
       report.outcome = "skipped";
       report.detail = "the row gives no value";
-      reports.push_back(std::move(report));
+      run.reports.push_back(std::move(report));
       continue;
     }
-    const std::vector<const FoundReader*>& found = neighbourhood.WithMac(row.mac);
+    const std::vector<const FoundReader*>& found = run.neighbourhood.WithMac(row.mac);
     if (found.empty()) {
       report.outcome = "not-found";
       report.detail = "no reader with this MAC address answered";
-      reports.push_back(std::move(report));
+      run.reports.push_back(std::move(report));
       continue;
     }
     // Seen on two adapters: the first one it answered on carries the change.
     const FoundReader& where = *found[0];
-    Change change{&row, where.entry, {}, {}, false, {}, 0};
-    change.adapter = where.adapter;
-    const std::string& adapter = adapters.at(where.adapter).address;
-    NewParameterFields fields;
-    if (const auto reason = ResolveFields(row.fields, change.reader, kColumnNames, fields)) {
-      errors.push_back({row.line, *reason});
-      continue;
-    }
-    if (const int failure = Validate(adapter, change.reader, fields, change.params)) {
-      errors.push_back({row.line, ValidationFailureMessage(failure).text});
+    ChangeOrder order;
+    order.adapterAddress = adapters.at(where.adapter).address;
+    order.reader = where.entry;
+    order.wanted = row.fields;
+    order.notGiven = ValuesNotGiven::KeepReported;
+    order.reached = run.neighbourhood.Of(where, scratch);
+    order.names = kColumnNames;
+    Change change{&row, where.entry, PrepareChange(order), where.adapter};
+    const ChangeDecision& decision = change.decision;
+    if (decision.kind == ChangeDecision::Kind::Invalid ||
+        decision.kind == ChangeDecision::Kind::Refused) {
+      run.errors.push_back({row.line, decision.reason});
       continue;
     }
     report.adapter = adapters.at(where.adapter).name;
     report.before = change.reader;
-    // A request that could reach another reader is refused, --force or not.
-    if (const auto refusal = ChangeRefusal(change.params, neighbourhood.Of(where, scratch))) {
-      errors.push_back({row.line, *refusal});
-      continue;
-    }
-    if (const auto reason = KeepReaderValues(fields, change.reader, change.gatewayKept)) {
-      errors.push_back({row.line, *reason + ": give subnet_bits, and gateway or clear_gateway"});
-      continue;
-    }
-    Validate(adapter, change.reader, fields, change.params);
-    change.modeQuestion = ModeQuestion(fields);
-    change.request = RequestFor(change.params);
-    report.params = change.params;
-    if (HoldsAlready(change.params, change.reader)) {
+    report.params = decision.request;
+    if (decision.kind == ChangeDecision::Kind::Unchanged) {
       report.outcome = "unchanged";
       report.detail = ConfigurationText(change.reader);
       report.after = change.reader;
-      reports.push_back(std::move(report));
+      run.reports.push_back(std::move(report));
       continue;
     }
-    report.request = change.request;
-    reportOfChange.push_back(reports.size());
-    reports.push_back(std::move(report));
-    changes.push_back(std::move(change));
+    report.request = decision.datagram;
+    run.reportOfChange.push_back(run.reports.size());
+    run.reports.push_back(std::move(report));
+    run.changes.push_back(std::move(change));
   }
-  // The address checks, against the readers of the change's adapter and the
-  // new addresses of the other rows: two rows giving one address would leave
-  // two readers on it.
+}
+
+// The address checks, against the readers of the change's adapter and the
+// new addresses of the other rows: two rows giving one address would leave
+// two readers on it.
+void ApplyCommand::AskAboutChanges(Run& run) const {
   std::multimap<Octets, int> lineOfAddress;
-  for (const Change& c : changes) {
-    if (!c.params.Automatic) lineOfAddress.emplace(c.params.AddressBytes, c.row->line);
+  for (const Change& c : run.changes) {
+    const NewNetworkParameters& params = c.decision.request;
+    if (!params.Automatic) lineOfAddress.emplace(params.AddressBytes, c.row->line);
   }
-  std::vector<PlanError> questioned;
-  for (const Change& c : changes) {
+  for (Change& c : run.changes) {
+    const NewNetworkParameters& params = c.decision.request;
     std::vector<PlannedAddress> other;
-    const auto [first, last] = lineOfAddress.equal_range(c.params.AddressBytes);
-    for (auto it = first; it != last && !c.params.Automatic; ++it) {
+    const auto [first, last] = lineOfAddress.equal_range(params.AddressBytes);
+    for (auto it = first; it != last && !params.Automatic; ++it) {
       if (it->second != c.row->line) {
         other.push_back({it->second, it->first});
         break;
       }
     }
-    for (const AddressQuestion& q :
-         Questions(c.params, c.gatewayKept, neighbourhood.OnAdapter(c.adapter), other)) {
-      questioned.push_back({c.row->line, q.text});
+    AskAbout(c.decision, run.neighbourhood.OnAdapter(c.adapter), other);
+    for (const std::string& question : c.decision.questions) {
+      run.questioned.push_back({c.row->line, question});
     }
-    if (c.modeQuestion) questioned.push_back({c.row->line, *c.modeQuestion});
   }
-  const bool force = args.Has("--force");
-  if (!errors.empty() || (!questioned.empty() && !force)) {
-    const bool planErrors = !errors.empty();
-    errors.insert(errors.end(), questioned.begin(), questioned.end());
+}
+
+// Rows that cannot be sent, or are questioned without --force, stop the
+// whole plan before anything is sent: the exit status, or nullopt to go on.
+std::optional<int> ApplyCommand::StopBefore(Run& run) const {
+  Console& console = run.session.console;
+  if (!run.errors.empty() || (!run.questioned.empty() && !run.force)) {
+    const bool planErrors = !run.errors.empty();
+    std::vector<PlanError> errors = run.errors;
+    errors.insert(errors.end(), run.questioned.begin(), run.questioned.end());
     ReportErrors(console, errors);
     if (planErrors) {
       console.Error("the plan has errors: nothing was sent");
     } else {
       std::set<int> lines;
-      for (const PlanError& q : questioned) lines.insert(q.line);
+      for (const PlanError& q : run.questioned) lines.insert(q.line);
       console.Error(std::to_string(lines.size()) + (lines.size() == 1 ? " row is" : " rows are") +
                     " questioned: nothing was sent; give --force to send anyway");
     }
     return kExitUsage;
   }
-  if (!questioned.empty()) {
-    for (PlanError& q : questioned) q.message = "warning: " + q.message;
-    ReportErrors(console, questioned);
+  if (!run.questioned.empty()) {
+    std::vector<PlanError> warnings = run.questioned;
+    for (PlanError& q : warnings) q.message = "warning: " + q.message;
+    ReportErrors(console, warnings);
   }
+  return std::nullopt;
+}
 
-  const bool json = args.Has("--json");
-  const bool dryRun = args.Has("--dry-run");
-  int status = kExitOk;
-  ChangeResult result;
-  if (!dryRun && !changes.empty()) {
-    std::vector<AdapterRequest> requests;
-    requests.reserve(changes.size());
-    for (const Change& c : changes) requests.push_back({c.adapter, c.params});
-    result = session.ChangeReaders(requests);
-    if (result.stopped || session.Interrupted()) {
-      status = kExitInterrupted;
-    } else if (result.error || result.outcomes.size() != changes.size()) {
-      status = kExitNetwork;
-    }
-    // Nothing went out: a plain interruption.
-    if (status == kExitInterrupted && result.sent == 0) return status;
+// The requests, one after another over one socket per adapter, and one
+// search after them that checks each.
+void ApplyCommand::SendChanges(Run& run) const {
+  if (run.dryRun || run.changes.empty()) return;
+  std::vector<AdapterRequest> requests;
+  requests.reserve(run.changes.size());
+  for (const Change& c : run.changes) requests.push_back({c.adapter, c.decision.request});
+  run.result = run.session.ChangeReaders(requests);
+  if (run.result.stopped || run.session.Interrupted()) {
+    run.status = kExitInterrupted;
+  } else if (run.result.error || run.result.outcomes.size() != run.changes.size()) {
+    run.status = kExitNetwork;
   }
-  auto outcomeOf = [&](std::size_t i) {
-    return i < result.outcomes.size() ? result.outcomes[i] : ChangeOutcome{};
-  };
-  auto wasSent = [](const ChangeOutcome& o) {
-    return o.status != ChangeOutcome::Status::NotSent &&
-           o.status != ChangeOutcome::Status::SendFailed;
-  };
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    ReaderReport& report = reports[reportOfChange[i]];
-    const ChangeOutcome o = outcomeOf(i);
-    if (dryRun) {
+}
+
+void ApplyCommand::ReportOutcomes(Run& run) const {
+  for (std::size_t i = 0; i < run.changes.size(); ++i) {
+    ReaderReport& report = run.reports[run.reportOfChange[i]];
+    const Change& change = run.changes[i];
+    const ChangeOutcome o = run.OutcomeOf(i);
+    if (run.dryRun) {
       report.outcome = "dry-run";
-      report.detail = "would send " + SentText(changes[i].params);
-    } else if (status == kExitInterrupted) {
-      report.outcome = wasSent(o) ? "sent" : "not-sent";
-      report.detail = wasSent(o) ? "interrupted after it was sent: its state is unknown until "
-                                   "the next discover"
-                                 : "interrupted before it was sent";
-    } else if (status != kExitOk) {
+      report.detail = "would send " + SentText(change.decision.request);
+    } else if (run.status == kExitInterrupted) {
+      report.outcome = Run::WasSent(o) ? "sent" : "not-sent";
+      report.detail = Run::WasSent(o) ? "interrupted after it was sent: its state is unknown "
+                                        "until the next discover"
+                                      : "interrupted before it was sent";
+    } else if (run.status != kExitOk) {
       report.outcome = "unknown";
       report.detail = "the readers could not be searched after the change";
     } else if (o.status == ChangeOutcome::Status::SendFailed) {
       report.outcome = "not-sent";
       report.detail = o.detail;
     } else {
-      const bool taken = o.status == ChangeOutcome::Status::Taken;
-      report.outcome = taken ? "changed" : "not-taken";
-      report.detail = o.detail;
-      report.after = o.now;
-      if (!taken && o.now) report.differs = Differences(changes[i].params, *o.now);
-      if (taken && o.now && o.now->SenderIpText != changes[i].reader.SenderIpText && !o.shared) {
-        report.detail += "; answers from " + o.now->SenderIpText;
-      }
+      ReportOutcome(report, o, change.decision.request, change.reader);
     }
+  }
+}
+
+void ApplyCommand::PrintReports(Run& run) const {
+  if (run.json) {
+    run.session.console.SetJsonRecords("results", ReportsJson(run.reports));
+    return;
   }
   std::string out;
-  if (json) {
-    out = ReportsJson(reports);
-  } else {
-    for (const ReaderReport& report : reports) {
-      out += report.Text();
-      if (dryRun && report.request) {
-        out += "  " + std::string(report.request->kind) + " to " + report.request->destination +
-               ": " + HexText(report.request->bytes) + "\n  now:  " +
-               ConfigurationText(*report.before) + "\n";
-      }
+  for (const ReaderReport& report : run.reports) {
+    out += report.Text();
+    if (run.dryRun && report.request) {
+      out += "  " + std::string(report.request->kind) + " to " + report.request->destination +
+             ": " + HexText(report.request->bytes) + "\n  now:  " +
+             ConfigurationText(*report.before) + "\n";
     }
   }
-  if (json) {
-    console.SetJsonRecords("results", out);
-  } else {
-    console.Out(out);
-  }
-  if (status == kExitInterrupted) {
+  run.session.console.Out(out);
+}
+
+// The last lines: what was interrupted, or how many rows did not get
+// through; and the exit status.
+int ApplyCommand::Summarize(Run& run) const {
+  Console& console = run.session.console;
+  if (run.status == kExitInterrupted) {
     std::string lines;
     int sent = 0;
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-      if (!wasSent(outcomeOf(i))) continue;
+    for (std::size_t i = 0; i < run.changes.size(); ++i) {
+      if (!Run::WasSent(run.OutcomeOf(i))) continue;
       ++sent;
-      lines += (lines.empty() ? "" : ", ") + std::to_string(changes[i].row->line);
+      lines += (lines.empty() ? "" : ", ") + std::to_string(run.changes[i].row->line);
     }
-    session.ReportInterrupted("interrupted after sending " + std::to_string(sent) + " of " +
-                              std::to_string(changes.size()) + " requests (" +
-                              (sent == 1 ? "line " : "lines ") + lines +
-                              "): the readers' state is unknown until the next discover");
-    return status;
+    run.session.ReportInterrupted(
+        "interrupted after sending " + std::to_string(sent) + " of " +
+        std::to_string(run.changes.size()) + " requests (" + (sent == 1 ? "line " : "lines ") +
+        lines + "): the readers' state is unknown until the next discover");
+    return run.status;
   }
-  if (status != kExitOk) return status;
+  if (run.status != kExitOk) return run.status;
+  const auto& reports = run.reports;
   auto count = [&](const char* outcome) {
     return std::count_if(reports.begin(), reports.end(),
                          [&](const ReaderReport& r) { return r.outcome == outcome; });
@@ -434,6 +444,28 @@ int ApplyCommand::Execute(const Arguments& args, Session& session) {
   if (notFound > 0) return kExitNotFound;
   if (notTaken > 0) return kExitNotTaken;
   return kExitOk;
+}
+
+int ApplyCommand::Execute(const Arguments& args, Session& session) {
+  if (const int status = session.UseAdapters(args.Values("--adapter"), ranges_); status != kExitOk) {
+    return status;
+  }
+  Expectation expected;
+  for (const PlanRow& row : plan_.rows) {
+    if (!row.asksNothing) expected.macs.push_back(row.mac);
+  }
+  if (const int status = session.Discover(expected); status != kExitOk) return status;
+
+  Run run(args, session);
+  PlanChanges(run);
+  AskAboutChanges(run);
+  if (const std::optional<int> status = StopBefore(run)) return *status;
+  SendChanges(run);
+  // Nothing went out: a plain interruption.
+  if (run.status == kExitInterrupted && run.result.sent == 0) return run.status;
+  ReportOutcomes(run);
+  PrintReports(run);
+  return Summarize(run);
 }
 
 }  // namespace qm::cli

@@ -6,26 +6,6 @@
 #include "protocol/codec.h"
 
 namespace qm::cli {
-namespace {
-
-ValidationInputs InputsFor(const std::string& adapterAddress, const DeviceEntry& reader,
-                           const NewParameterFields& fields) {
-  ValidationInputs in;
-  in.adapterAddress = adapterAddress;
-  in.selectedRow = 0;
-  in.device = reader;
-  in.adapterAddressAgain = adapterAddress;
-  TakeFields(in, fields);
-  return in;
-}
-
-}  // namespace
-
-int Validate(const std::string& adapterAddress, const DeviceEntry& reader,
-             const NewParameterFields& fields, NewNetworkParameters& out) {
-  return ValidateNewNetworkParameters(InputsFor(adapterAddress, reader, fields), out);
-}
-
 Neighbourhood::Neighbourhood(const std::vector<FoundReader>& readers) {
   for (const FoundReader& r : readers) {
     if (r.adapter >= onAdapter_.size()) onAdapter_.resize(r.adapter + 1);
@@ -58,107 +38,10 @@ std::span<const DeviceEntry> Neighbourhood::Of(const FoundReader& where,
   return elsewhere ? std::span<const DeviceEntry>(scratch) : local;
 }
 
-std::optional<std::string> ResolveFields(const WantedFields& wanted, const DeviceEntry& reader,
-                                         const FieldNames& names, NewParameterFields& fields) {
-  fields = {};
-  fields.ip = wanted.ip;
-  fields.gateway = wanted.gateway;
-  fields.subnetBits = wanted.subnetBits;
-  fields.clearGateway = wanted.clearGateway;
-  const std::optional<bool> named[3] = {wanted.autoIp, wanted.dhcp, wanted.bootP};
-  bool* const modes[3] = {&fields.autoIp, &fields.dhcp, &fields.bootP};
-  if (!wanted.ip.empty()) {
-    // A static address: every mode not named on is off.
-    for (std::size_t i = 0; i < 3; ++i) *modes[i] = named[i].value_or(false);
-    return std::nullopt;
-  }
-  const std::string who = "reader " + reader.MacText + " (" + reader.SenderIpText + ")";
-  const bool known = !reader.SharedAddress && HasConfiguration(reader);
-  const bool allNamed = named[0] && named[1] && named[2];
-  const bool options = names.ip == kOptionNames.ip;
-  const std::string ip = options ? "--ip" : "an ip";
-  const std::string modeFlags = options ? "--autoip/--no-autoip, --dhcp/--no-dhcp and "
-                                          "--bootp/--no-bootp"
-                                        : "autoip, dhcp and bootp";
-  if (!known && !allNamed) {
-    return who + " sent no configuration, so its address and the automatic modes not given " +
-           "cannot be kept: give " + ip + ", or all three of " + modeFlags;
-  }
-  const auto reported = known ? DecodeModeAddress(reader.ConfigIpBytes) : std::nullopt;
-  const bool reportedModes[3] = {reported && reported->autoIp, reported && reported->dhcp,
-                                 reported && reported->bootP};
-  bool anyOn = false;
-  for (std::size_t i = 0; i < 3; ++i) {
-    *modes[i] = named[i].value_or(reportedModes[i]);
-    anyOn = anyOn || *modes[i];
-  }
-  if (anyOn) return std::nullopt;
-  // Every mode off: the reader needs a static address, its own if it has one.
-  if (!known) {
-    return who + " sent no configuration, so its address cannot be kept: with every automatic " +
-           "mode off, give " + ip;
-  }
-  if (reported) {
-    return who + " has no static address to keep (it reports " + ConfigurationText(reader) +
-           "): with every automatic mode off, give " + ip;
-  }
-  fields.ip = DottedQuad(reader.ConfigIpBytes);
-  return std::nullopt;
-}
-
-std::optional<std::string> ModeQuestion(const NewParameterFields& fields) {
-  if (fields.autoIp || (!fields.dhcp && !fields.bootP)) return std::nullopt;
-  const std::string modes = fields.dhcp && fields.bootP ? "DHCP and BootP"
-                            : fields.dhcp              ? "DHCP"
-                                                       : "BootP";
-  return modes + " on without AutoIP: If DHCP fails or is not enabled, the device needs to " +
-         "revert to Auto-IP.  If Auto-IP is not set, then the configuration tool will not be " +
-         "able to detect the device.";
-}
-
-bool NeedsUnicast(const NewParameterFields& fields) {
-  return !fields.gateway.empty() || !fields.subnetBits.empty() || fields.clearGateway;
-}
-
-std::optional<std::string> KeepReaderValues(NewParameterFields& fields, const DeviceEntry& reader,
-                                            bool& gatewayKept) {
-  gatewayKept = false;
-  if (!NeedsUnicast(fields)) return std::nullopt;
-  const bool keepBits = fields.subnetBits.empty();
-  const bool keepGateway = fields.gateway.empty() && !fields.clearGateway;
-  if (!keepBits && !keepGateway) return std::nullopt;
-  const std::string who = "reader " + reader.MacText + " (" + reader.SenderIpText + ")";
-  if (reader.SharedAddress || !HasConfiguration(reader)) {
-    return who + " sent no configuration, so the subnet bits and gateway not given cannot be kept";
-  }
-  if (keepBits) {
-    const std::int32_t bits = reader.ConfigSubnetBits;
-    // What the reader reports must be something a request can carry.
-    if ((bits >= 1 && bits <= 7) || bits > 32) {
-      return who + " reports " + std::to_string(bits) +
-             " subnet bits, which a request cannot carry, so they cannot be kept";
-    }
-    fields.subnetBits = std::to_string(bits);
-  }
-  if (keepGateway) {
-    fields.gateway = DottedQuad(reader.ConfigGatewayBytes);
-    gatewayKept = true;
-  }
-  return std::nullopt;
-}
-
-std::vector<AddressQuestion> Questions(const NewNetworkParameters& params, bool gatewayKept,
-                                       std::span<const DeviceEntry> readers,
-                                       std::span<const PlannedAddress> planned) {
-  ReaddressRequest request = ReaddressRequestOf(params);
-  request.gatewayKept = gatewayKept;
-  return QuestionReaddressing(request, params.TargetDevice, readers, planned);
-}
-
 std::string SentText(const NewNetworkParameters& params) {
   std::string text = "address " + DottedQuad(params.AddressBytes);
   text += params.Automatic ? " (" + params.Summary + ")" : std::string(" (static)");
-  if (params.GatewayGiven || params.SubnetGiven) {
+  if (IsUnicast(params)) {
     text += ", subnet bits " + std::to_string(params.SubnetBits);
     text += ", gateway " + DottedQuad(params.GatewayBytes);
   } else {
@@ -169,7 +52,7 @@ std::string SentText(const NewNetworkParameters& params) {
 
 std::string SentJson(const NewNetworkParameters& params) {
   const auto modes = params.Automatic ? DecodeModeAddress(params.AddressBytes) : std::nullopt;
-  const bool unicast = params.GatewayGiven || params.SubnetGiven;
+  const bool unicast = IsUnicast(params);
   auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
   std::string json = "{\"ip\":" + JsonString(DottedQuad(params.AddressBytes));
   json += ",\"subnet_bits\":" + (unicast ? std::to_string(params.SubnetBits) : "null");
@@ -180,28 +63,9 @@ std::string SentJson(const NewNetworkParameters& params) {
   return json;
 }
 
-Request RequestFor(const NewNetworkParameters& params) {
-  Request request;
-  request.unicast = params.GatewayGiven || params.SubnetGiven;
-  if (request.unicast) {
-    const auto bytes =
-        BuildSetConfigurationRequest(params.AddressBytes, params.SubnetBits, params.GatewayBytes);
-    request.kind = "SetConfigurationRequest";
-    request.destination = params.TargetDevice.SenderIpText;
-    request.bytes.assign(bytes.begin(), bytes.end());
-  } else {
-    const auto& mac = params.TargetDevice.MacBytes;
-    const auto bytes = BuildIpSetupRequest(params.AddressBytes, mac[4], mac[5]);
-    request.kind = "IpSetupRequest";
-    request.destination = kBroadcastAddress;
-    request.bytes.assign(bytes.begin(), bytes.end());
-  }
-  return request;
-}
-
 std::string RequestedText(const NewNetworkParameters& params) {
   std::string text = params.Summary;
-  if (params.GatewayGiven || params.SubnetGiven) {
+  if (IsUnicast(params)) {
     text += ", subnet bits " + std::to_string(params.SubnetBits);
     text += ", gateway " + DottedQuad(params.GatewayBytes);
   }
@@ -211,23 +75,6 @@ std::string RequestedText(const NewNetworkParameters& params) {
 }  // namespace qm::cli
 
 namespace qm::cli {
-
-bool HoldsAlready(const NewNetworkParameters& params, const DeviceEntry& reader) {
-  // Only what the reader reported of itself can be compared.
-  if (reader.SharedAddress || !HasConfiguration(reader)) return false;
-  return CheckChange(params, reader).changed;
-}
-
-std::vector<std::string> Differences(const NewNetworkParameters& params, const DeviceEntry& now) {
-  std::vector<std::string> differ;
-  if (now.SharedAddress || !HasConfiguration(now)) return differ;
-  if (now.ConfigIpBytes != params.AddressBytes) differ.push_back("ip");
-  if (params.GatewayGiven || params.SubnetGiven) {
-    if (now.ConfigSubnetBits != params.SubnetBits) differ.push_back("subnet_bits");
-    if (now.ConfigGatewayBytes != params.GatewayBytes) differ.push_back("gateway");
-  }
-  return differ;
-}
 
 std::string ReaderReport::Json() const {
   auto text = [](const std::string& t) { return t.empty() ? std::string("null") : JsonString(t); };
@@ -276,6 +123,18 @@ std::string ReportsJson(const std::vector<ReaderReport>& reports) {
     json += reports[i].Json() + (i + 1 < reports.size() ? ",\n" : "\n");
   }
   return json + "]\n";
+}
+
+void ReportOutcome(ReaderReport& report, const ChangeOutcome& outcome,
+                   const NewNetworkParameters& params, const DeviceEntry& before) {
+  const bool taken = outcome.status == ChangeOutcome::Status::Taken && outcome.now;
+  report.outcome = taken ? "changed" : "not-taken";
+  report.detail = outcome.detail;
+  report.after = outcome.now;
+  if (!taken && outcome.now) report.differs = Differences(params, *outcome.now);
+  if (taken && outcome.now->SenderIpText != before.SenderIpText && !outcome.shared) {
+    report.detail += "; answers from " + outcome.now->SenderIpText;
+  }
 }
 
 }  // namespace qm::cli

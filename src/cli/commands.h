@@ -8,6 +8,7 @@
 #include "cli/change.h"
 #include "cli/command.h"
 #include "cli/session.h"
+#include "cli/plan.h"
 #include "engine/reader_csv.h"
 
 namespace qm::cli {
@@ -42,8 +43,6 @@ class SetCommand final : public Command {
   int Execute(const Arguments& args, Session& session) override;
 
  private:
-  bool Confirmed(Session& session, const NewNetworkParameters& params);
-
   WantedFields wanted_;
   std::string mac_;  // table form, when the reader is chosen by MAC
   RangeSearch ranges_;
@@ -58,15 +57,22 @@ class ApplyCommand final : public Command {
   int Execute(const Arguments& args, Session& session) override;
 
  private:
+  // One row's change: the reader it names and the engine's decision.
   struct Change {
     const PlanRow* row;
     DeviceEntry reader;
-    NewNetworkParameters params;
-    Request request;
-    bool gatewayKept = false;  // the reader's own gateway fills the request
-    std::optional<std::string> modeQuestion;  // DHCP or BootP on without AutoIP
-    std::size_t adapter = 0;   // the adapter it answered on
+    ChangeDecision decision;
+    std::size_t adapter = 0;  // the adapter it answered on
   };
+  struct Run;  // what one run after its search holds (apply_command.cpp)
+
+  void PlanChanges(Run& run) const;
+  void AskAboutChanges(Run& run) const;
+  std::optional<int> StopBefore(Run& run) const;
+  void SendChanges(Run& run) const;
+  void ReportOutcomes(Run& run) const;
+  void PrintReports(Run& run) const;
+  int Summarize(Run& run) const;
 
   void ReportErrors(Console& console, std::vector<PlanError> errors) const;
 

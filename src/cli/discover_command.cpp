@@ -7,6 +7,7 @@
 #include "cli/format.h"
 #include "cli/session.h"
 #include "engine/firewall_hint.h"
+#include "cli/plan.h"
 #include "engine/reader_csv.h"
 
 namespace qm::cli {

@@ -74,14 +74,7 @@ void Session::ReportInterrupted(const std::string& text) {
 }
 
 int Session::Failed(const ServiceError& error, const std::string& adapter) {
-  // The window's texts end lines with CR LF.
-  std::string message;
-  const std::string& text = error.text;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    message.push_back(text[i]);
-  }
-  console.Error(adapters_.size() > 1 ? adapter + ": " + message : message);
+  console.Error(adapters_.size() > 1 ? adapter + ": " + error.text : error.text);
   return kExitNetwork;
 }
 
@@ -130,7 +123,7 @@ int Session::UseAdapters(const std::vector<std::string>& wanted) {
   adapters_.clear();
   services_.clear();
   auto add = [this](const AdapterInfo& adapter, const std::string& chosenAddress) {
-    const std::string address(CutUtf8(chosenAddress, kMaxAdapterAddressBytes));
+    const std::string address = AdapterAddressText(chosenAddress);
     // Two adapters with one address would bind the same socket.
     for (const ChosenAdapter& chosen : adapters_) {
       if (chosen.address == address) return;

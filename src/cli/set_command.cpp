@@ -1,5 +1,6 @@
 // "set": one reader's new configuration, with the window's validation and
 // address checks, sent and checked by the reader service.
+#include <optional>
 #include <span>
 #include <tuple>
 #include <string>
@@ -21,15 +22,21 @@ SetCommand::SetCommand()
           "       [--range A.B.C.D/N|FIRST-LAST|ADDRESS]... [--rate N] [--no-broadcast]\n"
           "       [--yes] [--force] [-j] [-q] [--log FILE] [--trace]",
           "Finds the readers, then sends the reader of that MAC address (or that address)\n"
-          "its new configuration, exactly as the window's Set Network Configuration does:\n"
-          "the same checks (each error naming the option and its value), and the same\n"
-          "request. With only a new address or automatic modes (the reader's address\n"
+          "its new configuration, with the checks of the window's Set Network\n"
+          "Configuration (each error naming the option and its value) and its two\n"
+          "requests. With only a new address or automatic modes (the reader's address\n"
           "field holds either) the request is broadcast and keyed on the reader's MAC\n"
-          "address, so it reaches a reader on a wrong subnet too; with a gateway,\n"
-          "--clear-gateway or subnet bits it is sent to the reader's address. It goes out\n"
-          "on the adapter the reader answered on. The readers are then searched again,\n"
-          "until the reader answers with the new values (within one full search's time),\n"
-          "and the change counts as done only then.\n"
+          "address (IpSetupRequest, the address alone), so it reaches a reader on a wrong\n"
+          "subnet too; with a gateway, --clear-gateway or subnet bits it is sent to the\n"
+          "reader's address (SetConfigurationRequest: address, subnet bits and gateway).\n"
+          "For the same values given, set sends the bytes the window sends. They differ\n"
+          "in the values not given: the window sends its fields as they stand (no\n"
+          "address is an error, empty subnet bits are 0, the address class's mask, an\n"
+          "empty gateway is 0.0.0.0, a mode not ticked is off, and it sends even what\n"
+          "the reader holds already), while set keeps them as the reader reports them\n"
+          "(see below). It goes out on the adapter the reader answered on. The readers\n"
+          "are then searched again, until the reader answers with the new values (within\n"
+          "one full search's time), and the change counts as done only then.\n"
           "\n"
           "With --mac the search ends one query round after that reader has answered\n"
           "(so that a second host claiming its MAC is seen). A reader that\n"
@@ -125,17 +132,178 @@ int SetCommand::Check(const Arguments& args, Console& console, const Terminal& t
   return kExitOk;
 }
 
-bool SetCommand::Confirmed(Session& session, const NewNetworkParameters& params) {
-  const DeviceEntry& reader = params.TargetDevice;
-  session.console.Err("Reader " + reader.MacText + " at " + reader.SenderIpText +
-                      " now: " + ConfigurationText(reader) + "\nTo be sent: " +
-                      SentText(params) + "\n");
-  session.console.Err("Change reader " + reader.MacText + " at " + reader.SenderIpText + " to " +
-                      Shown(RequestedText(params)) + "? [y/N] ");
+namespace {
+
+// One run of set after its search: the reader it names, the decision, the
+// request sent and what became of it, each a step of its own.
+class SetRun {
+ public:
+  SetRun(const Arguments& args, Session& session, const std::string& mac)
+      : args_(args), session_(session), mac_(mac), json_(args.Has("--json")) {
+    report_.mac = mac;
+  }
+
+  // The reader named by --mac or --reader; nullptr when the run ends here.
+  const FoundReader* FindReader();
+  // The engine's decision, with the values not given kept.
+  ChangeDecision Decide(const FoundReader& found, const WantedFields& wanted);
+  // What the decision leaves to do: nullopt to send, or the exit status.
+  std::optional<int> StopBefore(const ChangeDecision& decision);
+  // Sends the request and reports what became of it.
+  int Send(const FoundReader& found, const NewNetworkParameters& request);
+
+  int status = kExitOk;  // when FindReader ends the run
+
+ private:
+  int Finish(int code) {
+    if (json_) session_.console.SetJsonRecords("results", ReportsJson({report_}));
+    return code;
+  }
+  int Refused(const std::string& message) {
+    session_.console.Error(message);
+    report_.outcome = "refused";
+    report_.detail = message;
+    return Finish(kExitUsage);
+  }
+  bool Confirmed(const NewNetworkParameters& params);
+  std::string Who() const { return reader_.MacText + " (" + reader_.SenderIpText + ")"; }
+
+  const Arguments& args_;
+  Session& session_;
+  const std::string& mac_;
+  const bool json_;
+  ReaderReport report_;
+  DeviceEntry reader_;
+  std::vector<DeviceEntry> scratch_;
+};
+
+const FoundReader* SetRun::FindReader() {
+  const std::vector<FoundReader>& readers = session_.Readers();
+  const FoundReader* found = nullptr;
+  std::vector<std::string> atAddress;  // MACs of the readers at --reader
+  for (const FoundReader& r : readers) {
+    const bool match = mac_.empty() ? r.entry.SenderIpText == args_.Value("--reader")
+                                    : r.entry.MacText == mac_;
+    // Seen on two adapters: the first one it answered on carries the change.
+    if (!match || (found != nullptr && r.adapter != found->adapter)) continue;
+    if (found == nullptr) found = &r;
+    atAddress.push_back(r.entry.MacText);
+  }
+  if (found == nullptr) {
+    session_.console.Error(mac_.empty() ? "no reader answered from " + Shown(args_.Value("--reader"))
+                                        : "no reader with MAC address " + mac_ + " answered");
+    if (readers.empty()) PrintFirewallHint(session_.console);
+    report_.outcome = "not-found";
+    report_.detail = "no such reader answered";
+    status = Finish(kExitNotFound);
+    return nullptr;
+  }
+  if (mac_.empty() && atAddress.size() > 1) {
+    std::string macs;
+    for (const std::string& mac : atAddress) macs += (macs.empty() ? "" : ", ") + mac;
+    session_.console.Error(std::to_string(atAddress.size()) + " readers answer from " +
+                           Shown(args_.Value("--reader")) + " (" + macs + "): name one with --mac");
+    status = kExitUsage;
+    return nullptr;
+  }
+  reader_ = found->entry;
+  report_.mac = reader_.MacText;
+  report_.adapter = session_.Adapters().at(found->adapter).name;
+  report_.before = reader_;
+  return found;
+}
+
+ChangeDecision SetRun::Decide(const FoundReader& found, const WantedFields& wanted) {
+  const Neighbourhood neighbourhood(session_.Readers());
+  ChangeOrder order;
+  order.adapterAddress = session_.Adapters().at(found.adapter).address;
+  order.reader = reader_;
+  order.wanted = wanted;
+  order.notGiven = ValuesNotGiven::KeepReported;
+  order.reached = neighbourhood.Of(found, scratch_);
+  order.onAdapter = neighbourhood.OnAdapter(found.adapter);
+  order.names = kOptionNames;
+  return DecideChange(order);
+}
+
+std::optional<int> SetRun::StopBefore(const ChangeDecision& decision) {
+  using Kind = ChangeDecision::Kind;
+  if (decision.kind == Kind::Invalid || decision.kind == Kind::Refused) {
+    return Refused(decision.reason);
+  }
+  report_.params = decision.request;
+  if (decision.kind == Kind::Unchanged) {
+    report_.outcome = "unchanged";
+    report_.detail = ConfigurationText(reader_);
+    report_.after = reader_;
+    if (!json_) session_.console.Out(Who() + ": unchanged: " + report_.detail + "\n");
+    return Finish(kExitOk);
+  }
+  const bool force = args_.Has("--force");
+  for (const std::string& question : decision.questions) {
+    session_.console.Error((force ? "warning: " : "") + question);
+  }
+  if (!decision.questions.empty() && !force) {
+    report_.outcome = "refused";
+    report_.detail = decision.questions.front();
+    session_.console.Error("nothing was sent: give --force to send it anyway");
+    return Finish(kExitUsage);
+  }
+  if (!args_.Has("--yes") && !Confirmed(decision.request)) {
+    if (session_.Interrupted()) return kExitInterrupted;
+    session_.console.Error("nothing was sent");
+    report_.outcome = "refused";
+    report_.detail = "not confirmed";
+    return Finish(kExitUsage);
+  }
+  if (session_.Interrupted()) return kExitInterrupted;
+  return std::nullopt;
+}
+
+bool SetRun::Confirmed(const NewNetworkParameters& params) {
+  session_.console.Err("Reader " + reader_.MacText + " at " + reader_.SenderIpText +
+                       " now: " + ConfigurationText(reader_) + "\nTo be sent: " +
+                       SentText(params) + "\n");
+  session_.console.Err("Change reader " + reader_.MacText + " at " + reader_.SenderIpText +
+                       " to " + Shown(RequestedText(params)) + "? [y/N] ");
   std::string answer;
-  if (!std::getline(*session.terminal.input, answer)) return false;
+  if (!std::getline(*session_.terminal.input, answer)) return false;
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";
 }
+
+int SetRun::Send(const FoundReader& found, const NewNetworkParameters& params) {
+  const AdapterRequest request{found.adapter, params};
+  const ChangeResult result = session_.ChangeReaders(std::span(&request, 1));
+  if (result.stopped || session_.Interrupted()) {
+    if (result.sent > 0) {
+      session_.ReportInterrupted("interrupted after the request to reader " + Who() +
+                                 " was sent: its state is unknown until the next discover");
+    }
+    return kExitInterrupted;
+  }
+  if (result.error || result.outcomes.empty()) return kExitNetwork;
+
+  const ChangeOutcome& outcome = result.outcomes.front();
+  if (outcome.status == ChangeOutcome::Status::SendFailed) {
+    report_.outcome = "not-sent";
+    report_.detail = outcome.detail;
+    session_.console.Error("the request to reader " + Who() + " was not sent: " +
+                           outcome.sendFailure);
+    return Finish(kExitNetwork);
+  }
+  ReportOutcome(report_, outcome, params, reader_);
+  if (report_.outcome != "changed") {
+    std::string differs;
+    for (const std::string& field : report_.differs) differs += (differs.empty() ? "" : ", ") + field;
+    session_.console.Error("reader " + Who() + " did not take the change: " + outcome.detail +
+                           (differs.empty() ? std::string() : " (differs: " + differs + ")"));
+    return Finish(kExitNotTaken);
+  }
+  if (!json_) session_.console.Out(Who() + ": changed: " + report_.detail + "\n");
+  return Finish(kExitOk);
+}
+
+}  // namespace
 
 int SetCommand::Execute(const Arguments& args, Session& session) {
   if (const int status = session.UseAdapters(args.Values("--adapter"), ranges_); status != kExitOk) {
@@ -145,144 +313,12 @@ int SetCommand::Execute(const Arguments& args, Session& session) {
   if (!mac_.empty()) expected.macs = {mac_};
   if (const int status = session.Discover(expected); status != kExitOk) return status;
 
-  const bool json = args.Has("--json");
-  ReaderReport report;
-  report.mac = mac_;
-  auto finish = [&](int status) {
-    if (json) session.console.SetJsonRecords("results", ReportsJson({report}));
-    return status;
-  };
-  const std::vector<FoundReader>& readers = session.Readers();
-  const FoundReader* found = nullptr;
-  std::vector<std::string> atAddress;  // MACs of the readers at --reader
-  for (const FoundReader& r : readers) {
-    const bool match = mac_.empty() ? r.entry.SenderIpText == args.Value("--reader")
-                                    : r.entry.MacText == mac_;
-    // Seen on two adapters: the first one it answered on carries the change.
-    if (!match || (found != nullptr && r.adapter != found->adapter)) continue;
-    if (found == nullptr) found = &r;
-    atAddress.push_back(r.entry.MacText);
-  }
-  if (found == nullptr) {
-    session.console.Error(mac_.empty() ? "no reader answered from " + Shown(args.Value("--reader"))
-                                       : "no reader with MAC address " + mac_ + " answered");
-    if (readers.empty()) PrintFirewallHint(session.console);
-    report.outcome = "not-found";
-    report.detail = "no such reader answered";
-    return finish(kExitNotFound);
-  }
-  if (mac_.empty() && atAddress.size() > 1) {
-    std::string macs;
-    for (const std::string& mac : atAddress) macs += (macs.empty() ? "" : ", ") + mac;
-    session.console.Error(std::to_string(atAddress.size()) + " readers answer from " +
-                          Shown(args.Value("--reader")) + " (" + macs + "): name one with --mac");
-    return kExitUsage;
-  }
-  const DeviceEntry& reader = found->entry;
-  const ChosenAdapter& adapter = session.Adapters().at(found->adapter);
-  report.mac = reader.MacText;
-  report.adapter = adapter.name;
-  report.before = reader;
-  auto refused = [&](const std::string& message) {
-    session.console.Error(message);
-    report.outcome = "refused";
-    report.detail = message;
-    return finish(kExitUsage);
-  };
-  NewParameterFields fields;
-  if (const auto reason = ResolveFields(wanted_, reader, kOptionNames, fields)) {
-    return refused(*reason);
-  }
-  NewNetworkParameters params;
-  if (const int failure = Validate(adapter.address, reader, fields, params)) {
-    return refused(ValidationFailureMessage(failure).text);
-  }
-  // A request that could reach another reader is refused, --force or not.
-  const Neighbourhood neighbourhood(readers);
-  std::vector<DeviceEntry> scratch;
-  if (const auto refusal = ChangeRefusal(params, neighbourhood.Of(*found, scratch))) {
-    return refused(*refusal);
-  }
-  bool gatewayKept = false;
-  if (const auto reason = KeepReaderValues(fields, reader, gatewayKept)) {
-    return refused(*reason + ": give --subnet-bits, and --gateway or --clear-gateway");
-  }
-  // Again with the kept values: the request carries them.
-  if (const int failure = Validate(adapter.address, reader, fields, params)) {
-    return refused(ValidationFailureMessage(failure).text);
-  }
-  report.params = params;
-  const std::string who = reader.MacText + " (" + reader.SenderIpText + ")";
-  if (HoldsAlready(params, reader)) {
-    report.outcome = "unchanged";
-    report.detail = ConfigurationText(reader);
-    report.after = reader;
-    if (!json) session.console.Out(who + ": unchanged: " + report.detail + "\n");
-    return finish(kExitOk);
-  }
-
-  std::vector<std::string> questions;
-  for (const AddressQuestion& question :
-       Questions(params, gatewayKept, neighbourhood.OnAdapter(found->adapter))) {
-    questions.push_back(question.text);
-  }
-  if (const auto question = ModeQuestion(fields)) questions.push_back(*question);
-  const bool force = args.Has("--force");
-  for (const std::string& question : questions) {
-    session.console.Error((force ? "warning: " : "") + question);
-  }
-  if (!questions.empty() && !force) {
-    report.outcome = "refused";
-    report.detail = questions.front();
-    session.console.Error("nothing was sent: give --force to send it anyway");
-    return finish(kExitUsage);
-  }
-  if (!args.Has("--yes") && !Confirmed(session, params)) {
-    if (session.Interrupted()) return kExitInterrupted;
-    session.console.Error("nothing was sent");
-    report.outcome = "refused";
-    report.detail = "not confirmed";
-    return finish(kExitUsage);
-  }
-
-  if (session.Interrupted()) return kExitInterrupted;
-  const AdapterRequest request{found->adapter, params};
-  const ChangeResult result = session.ChangeReaders(std::span(&request, 1));
-  if (result.stopped || session.Interrupted()) {
-    if (result.sent > 0) {
-      session.ReportInterrupted("interrupted after the request to reader " + reader.MacText +
-                                " (" + reader.SenderIpText +
-                                ") was sent: its state is unknown until the next discover");
-    }
-    return kExitInterrupted;
-  }
-  if (result.error || result.outcomes.empty()) return kExitNetwork;
-
-  const ChangeOutcome& outcome = result.outcomes.front();
-  if (outcome.status == ChangeOutcome::Status::SendFailed) {
-    report.outcome = "not-sent";
-    report.detail = outcome.detail;
-    session.console.Error("the request to reader " + who + " was not sent: " + outcome.sendFailure);
-    return finish(kExitNetwork);
-  }
-  report.after = outcome.now;
-  if (outcome.status != ChangeOutcome::Status::Taken || !outcome.now) {
-    report.outcome = "not-taken";
-    report.detail = outcome.detail;
-    if (outcome.now) report.differs = Differences(params, *outcome.now);
-    std::string differs;
-    for (const std::string& field : report.differs) differs += (differs.empty() ? "" : ", ") + field;
-    session.console.Error("reader " + who + " did not take the change: " + outcome.detail +
-                          (differs.empty() ? std::string() : " (differs: " + differs + ")"));
-    return finish(kExitNotTaken);
-  }
-  report.outcome = "changed";
-  report.detail = outcome.detail;
-  if (outcome.now->SenderIpText != reader.SenderIpText && !outcome.shared) {
-    report.detail += "; answers from " + outcome.now->SenderIpText;
-  }
-  if (!json) session.console.Out(who + ": changed: " + report.detail + "\n");
-  return finish(kExitOk);
+  SetRun run(args, session, mac_);
+  const FoundReader* found = run.FindReader();
+  if (found == nullptr) return run.status;
+  const ChangeDecision decision = run.Decide(*found, wanted_);
+  if (const std::optional<int> status = run.StopBefore(decision)) return *status;
+  return run.Send(*found, decision.request);
 }
 
 }  // namespace qm::cli

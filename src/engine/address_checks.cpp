@@ -60,7 +60,7 @@ ReaddressRequest ReaddressRequestOf(const NewNetworkParameters& params) {
   ReaddressRequest request;
   request.address = params.AddressBytes;
   request.automatic = params.Automatic;
-  if (params.GatewayGiven || params.SubnetGiven) {
+  if (IsUnicast(params)) {
     request.subnetBits = params.SubnetBits;
     request.gateway = params.GatewayBytes;
   }

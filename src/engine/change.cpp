@@ -15,6 +15,7 @@
 #include "base/udp_endpoint.h"
 #include "engine/address_checks.h"
 #include "engine/call_state.h"
+#include "engine/change_decision.h"
 #include "engine/discovery.h"
 #include "engine/exchange.h"
 #include "engine/message_log.h"
@@ -22,8 +23,6 @@
 
 namespace qm {
 namespace {
-
-bool Unicast(const ChangeRequest& request) { return request.GatewayGiven || request.SubnetGiven; }
 
 // "00-1A-2B-3C-4D-5E (10.0.0.5)"
 std::string ReaderName(const DeviceEntry& reader) {
@@ -39,23 +38,12 @@ std::string Sentence(std::string text) {
 // Sends one request, logging it first when the message log is on. 0, or the
 // errno of a send the system refused.
 int SendRequest(CallState& call, int fd, const ChangeRequest& request) {
-  // The unicast form carries gateway and subnet bits; the broadcast form
-  // finds the reader by its MAC when its address may be unreachable.
-  const bool unicast = Unicast(request);
-  const std::string destination =
-      unicast ? request.TargetDevice.SenderIpText : std::string(kBroadcastAddress);
-  std::vector<std::uint8_t> bytes;
-  if (unicast) {
-    const auto built = BuildSetConfigurationRequest(request.AddressBytes, request.SubnetBits,
-                                                    request.GatewayBytes);
-    bytes.assign(built.begin(), built.end());
-  } else {
-    const auto& mac = request.TargetDevice.MacBytes;
-    const auto built = BuildIpSetupRequest(request.AddressBytes, mac[4], mac[5]);
-    bytes.assign(built.begin(), built.end());
-  }
+  const ChangeDatagram datagram = DatagramFor(request);
+  const std::vector<std::uint8_t>& bytes = datagram.bytes;
+  const std::string& destination = datagram.destination;
   if (call.log.enabled()) {
-    const std::string suffix = unicast ? PeerSuffix(destination) : std::string(kBroadcastSuffix);
+    const std::string suffix =
+        datagram.unicast() ? PeerSuffix(destination) : std::string(kBroadcastSuffix);
     call.log.LogDatagram(LogDirection::Sent, DatagramLogText(bytes, suffix));
   }
   return UdpEndpoint::SendTo(fd, bytes, destination, ReaderPort);
@@ -65,7 +53,7 @@ int SendRequest(CallState& call, int fd, const ChangeRequest& request) {
 // broadcast form, which may move it at once, the reader at its new address.
 std::vector<std::string> SetReplySenders(const ChangeRequest& request) {
   std::vector<std::string> senders{request.TargetDevice.SenderIpText};
-  if (!Unicast(request) && !request.Automatic) {
+  if (!IsUnicast(request) && !request.Automatic) {
     const std::string now = DottedQuad(request.AddressBytes);
     if (now != senders.front()) senders.push_back(now);
   }
@@ -99,6 +87,18 @@ void CheckAgainst(CallState& call, const ChangeRequest& request,
 
 }  // namespace
 
+std::vector<std::string> Differences(const ChangeRequest& request, const DeviceEntry& now) {
+  std::vector<std::string> differ;
+  if (now.SharedAddress || !HasConfiguration(now)) return differ;
+  if (now.ConfigIpBytes != request.AddressBytes) differ.push_back("ip");
+  // Only the unicast form carries subnet bits and gateway.
+  if (IsUnicast(request)) {
+    if (now.ConfigSubnetBits != request.SubnetBits) differ.push_back("subnet_bits");
+    if (now.ConfigGatewayBytes != request.GatewayBytes) differ.push_back("gateway");
+  }
+  return differ;
+}
+
 ChangeCheck CheckChange(const ChangeRequest& request, const std::optional<DeviceEntry>& now) {
   if (!now) return {false, "it did not answer the discovery after the change"};
   // Asked for an address another reader uses, and answering from it: taken.
@@ -117,12 +117,7 @@ ChangeCheck CheckChange(const ChangeRequest& request, const std::optional<Device
   if (!HasConfiguration(*now)) {
     return {false, "it did not send its configuration after the change"};
   }
-  bool same = now->ConfigIpBytes == request.AddressBytes;
-  // Only the unicast form carries subnet bits and gateway.
-  if (Unicast(request)) {
-    same = same && now->ConfigSubnetBits == request.SubnetBits &&
-           now->ConfigGatewayBytes == request.GatewayBytes;
-  }
+  const bool same = Differences(request, *now).empty();
   const std::string reported = ConfigurationText(*now);
   return {same, same ? reported : "it reports " + reported};
 }
@@ -150,14 +145,14 @@ std::optional<std::string> ChangeRefusal(const ChangeRequest& request,
            "wrong one. Take the device that answers for the reader off the network, or give "
            "the clone its own MAC address, and search again.";
   }
-  if (!Unicast(request) && target.FoundByRange) {
+  if (!IsUnicast(request) && target.FoundByRange) {
     return "Reader " + ReaderName(target) +
            " was found only by asking its address (it answered no broadcast, as a reader "
            "behind a router does), and a new IP Address alone is broadcast by its MAC address, "
            "which does not cross a router. Give subnet bits or a gateway as well: the change is "
            "then sent to the reader's own address.";
   }
-  if (!Unicast(request) && !alike.empty()) {
+  if (!IsUnicast(request) && !alike.empty()) {
     return "Reader " + ReaderName(target) +
            " cannot be sent a new IP Address alone: that request is broadcast and names the "
            "reader by the last two bytes of its MAC address, and reader" +
@@ -167,7 +162,7 @@ std::optional<std::string> ChangeRefusal(const ChangeRequest& request,
            " would take it too. Give subnet bits or a gateway as well: the change is then sent "
            "to the reader's own address.";
   }
-  if (target.SharedAddress && Unicast(request)) {
+  if (target.SharedAddress && IsUnicast(request)) {
     return "Reader " + ReaderName(target) +
            " shares its address with another reader, so "
            "a request sent to that address could change either of them. Give it a new "
@@ -200,12 +195,8 @@ std::optional<int> FindChangedReader(const ChangeRequest& request,
   return std::nullopt;
 }
 
-std::optional<ChangeQuestion> ChangeQuestionFor(const ChangeRequest& request,
-                                                std::span<const DeviceEntry> readers) {
+ChangeQuestion QuestionBox(const ChangeRequest& request, std::span<const AddressQuestion> questions) {
   const DeviceEntry& target = request.TargetDevice;
-  const std::vector<AddressQuestion> questions =
-      QuestionReaddressing(ReaddressRequestOf(request), target, readers);
-  if (questions.empty()) return std::nullopt;
   const std::string address = DottedQuad(request.AddressBytes);
   ChangeQuestion asked;
   if (questions.size() == 1 && questions[0].problem == AddressProblem::InUseByReader) {
@@ -238,6 +229,14 @@ std::optional<ChangeQuestion> ChangeQuestionFor(const ChangeRequest& request,
   asked.caption = "Check The New Configuration";
   asked.cancelledLine = "Set Network Configuration cancelled: " + Sentence(questions[0].text);
   return asked;
+}
+
+std::optional<ChangeQuestion> ChangeQuestionFor(const ChangeRequest& request,
+                                                std::span<const DeviceEntry> readers) {
+  const std::vector<AddressQuestion> questions =
+      QuestionReaddressing(ReaddressRequestOf(request), request.TargetDevice, readers);
+  if (questions.empty()) return std::nullopt;
+  return QuestionBox(request, questions);
 }
 
 std::string NotTakenText(const ChangeRequest& request, const ChangeOutcome& outcome) {

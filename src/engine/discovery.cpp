@@ -280,7 +280,7 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   call.progress.ReadersCleared();
 
   if (adapterAddress.empty()) return fail(ServiceError::Kind::NoAdapter, "Selected network not found");
-  const std::string local(CutUtf8(adapterAddress, kMaxAdapterAddressBytes));
+  const std::string local = AdapterAddressText(adapterAddress);
 
   if (!call.replies.Valid()) {
     return fail(ServiceError::Kind::Event, "Could not create receive message event");

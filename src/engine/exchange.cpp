@@ -22,7 +22,7 @@ bool ThreadCreationFailsForTesting() { return g_failThreadCreation; }
 std::string BindFailedText() {
   char text[256];
   std::snprintf(text, sizeof text,
-                "Bind socket failed.  Another application is bound this UDP socket %d.\r\n\r\n"
+                "Bind socket failed.  Another application is bound this UDP socket %d.\n\n"
                 "Find and close that application and try again",
                 static_cast<int>(LocalPort));
   return text;

@@ -78,9 +78,6 @@ struct ServiceError {
   std::string text;
 };
 
-// An adapter address is cut to this many bytes (a 20-byte buffer's worth).
-inline constexpr std::size_t kMaxAdapterAddressBytes = 19;
-
 struct AdapterSearch {
   std::vector<AdapterInfo> adapters;  // in the system's order
   std::optional<ServiceError> error;  // NoAdapters
@@ -191,6 +188,10 @@ struct ChangeCheck {
   bool shared = false;  // it took the address and now shares it with another reader
 };
 ChangeCheck CheckChange(const ChangeRequest& request, const std::optional<DeviceEntry>& now);
+// The configuration fields (ip, subnet_bits, gateway) a reader reports
+// otherwise than the request sets; the broadcast form sets the address
+// alone. Empty when the reader's configuration is not known.
+std::vector<std::string> Differences(const ChangeRequest& request, const DeviceEntry& now);
 
 // What the window asks before a change goes out.
 struct ChangeQuestion {

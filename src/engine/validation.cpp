@@ -8,13 +8,6 @@
 namespace qm {
 namespace {
 
-constexpr std::size_t kMaxLocalAddressBytes = 19;
-
-// The adapter's address cut to 19 bytes, never inside a UTF-8 sequence.
-std::string LocalAddressFrom(const std::string& address) {
-  return std::string(CutUtf8(address, kMaxLocalAddressBytes));
-}
-
 bool ParseQuad(const std::string& text, Octets& octets) {
   Octets parsed{};
   if (ParseDottedQuad(text, &parsed[0], &parsed[1], &parsed[2], &parsed[3]) != 0) return false;
@@ -38,13 +31,6 @@ ValidationMessage ValidationFailureMessage(int failure) {
   static constexpr const char* kParameters = "Network Parameters";
   static constexpr const char* kInvalidAddress = "The IP Address is not valid";
   switch (failure) {
-    case 1:
-      return {"Selected network adapter not found", "Error"};
-    case 2:
-      return {"A discovered reader device must be selected", "No Devce Selected"};
-    case 3:
-      return {"The selected reader device was not found in the list.  How did this happen?",
-              "Selected Device Not Found"};
     case 4:
       return {"An IP Address cannot be specified if 'DHCP', 'BootP', or 'AutoIP' is selected",
               kParameters};
@@ -60,8 +46,6 @@ ValidationMessage ValidationFailureMessage(int failure) {
       return {kInvalidAddress, kParameters};
     case 9:
       return {"The number of Subnet Bits is not valid", kParameters};
-    case 10:
-      return {"Select network not found", "Error"};
     default:
       return {"", ""};
   }
@@ -70,13 +54,8 @@ ValidationMessage ValidationFailureMessage(int failure) {
 int ValidateNewNetworkParameters(const ValidationInputs& in, NewNetworkParameters& out) {
   out = NewNetworkParameters{};
 
-  if (!in.adapterAddress) return 1;
-  out.LocalAddressText = LocalAddressFrom(*in.adapterAddress);
-
-  if (!in.selectedRow || *in.selectedRow < 0) return 2;
-
-  if (!in.device) return 3;
-  out.TargetDevice = *in.device;
+  out.LocalAddressText = AdapterAddressText(in.adapterAddress);
+  out.TargetDevice = in.device;
 
   if (in.autoIp || in.dhcp || in.bootP) {
     if (!in.ip.empty()) return 4;
@@ -118,9 +97,11 @@ int ValidateNewNetworkParameters(const ValidationInputs& in, NewNetworkParameter
     out.SubnetGiven = true;
   }
 
-  if (!in.adapterAddressAgain) return 10;
-  out.LocalAddressText = LocalAddressFrom(*in.adapterAddressAgain);
   return 0;
+}
+
+std::string AdapterAddressText(std::string_view address) {
+  return std::string(CutUtf8(address, kMaxAdapterAddressBytes));
 }
 
 }  // namespace qm

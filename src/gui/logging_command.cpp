@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "base/trace.h"
-#include "engine/log_path.h"
+#include "gui/data/log_path.h"
 #include "engine/message_log.h"
 #include "gui/qt_front_end.h"
 

@@ -17,7 +17,9 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "engine/address_range.h"
-#include "engine/current_params.h"
+#include "engine/change_decision.h"
+#include "gui/data/current_params.h"
+#include "gui/data/set_checks.h"
 #include "engine/firewall_hint.h"
 #include "engine/reader_service.h"
 #include "engine/validation.h"
@@ -237,7 +239,9 @@ void MainWindow::OnFindDevices() {
   StartOperation(Operation::FindDevices, [this, address](std::stop_token stop) -> Ending {
     auto found = std::make_shared<Discovery>(service_->Discover(address, stop));
     return [this, found, address] {
-      if (found->error) frontEnd_->ShowMessage(found->error->text, "Error", MessageIcon::Error);
+      if (found->error) {
+        frontEnd_->ShowMessage(window::BoxText(found->error->text), "Error", MessageIcon::Error);
+      }
       if (found->readers.empty() && !found->stopped && !found->error) {
         ShowSearchHint(NoReaderHint(address));
       }
@@ -299,7 +303,7 @@ void MainWindow::OnSetConfig() {
   }
   // Read in the order of the checks, so that nothing past the first failing
   // one is looked at.
-  ValidationInputs in;
+  SetInputs in;
   in.adapterAddress = SelectedAdapterAddress();
   if (in.adapterAddress) {
     if (const std::optional<int> selected = frontEnd_->SelectedReaderRow()) {
@@ -314,32 +318,47 @@ void MainWindow::OnSetConfig() {
     }
   }
   NewNetworkParameters params;
-  if (const int failure = ValidateNewNetworkParameters(in, params); failure != 0) {
-    const ValidationMessage message = ValidationFailureMessage(failure);
+  if (const int failure = CheckSetInputs(in, params); failure != 0) {
+    const ValidationMessage message = SetFailureMessage(failure);
     frontEnd_->ShowMessage(message.text, message.caption, MessageIcon::Error);
     frontEnd_->FocusOperationButton(Operation::SetConfiguration, FocusMode::DefaultButton);
     return;
   }
   PostActivity(*frontEnd_, "Setting Network Configuration for %s", params.LocalAddressText.c_str());
 
-  if (const std::optional<std::string> refusal = ChangeRefusal(params, service_->Readers())) {
-    frontEnd_->ShowMessage(*refusal, "Error", MessageIcon::Error);
+  // The engine decides the change; the fields are sent as they stand.
+  const std::vector<DeviceEntry> readers = service_->Readers();
+  ChangeOrder order;
+  order.adapterAddress = *in.adapterAddressAgain;
+  order.reader = *in.device;
+  order.wanted = {in.ip,       in.gateway, in.subnetBits, in.autoIp, in.dhcp, in.bootP,
+                  in.clearGateway};
+  order.notGiven = ValuesNotGiven::FollowEmptyFields;
+  order.reached = readers;
+  order.onAdapter = readers;
+  const ChangeDecision decision = DecideChange(order);
+  if (decision.kind == ChangeDecision::Kind::Invalid ||
+      decision.kind == ChangeDecision::Kind::Refused) {
+    const bool invalid = decision.kind == ChangeDecision::Kind::Invalid;
+    frontEnd_->ShowMessage(decision.reason,
+                           invalid ? SetFailureMessage(decision.failure).caption : "Error",
+                           MessageIcon::Error);
     frontEnd_->FocusOperationButton(Operation::SetConfiguration, FocusMode::DefaultButton);
     return;
   }
-  if (const std::optional<ChangeQuestion> question =
-          ChangeQuestionFor(params, service_->Readers())) {
-    if (!frontEnd_->Confirm(question->text, question->caption)) {
-      PostActivityText(*frontEnd_, question->cancelledLine);
+  if (decision.kind == ChangeDecision::Kind::Ask && decision.box) {
+    if (!frontEnd_->Confirm(decision.box->text, decision.box->caption)) {
+      PostActivityText(*frontEnd_, decision.box->cancelledLine);
       frontEnd_->FocusOperationButton(Operation::SetConfiguration, FocusMode::DefaultButton);
       return;
     }
   }
+  params = decision.request;
   StartOperation(Operation::SetConfiguration, [this, params](std::stop_token stop) -> Ending {
     auto result = std::make_shared<ChangeResult>(service_->ChangeReaders({&params, 1}, stop));
     return [this, params, result] {
       if (result->error) {
-        frontEnd_->ShowMessage(result->error->text, "Error", MessageIcon::Error);
+        frontEnd_->ShowMessage(window::BoxText(result->error->text), "Error", MessageIcon::Error);
         return FocusMode::DefaultButton;
       }
       if (result->stopped || result->outcomes.empty()) return FocusMode::DefaultButton;

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm {
@@ -13,6 +14,18 @@ class ScalableImage;
 }
 
 namespace qm::window {
+
+// An engine text for a message box: its lines end with CR LF, as the box's
+// texts (and their translations' keys) do.
+inline std::string BoxText(std::string_view text) {
+  std::string box;
+  box.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) box.push_back('\r');
+    box.push_back(text[i]);
+  }
+  return box;
+}
 
 // A text of the window in the user's language; English without a catalogue.
 inline QString Tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }

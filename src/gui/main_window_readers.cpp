@@ -9,7 +9,8 @@
 
 #include "base/text.h"
 #include "base/trace.h"
-#include "engine/current_params.h"
+#include "gui/data/current_params.h"
+#include "engine/change_decision.h"
 #include "engine/reader_service.h"
 #include "engine/validation.h"
 #include "gui/list_controls.h"
@@ -90,8 +91,7 @@ void MainWindow::ExportReaderList() {
 std::optional<std::string> MainWindow::SelectedAdapterAddress() const {
   const int index = selectedAdapter_;
   if (index < 0 || static_cast<std::size_t>(index) >= adapterAddresses_.size()) return std::nullopt;
-  return std::string(
-      CutUtf8(adapterAddresses_[static_cast<std::size_t>(index)], kMaxAdapterAddressBytes));
+  return AdapterAddressText(adapterAddresses_[static_cast<std::size_t>(index)]);
 }
 
 void MainWindow::AdapterChosen(int row) {

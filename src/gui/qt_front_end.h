@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "base/adapters.h"
-#include "engine/current_params.h"
+#include "gui/data/current_params.h"
 #include "engine/progress.h"
 #include "engine/validation.h"
 #include "gui/data/resource_ids.h"

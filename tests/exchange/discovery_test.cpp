@@ -66,7 +66,7 @@ class SecondCopy {
 };
 
 constexpr const char* kBindText =
-    "Bind socket failed.  Another application is bound this UDP socket 30719.\r\n\r\nFind and "
+    "Bind socket failed.  Another application is bound this UDP socket 30719.\n\nFind and "
     "close that application and try again";
 
 class DiscoveryTest : public ExchangeTest {

@@ -33,8 +33,7 @@ class SetConfigTest : public ExchangeTest {
   // The request the checks of a change make of these fields for the
   // reader of this row.
   NewNetworkParameters RequestFor(int row, const NewParameterFields& fields) {
-    ValidationInputs in{.adapterAddress = "127.0.0.1", .selectedRow = row,
-                        .device = service->Reader(row), .adapterAddressAgain = "127.0.0.1"};
+    ValidationInputs in{.adapterAddress = "127.0.0.1", .device = service->Reader(row).value()};
     TakeFields(in, fields);
     NewNetworkParameters request;
     EXPECT_EQ(ValidateNewNetworkParameters(in, request), 0);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/reader_csv.h"
+#include "cli/plan.h"
 #include "fuzz_checks.h"
 
 namespace {
@@ -26,11 +26,11 @@ bool IsMacText(const std::string& mac) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const qm::Plan plan = qm::ParsePlan(text);
+  const qm::cli::Plan plan = qm::cli::ParsePlan(text);
 
   std::set<int> errorLines;
   int previous = 0;
-  for (const qm::PlanError& error : plan.errors) {
+  for (const qm::cli::PlanError& error : plan.errors) {
     QM_FUZZ_CHECK(error.line >= previous);
     previous = error.line;
     QM_FUZZ_CHECK(!error.message.empty() && qm::fuzz::IsUtf8(error.message));
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::set<std::string> macs;
   int line = 0;
   bool allValid = true;
-  for (const qm::PlanRow& row : plan.rows) {
+  for (const qm::cli::PlanRow& row : plan.rows) {
     QM_FUZZ_CHECK(row.line > line);
     line = row.line;
     QM_FUZZ_CHECK(row.valid == !errorLines.contains(row.line));

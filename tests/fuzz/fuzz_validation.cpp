@@ -14,6 +14,7 @@
 #include "engine/address_checks.h"
 #include "engine/parsers.h"
 #include "engine/validation.h"
+#include "gui/data/set_checks.h"
 #include "base/text.h"
 
 namespace {
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // of the input). A lookup whose line is missing found nothing.
   const std::vector<std::string> lines = Lines(data, size, 8);
   auto line = [&](std::size_t i) { return i < lines.size() ? lines[i] : std::string(); };
-  ValidationInputs in;
+  SetInputs in;
   const std::string ticks = line(0);
   in.autoIp = ticks.find('a') != std::string::npos;
   in.dhcp = ticks.find('d') != std::string::npos;
@@ -67,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lines.size() > 7) in.adapterAddressAgain = lines[7];
 
   NewNetworkParameters out;
-  const int failure = ValidateNewNetworkParameters(in, out);
+  const int failure = CheckSetInputs(in, out);
   QM_FUZZ_CHECK(failure >= 0 && failure <= 10);
   if (failure != 0) {
-    const ValidationMessage message = ValidationFailureMessage(failure);
+    const ValidationMessage message = SetFailureMessage(failure);
     QM_FUZZ_CHECK(*message.text != '\0' && *message.caption != '\0');
     return 0;
   }

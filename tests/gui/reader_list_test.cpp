@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "base/trace.h"
+#include "cli/plan.h"
 #include "engine/reader_csv.h"
 #include "engine/reader_service.h"
 #include "gui/data/resource_ids.h"
@@ -645,9 +646,9 @@ class ReaderListTest : public QObject {
     // quillmere-cli apply reads it back. Only the two records no reader could
     // send are refused: DHCP ticked beside a static address (line 5), and the
     // MAC "AA-BB" (line 6).
-    const Plan plan = ParsePlan(std::string(expected.constData(), expected.size()));
+    const cli::Plan plan = cli::ParsePlan(std::string(expected.constData(), expected.size()));
     QCOMPARE(plan.rows.size(), std::size_t{5});
-    for (const PlanError& error : plan.errors) QVERIFY(error.line == 5 || error.line == 6);
+    for (const cli::PlanError& error : plan.errors) QVERIFY(error.line == 5 || error.line == 6);
     QVERIFY(plan.rows[0].valid && plan.rows[1].valid && plan.rows[2].valid);
     QCOMPARE(plan.rows[1].mac, std::string("02-51-4D-00-00-0B"));
     QCOMPARE(plan.rows[1].fields.ip, std::string("172.16.0.1"));

@@ -1,4 +1,4 @@
-#include "engine/current_params.h"
+#include "gui/data/current_params.h"
 
 #include <gtest/gtest.h>
 

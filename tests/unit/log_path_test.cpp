@@ -1,4 +1,4 @@
-#include "engine/log_path.h"
+#include "gui/data/log_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/validation.h"
+#include "gui/data/set_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ namespace qm {
 namespace {
 
 // A complete, valid set of inputs: static address, nothing else given.
-ValidationInputs Valid() {
-  ValidationInputs in;
+SetInputs Valid() {
+  SetInputs in;
   in.adapterAddress = "192.168.1.10";
   in.selectedRow = 0;
   DeviceEntry device;
@@ -27,12 +27,12 @@ ValidationInputs Valid() {
   return in;
 }
 
-int Validate(const std::function<void(ValidationInputs&)>& change,
+int Validate(const std::function<void(SetInputs&)>& change,
              NewNetworkParameters* record = nullptr) {
-  ValidationInputs in = Valid();
+  SetInputs in = Valid();
   change(in);
   NewNetworkParameters out;
-  const int result = ValidateNewNetworkParameters(in, out);
+  const int result = CheckSetInputs(in, out);
   if (record) *record = out;
   return result;
 }
@@ -41,15 +41,15 @@ int Validate(const std::function<void(ValidationInputs&)>& change,
 // the window itself (window_set_test); the second adapter lookup cannot fail
 // there, so its box is checked here, with what no failure gets.
 TEST(Validation, FailureMessagesAndCaptions) {
-  EXPECT_STREQ(ValidationFailureMessage(10).text, "Select network not found");
-  EXPECT_STREQ(ValidationFailureMessage(10).caption, "Error");
-  EXPECT_STREQ(ValidationFailureMessage(0).text, "");
-  EXPECT_STREQ(ValidationFailureMessage(11).caption, "");
+  EXPECT_STREQ(SetFailureMessage(10).text, "Select network not found");
+  EXPECT_STREQ(SetFailureMessage(10).caption, "Error");
+  EXPECT_STREQ(SetFailureMessage(0).text, "");
+  EXPECT_STREQ(SetFailureMessage(11).caption, "");
 }
 
 // Which failure each set of inputs reports; the order of the checks decides.
 TEST(Validation, FailureNumbers) {
-  using In = ValidationInputs;
+  using In = SetInputs;
   struct Case {
     const char* what;
     std::function<void(In&)> change;
@@ -152,7 +152,7 @@ TEST(Validation, ModeBoxesGiveAddressAndSummary) {
   for (const Case& c : cases) {
     NewNetworkParameters out;
     ASSERT_EQ(Validate(
-                  [&](ValidationInputs& in) {
+                  [&](SetInputs& in) {
                     in.ip.clear();
                     in.autoIp = c.autoIp;
                     in.dhcp = c.dhcp;
@@ -188,7 +188,7 @@ TEST(Validation, GatewayAndSubnetFlags) {
   for (const Case& c : cases) {
     NewNetworkParameters out;
     ASSERT_EQ(Validate(
-                  [&](ValidationInputs& in) {
+                  [&](SetInputs& in) {
                     in.gateway = c.gateway;
                     in.clearGateway = c.clearGateway;
                     in.subnetBits = c.subnetBits;
@@ -215,7 +215,7 @@ TEST(Validation, SubnetBitTexts) {
   };
   for (const Case& c : cases) {
     NewNetworkParameters out;
-    EXPECT_EQ(Validate([&](ValidationInputs& in) { in.subnetBits = c.text; }, &out), c.failure)
+    EXPECT_EQ(Validate([&](SetInputs& in) { in.subnetBits = c.text; }, &out), c.failure)
         << '"' << c.text << '"';
     if (c.failure == 0) {
       EXPECT_EQ(out.SubnetBits, c.bits) << c.text;
@@ -237,7 +237,7 @@ TEST(Validation, AcceptedAddressTextsKeepTheirSpellingInTheSummary) {
   };
   for (const Case& c : cases) {
     NewNetworkParameters out;
-    ASSERT_EQ(Validate([&](ValidationInputs& in) { in.ip = c.text; }, &out), 0) << c.text;
+    ASSERT_EQ(Validate([&](SetInputs& in) { in.ip = c.text; }, &out), 0) << c.text;
     EXPECT_EQ(out.AddressBytes, c.address) << c.text;
     EXPECT_EQ(out.Summary, c.text);
   }
@@ -246,7 +246,7 @@ TEST(Validation, AcceptedAddressTextsKeepTheirSpellingInTheSummary) {
 TEST(Validation, RecordCarriesTheDeviceAndTheSecondAdapterLookup) {
   NewNetworkParameters out;
   ASSERT_EQ(Validate(
-                [](ValidationInputs& in) {
+                [](SetInputs& in) {
                   in.adapterAddress = "10.0.0.1";
                   in.adapterAddressAgain = "192.168.100.200/extra-long-text";
                 },
@@ -262,7 +262,7 @@ TEST(Validation, RecordCarriesTheDeviceAndTheSecondAdapterLookup) {
   // A cut never splits a UTF-8 sequence.
   ASSERT_EQ(
       Validate(
-          [](ValidationInputs& in) { in.adapterAddressAgain = std::string(18, 'a') + "\u00e9"; },
+          [](SetInputs& in) { in.adapterAddressAgain = std::string(18, 'a') + "\u00e9"; },
           &out),
       0);
   EXPECT_EQ(out.LocalAddressText, std::string(18, 'a'));
