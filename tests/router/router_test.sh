@@ -96,7 +96,11 @@ in_readers ip route add default via 10.2.0.254
 
 # The readers, recording every datagram that reaches them.
 sim_log=$work/readersim.log
-in_readers "$readersim" --readers 3 --first-ip 10.2.0.10 --verbose > "$sim_log" 2>&1 &
+# A plain command, not the function: in the background a function runs in a
+# subshell of its own, and $! would be that subshell, not the simulator,
+# which then outlived the test.
+nsenter --net=/proc/$readers/ns/net "$readersim" --readers 3 --first-ip 10.2.0.10 --verbose \
+  > "$sim_log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
   grep -q listening "$sim_log" && break
