@@ -37,6 +37,7 @@
 #include "gui/list_controls.h"
 #include "gui/main_window.h"
 #include "gui/qt_front_end.h"
+#include "gui/translation.h"
 #include "protocol/codec.h"
 #include "simulator.h"
 #include "window_setup.h"
@@ -104,7 +105,10 @@ SearchFigures Search(qm::MainWindow& dlg, qm::sim::Simulator& sim,
   const int batchesBefore = dlg.frontEnd().BatchCount();
   Responsiveness responsiveness;
   qobject_cast<QPushButton*>(dlg.control(qm::IDC_FIND_DEVICES))->click();
-  Spin([&] { return ActivityHas(dlg, "...Finished. Found"); }, std::chrono::seconds(60));
+  // The search's last line, as the window shows it in its language.
+  const QString found = qm::LocalText(QStringLiteral("...Finished. Found 7 devices"));
+  const QString lastLine = found.left(found.indexOf(QLatin1Char('7')));
+  Spin([&] { return ActivityHas(dlg, lastLine); }, std::chrono::seconds(60));
   const auto finished = Clock::now();
   Spin([&] { return !dlg.RunningOperation(); }, std::chrono::seconds(10));
   QApplication::processEvents();
@@ -311,6 +315,9 @@ void Flood(int perSecond, int seconds) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // In the desktop's language, as the window starts (LANG=de_DE.UTF-8 for
+  // the German window).
+  qm::InstallTranslators(app);
   const std::string part = argc > 1 ? argv[1] : "all";
   const bool all = part == "all";
   if (all || part == "discovery") {

@@ -17,16 +17,6 @@ bool ParseQuad(const std::string& text, Octets& octets) {
 
 }  // namespace
 
-void TakeFields(ValidationInputs& in, const NewParameterFields& fields) {
-  in.ip = fields.ip;
-  in.gateway = fields.gateway;
-  in.subnetBits = fields.subnetBits;
-  in.autoIp = fields.autoIp;
-  in.dhcp = fields.dhcp;
-  in.bootP = fields.bootP;
-  in.clearGateway = fields.clearGateway;
-}
-
 ValidationMessage ValidationFailureMessage(int failure) {
   static constexpr const char* kParameters = "Network Parameters";
   static constexpr const char* kInvalidAddress = "The IP Address is not valid";

@@ -60,8 +60,21 @@ struct ValidationInputs {
   bool autoIp = false, dhcp = false, bootP = false, clearGateway = false;
 };
 
-// Copies the new-parameter fields into the inputs.
-void TakeFields(ValidationInputs& in, const NewParameterFields& fields);
+// Copies the new-parameter fields into inputs that have their members (the
+// engine's, and the window's that read more around them).
+template <class Inputs>
+void CopyFields(Inputs& in, const NewParameterFields& fields) {
+  in.ip = fields.ip;
+  in.gateway = fields.gateway;
+  in.subnetBits = fields.subnetBits;
+  in.autoIp = fields.autoIp;
+  in.dhcp = fields.dhcp;
+  in.bootP = fields.bootP;
+  in.clearGateway = fields.clearGateway;
+}
+inline void TakeFields(ValidationInputs& in, const NewParameterFields& fields) {
+  CopyFields(in, fields);
+}
 
 struct ValidationMessage {
   const char* text;

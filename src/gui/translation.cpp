@@ -310,6 +310,10 @@ struct Pattern {
   const char* context;
   const KnownText* text;
   QRegularExpression match;  // invalid for a text without parts
+  // The text before its first part: a line that does not start with it
+  // cannot match, and is passed without running the expression (the
+  // activity list translates every line of a search of 65,000 readers).
+  QString lead;
 };
 
 // A printf format as a pattern that takes each part it fills in.
@@ -341,7 +345,9 @@ const Catalogue& Known() {
     auto add = [&c](const char* context, const KnownText& text) {
       const QString english = QString::fromUtf8(text.english);
       const bool parts = english.contains(QRegularExpression(QStringLiteral("%(s|d|llu)")));
-      c.patterns.push_back({context, &text, parts ? PatternOf(english) : QRegularExpression()});
+      const qsizetype first = english.indexOf(QRegularExpression(QStringLiteral("%(s|d|llu)")));
+      c.patterns.push_back({context, &text, parts ? PatternOf(english) : QRegularExpression(),
+                            parts ? english.left(first) : english});
     };
     for (const KnownText& text : kActivity) add("Activity", text);
     for (const KnownText& text : kMessages) add("Messages", text);
@@ -438,7 +444,7 @@ std::optional<QString> Translated(const QString& english, int depth) {
     return translate(**it, {});
   }
   for (const Pattern& p : known.patterns) {
-    if (p.match.pattern().isEmpty()) continue;
+    if (p.match.pattern().isEmpty() || !english.startsWith(p.lead)) continue;
     const QRegularExpressionMatch m = p.match.match(english);
     if (m.hasMatch()) return translate(p, m.capturedTexts().mid(1));
   }

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/hex.h"
 #include "base/clock.h"
 #include "base/trace.h"
 #include "engine/call_state.h"
@@ -42,18 +43,6 @@ using ByteVector = std::vector<std::uint8_t>;
 inline constexpr std::string_view kTraceStamp = "09:03:27.045: ";
 inline constexpr std::string_view kLogStamp = "07/14 09:03:27.045:";
 
-// Parses "00 01 ab" or "0001ab" into bytes.
-inline ByteVector FromHex(std::string_view hex) {
-  ByteVector bytes;
-  std::string digits;
-  for (char c : hex) {
-    if (c != ' ') digits.push_back(c);
-  }
-  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-    bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
 
 // A FirmwareResponse of the given length: version 5, ID "AB", MAC 00-1A-2B-3C-4D-<last>.
 inline ByteVector FirmwareReply(std::uint8_t last = 0x5E, std::size_t length = 30) {

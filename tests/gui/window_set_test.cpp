@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../support/hex.h"
 #include "base/trace.h"
 #include "engine/reader_service.h"
 #include "gui/data/resource_ids.h"
@@ -51,18 +52,7 @@ struct Question {
 std::mutex g_traceMutex;
 Lines g_trace;
 
-// Parses "00 01 ab" or "0001ab" into bytes.
-ByteVector FromHex(std::string_view hex) {
-  ByteVector bytes;
-  std::string digits;
-  for (char c : hex) {
-    if (c != ' ') digits.push_back(c);
-  }
-  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-    bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
+using test::FromHex;
 
 std::string Dotted(const std::uint8_t* octets) {
   return std::to_string(octets[0]) + "." + std::to_string(octets[1]) + "." +

@@ -2,15 +2,7 @@
 
 namespace qm {
 
-void TakeFields(SetInputs& in, const NewParameterFields& fields) {
-  in.ip = fields.ip;
-  in.gateway = fields.gateway;
-  in.subnetBits = fields.subnetBits;
-  in.autoIp = fields.autoIp;
-  in.dhcp = fields.dhcp;
-  in.bootP = fields.bootP;
-  in.clearGateway = fields.clearGateway;
-}
+void TakeFields(SetInputs& in, const NewParameterFields& fields) { CopyFields(in, fields); }
 
 int CheckSetInputs(const SetInputs& in, NewNetworkParameters& out) {
   out = NewNetworkParameters{};
