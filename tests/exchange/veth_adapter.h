@@ -2,9 +2,13 @@
 // veth pair made inside the private network namespace, never on the machine.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "base/adapters.h"
 
 namespace qm::test {
 
@@ -43,10 +47,31 @@ class VethAdapter {
       error_ = RunIp(step);
       if (!error_.empty()) return;
     }
+    // The kernel reports the link running from its link-watch work, which
+    // runs after `ip link set up` returns and may be held back up to a
+    // second: the tests see the adapter as a user would, once it is up.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Up()) {
+      if (std::chrono::steady_clock::now() > limit) {
+        error_ = "qm0 was still reported down";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   ~VethAdapter() { RunIp("link del qm0"); }  // takes qm1 and the addresses with it
   VethAdapter(const VethAdapter&) = delete;
   VethAdapter& operator=(const VethAdapter&) = delete;
+
+  // Whether the system reports qm0 up, its link running.
+  static bool Up() {
+    const auto adapters = QuerySystemAdapters();
+    if (!adapters) return false;
+    for (const AdapterInfo& adapter : *adapters) {
+      if (AdapterName(adapter) == kName) return adapter.Up;
+    }
+    return false;
+  }
 
   // Empty when the pair is up; else the ip command that failed and its message.
   const std::string& Error() const { return error_; }
