@@ -163,6 +163,34 @@
         <source>Reader %1 took the new configuration: %2</source>
         <translation>Lesegerät %1 hat die neue Konfiguration übernommen: %2</translation>
     </message>
+    <message>
+        <source>Not asking %1 addresses of the ranges: %2 are the network or broadcast address of a subnet of %3, %4 are sent out of another interface</source>
+        <translation>%1 Adressen der Bereiche werden nicht abgefragt: %2 sind Netz- oder Broadcast-Adresse eines Subnetzes von %3, %4 werden über eine andere Schnittstelle gesendet</translation>
+    </message>
+    <message>
+        <source>%1 addresses of the ranges were not asked: the system&apos;s send queue stayed full (addresses that no host answers hold it for seconds); narrow the ranges or lower the rate</source>
+        <translation>%1 Adressen der Bereiche wurden nicht abgefragt: die Sendewarteschlange des Systems blieb voll (Adressen, auf die kein Host antwortet, belegen sie sekundenlang); verkleinern Sie die Bereiche oder senken Sie die Rate</translation>
+    </message>
+    <message>
+        <source>%1 queries could not be sent: %2</source>
+        <translation>%1 Abfragen konnten nicht gesendet werden: %2</translation>
+    </message>
+    <message>
+        <source>More readers answered than an adapter&apos;s subnet can hold (%1): the others are not listed</source>
+        <translation>Mehr Lesegeräte haben geantwortet, als das Subnetz eines Adapters fassen kann (%1): die übrigen werden nicht aufgeführt</translation>
+    </message>
+    <message>
+        <source>Extended Version Response from %1 is %2 bytes, shorter than %3: not read</source>
+        <translation>Antwort mit erweiterter Version von %1 ist %2 Byte lang, kürzer als %3: nicht gelesen</translation>
+    </message>
+    <message>
+        <source>Configuration Response from %1 is %2 bytes, shorter than %3: not read</source>
+        <translation>Konfigurationsantwort von %1 ist %2 Byte lang, kürzer als %3: nicht gelesen</translation>
+    </message>
+    <message>
+        <source>The change to reader %1 is not confirmed: its MAC address now answers from %2, so whether the reader took it cannot be told</source>
+        <translation>Die Änderung an Lesegerät %1 ist nicht bestätigt: seine MAC-Adresse antwortet jetzt von %2, daher lässt sich nicht sagen, ob das Lesegerät sie übernommen hat</translation>
+    </message>
 </context>
 <context>
     <name>ActivityMenu</name>
@@ -680,6 +708,18 @@ Lesegerät %3 trotzdem auf %4 setzen?</translation>
     <message>
         <source>Check The New Configuration</source>
         <translation>Neue Konfiguration prüfen</translation>
+    </message>
+    <message>
+        <source>The network adapter with address %1 went down or lost its link (a cable unplugged?): nothing more was sent. Connect it and try again</source>
+        <translation>Der Netzwerkadapter mit der Adresse %1 wurde deaktiviert oder hat seine Verbindung verloren (Kabel gezogen?): es wurde nichts mehr gesendet. Verbinden Sie ihn und versuchen Sie es erneut</translation>
+    </message>
+    <message>
+        <source>The network adapter no longer has address %1: nothing more was sent. Find the network adapters again and choose one</source>
+        <translation>Der Netzwerkadapter hat die Adresse %1 nicht mehr: es wurde nichts mehr gesendet. Suchen Sie die Netzwerkadapter erneut und wählen Sie einen aus</translation>
+    </message>
+    <message>
+        <source>The change to reader %1 is not confirmed: its MAC address now answers from %2, so whether the reader took it cannot be told. Take the device that answers for the reader off the network and search again.</source>
+        <translation>Die Änderung an Lesegerät %1 ist nicht bestätigt: seine MAC-Adresse antwortet jetzt von %2, daher lässt sich nicht sagen, ob das Lesegerät sie übernommen hat. Nehmen Sie das Gerät, das für das Lesegerät antwortet, vom Netz und suchen Sie erneut.</translation>
     </message>
     <message>
         <source>MAC address %1 answers from %2, so it cannot be told which of them is the reader, and a change could reach the wrong one. Take the device that answers for the reader off the network, or give the clone its own MAC address, and search again.</source>

@@ -160,6 +160,34 @@
         <source>Reader %1 took the new configuration: %2</source>
         <translation>读写器 %1 已接受新配置：%2</translation>
     </message>
+    <message>
+        <source>Not asking %1 addresses of the ranges: %2 are the network or broadcast address of a subnet of %3, %4 are sent out of another interface</source>
+        <translation>不查询范围中的 %1 个地址：%2 个是 %3 某个子网的网络地址或广播地址，%4 个会从另一个接口发出</translation>
+    </message>
+    <message>
+        <source>%1 addresses of the ranges were not asked: the system&apos;s send queue stayed full (addresses that no host answers hold it for seconds); narrow the ranges or lower the rate</source>
+        <translation>范围中有 %1 个地址未被查询：系统的发送队列一直是满的（无主机应答的地址会占用它数秒）；请缩小范围或降低速率</translation>
+    </message>
+    <message>
+        <source>%1 queries could not be sent: %2</source>
+        <translation>%1 个查询无法发送：%2</translation>
+    </message>
+    <message>
+        <source>More readers answered than an adapter&apos;s subnet can hold (%1): the others are not listed</source>
+        <translation>应答的读写器多于一个适配器子网所能容纳的数量（%1）：其余的不再列出</translation>
+    </message>
+    <message>
+        <source>Extended Version Response from %1 is %2 bytes, shorter than %3: not read</source>
+        <translation>来自 %1 的扩展版本应答只有 %2 字节，短于 %3：未读取</translation>
+    </message>
+    <message>
+        <source>Configuration Response from %1 is %2 bytes, shorter than %3: not read</source>
+        <translation>来自 %1 的配置应答只有 %2 字节，短于 %3：未读取</translation>
+    </message>
+    <message>
+        <source>The change to reader %1 is not confirmed: its MAC address now answers from %2, so whether the reader took it cannot be told</source>
+        <translation>读写器 %1 的更改未得到确认：其 MAC 地址现在从 %2 应答，因此无法判断读写器是否已接受更改</translation>
+    </message>
 </context>
 <context>
     <name>ActivityMenu</name>
@@ -677,6 +705,18 @@ Set reader %3 to %4 anyway?</source>
     <message>
         <source>Check The New Configuration</source>
         <translation>请检查新配置</translation>
+    </message>
+    <message>
+        <source>The network adapter with address %1 went down or lost its link (a cable unplugged?): nothing more was sent. Connect it and try again</source>
+        <translation>地址为 %1 的网络适配器已停用或失去链路（网线被拔出？）：未再发送任何内容。请连接后重试</translation>
+    </message>
+    <message>
+        <source>The network adapter no longer has address %1: nothing more was sent. Find the network adapters again and choose one</source>
+        <translation>网络适配器已不再拥有地址 %1：未再发送任何内容。请重新查找网络适配器并选择一个</translation>
+    </message>
+    <message>
+        <source>The change to reader %1 is not confirmed: its MAC address now answers from %2, so whether the reader took it cannot be told. Take the device that answers for the reader off the network and search again.</source>
+        <translation>读写器 %1 的更改未得到确认：其 MAC 地址现在从 %2 应答，因此无法判断读写器是否已接受更改。请将代替该读写器应答的设备从网络中移除，然后重新搜索。</translation>
     </message>
     <message>
         <source>MAC address %1 answers from %2, so it cannot be told which of them is the reader, and a change could reach the wrong one. Take the device that answers for the reader off the network, or give the clone its own MAC address, and search again.</source>

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,7 +68,9 @@ int UdpEndpoint::SendTo(int fd, std::span<const std::uint8_t> bytes, std::string
   // Never fall back to some default destination for a bad address text.
   if (!ToAddress(address, destination.sin_addr)) return EINVAL;
   for (;;) {
-    ssize_t sent = ::sendto(fd, bytes.data(), bytes.size(), 0,
+    // Never waits: a neighbour that does not answer address resolution holds
+    // queued datagrams for seconds, and a full queue must not hold the caller.
+    ssize_t sent = ::sendto(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
                             reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
     if (sent >= 0) return 0;
     if (errno != EINTR) return errno;
@@ -119,6 +122,60 @@ std::string UdpEndpoint::InterfaceHolding(std::string_view address) {
   }
   ::freeifaddrs(list);
   return name;
+}
+
+std::vector<UdpEndpoint::Subnet> UdpEndpoint::SubnetsBeside(std::string_view address) {
+  const std::string name = InterfaceHolding(address);
+  if (name.empty()) return {};
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return {};
+  std::vector<Subnet> subnets;
+  for (const ifaddrs* item = list; item != nullptr; item = item->ifa_next) {
+    if (item->ifa_addr == nullptr || item->ifa_addr->sa_family != AF_INET) continue;
+    if (item->ifa_name == nullptr || name != item->ifa_name) continue;
+    Subnet subnet;
+    subnet.address = ntohl(reinterpret_cast<const sockaddr_in*>(item->ifa_addr)->sin_addr.s_addr);
+    if (item->ifa_netmask != nullptr && item->ifa_netmask->sa_family == AF_INET) {
+      const std::uint32_t mask =
+          ntohl(reinterpret_cast<const sockaddr_in*>(item->ifa_netmask)->sin_addr.s_addr);
+      subnet.prefixLength = __builtin_popcount(mask);
+    }
+    subnets.push_back(subnet);
+  }
+  ::freeifaddrs(list);
+  return subnets;
+}
+
+std::uint32_t UdpEndpoint::RouteSourceVia(int fd, std::uint32_t address) {
+  sockaddr_in destination{};
+  destination.sin_family = AF_INET;
+  destination.sin_port = htons(9);  // any port: connect on UDP sends nothing
+  destination.sin_addr.s_addr = htonl(address);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&destination), sizeof destination) != 0) {
+    return 0;
+  }
+  sockaddr_in local{};
+  socklen_t size = sizeof local;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) return 0;
+  return ntohl(local.sin_addr.s_addr);
+}
+
+LinkState UdpEndpoint::StateOfAddress(std::string_view address) {
+  in_addr wanted{};
+  if (!ToAddress(address, wanted)) return LinkState::Unknown;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return LinkState::Unknown;
+  LinkState state = LinkState::NoAddress;
+  for (const ifaddrs* item = list; item != nullptr; item = item->ifa_next) {
+    if (item->ifa_addr == nullptr || item->ifa_addr->sa_family != AF_INET) continue;
+    const auto* held = reinterpret_cast<const sockaddr_in*>(item->ifa_addr);
+    if (held->sin_addr.s_addr != wanted.s_addr) continue;
+    const bool up = (item->ifa_flags & IFF_UP) != 0 && (item->ifa_flags & IFF_RUNNING) != 0;
+    state = up ? LinkState::Up : LinkState::Down;
+    if (up) break;
+  }
+  ::freeifaddrs(list);
+  return state;
 }
 
 void UdpEndpoint::Close(int fd) {

@@ -6,8 +6,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm {
+
+// Whether a local address can still be sent from.
+enum class LinkState {
+  Up,         // held by an interface that is up and has its link
+  Down,       // held, but the interface is down or lost its link (a cable unplugged)
+  NoAddress,  // no interface holds it any more
+  Unknown,    // the system could not be asked
+};
 
 class UdpEndpoint {
  public:
@@ -18,10 +27,25 @@ class UdpEndpoint {
   static void SetOptions(int fd);
   // Binds to address:port; an address that does not convert binds 0.0.0.0.
   static int Bind(int fd, std::string_view address, std::uint16_t port);
-  // Sends to address:port (dotted text); the result is the errno or 0.
+  // Sends to address:port (dotted text) without waiting; the result is the
+  // errno or 0. EAGAIN: the socket's send queue is full (datagrams wait for
+  // address resolution), nothing was sent.
   static int SendTo(int fd, std::span<const std::uint8_t> bytes, std::string_view address,
                     std::uint16_t port);
   static void Close(int fd);
+  // Every IPv4 address (host byte order) and prefix length of the interface
+  // that holds this local address; empty when none holds it.
+  struct Subnet {
+    std::uint32_t address = 0;
+    int prefixLength = 32;
+  };
+  static std::vector<Subnet> SubnetsBeside(std::string_view address);
+  // The local address (host byte order) that fd, a socket of Open that
+  // sends nothing, would send from to reach address (host byte order); 0
+  // when there is no route. One connect per address: cheap for thousands.
+  static std::uint32_t RouteSourceVia(int fd, std::uint32_t address);
+  // The state of the interface that holds this local address.
+  static LinkState StateOfAddress(std::string_view address);
   // True when another socket on this machine is bound to address:port in a
   // way that would share its datagrams with ours. SO_REUSEADDR lets two
   // sockets bind the same port, and then only the one bound last gets the

@@ -116,7 +116,8 @@ ApplyCommand::ApplyCommand()
               "go out, each on the adapter its reader answered on, the same bytes the\n"
               "window sends, and the readers are searched again until each answers with its\n"
               "new values (within one full search's time). Each row ends changed,\n"
-              "unchanged, not-taken (with the fields that differ), not-found or skipped;\n"
+              "unchanged, not-taken (with the fields that differ), not-confirmed (its MAC\n"
+              "answers from several addresses), not-found or skipped;\n"
               "a reader not found does not keep the others from being changed. The plan\n"
               "file is the confirmation: nothing is asked; --dry-run shows what would be\n"
               "sent, beside each reader's configuration now.\n"
@@ -153,7 +154,8 @@ ApplyCommand::ApplyCommand()
                kRangeOption, kRateOption, kNoBroadcastOption},
               "the plan file (PLAN.csv)") {}
 
-void ApplyCommand::ReportErrors(Console& console, std::vector<PlanError> errors) const {
+void ApplyCommand::ReportErrors(Console& console, std::vector<PlanError> errors,
+                                std::size_t more) const {
   std::stable_sort(errors.begin(), errors.end(),
                    [](const PlanError& a, const PlanError& b) { return a.line < b.line; });
   // A file of junk gives an error a line: the first hundred say enough.
@@ -168,9 +170,8 @@ void ApplyCommand::ReportErrors(Console& console, std::vector<PlanError> errors)
     }
     text += ": " + error.message + "\n";
   }
-  if (errors.size() > kShown) {
-    text += planName_ + ": and " + std::to_string(errors.size() - kShown) + " more\n";
-  }
+  more += errors.size() > kShown ? errors.size() - kShown : 0;
+  if (more > 0) text += planName_ + ": and " + std::to_string(more) + " more\n";
   console.Err(text);
 }
 
@@ -194,9 +195,13 @@ int ApplyCommand::Check(const Arguments& args, Console& console, const Terminal&
   for (const std::string& column : plan_.ignored) {
     console.Err(planName_ + ":1: warning: column '" + column + "' is not one apply reads: read past\n");
   }
+  if (plan_.ignoredMore > 0) {
+    console.Err(planName_ + ":1: warning: and " + std::to_string(plan_.ignoredMore) +
+                " more columns apply does not read: read past\n");
+  }
   // Checks that need no reader fail before any search.
   if (!plan_.errors.empty()) {
-    ReportErrors(console, plan_.errors);
+    ReportErrors(console, plan_.errors, plan_.moreErrors);
     console.Error("the plan has errors: nothing was searched or sent");
     return kExitUsage;
   }
@@ -424,6 +429,7 @@ int ApplyCommand::Summarize(Run& run) const {
   const auto notSent = count("not-sent");
   const auto notFound = count("not-found");
   const auto notTaken = count("not-taken");
+  const auto notConfirmed = count("not-confirmed");
   if (notSent > 0) {
     console.Error(std::to_string(notSent) + " of " + std::to_string(reports.size()) +
                   (notSent == 1 ? " request was" : " requests were") +
@@ -437,12 +443,17 @@ int ApplyCommand::Summarize(Run& run) const {
     console.Error(std::to_string(notTaken) + " of " + std::to_string(reports.size()) +
                   (notTaken == 1 ? " reader" : " readers") + " did not take the change");
   }
+  if (notConfirmed > 0) {
+    console.Error(std::to_string(notConfirmed) + " of " + std::to_string(reports.size()) +
+                  (notConfirmed == 1 ? " change is" : " changes are") +
+                  " not confirmed: the MAC answers from several addresses");
+  }
   // Fewer readers answered than the plan names: as for discover --expect,
   // the last lines say what a firewall may be holding back.
   if (notFound > 0) PrintFirewallHint(console);
   if (notSent > 0) return kExitNetwork;
   if (notFound > 0) return kExitNotFound;
-  if (notTaken > 0) return kExitNotTaken;
+  if (notTaken > 0 || notConfirmed > 0) return kExitNotTaken;
   return kExitOk;
 }
 

@@ -128,7 +128,8 @@ std::string ReportsJson(const std::vector<ReaderReport>& reports) {
 void ReportOutcome(ReaderReport& report, const ChangeOutcome& outcome,
                    const NewNetworkParameters& params, const DeviceEntry& before) {
   const bool taken = outcome.status == ChangeOutcome::Status::Taken && outcome.now;
-  report.outcome = taken ? "changed" : "not-taken";
+  const bool unconfirmed = outcome.status == ChangeOutcome::Status::NotConfirmed;
+  report.outcome = taken ? "changed" : unconfirmed ? "not-confirmed" : "not-taken";
   report.detail = outcome.detail;
   report.after = outcome.now;
   if (!taken && outcome.now) report.differs = Differences(params, *outcome.now);

@@ -13,7 +13,7 @@
 namespace qm::cli {
 
 inline constexpr int kExitOk = 0;          // every reader ended as asked (changed or unchanged)
-inline constexpr int kExitNotTaken = 1;    // a reader answered with other values than it was sent
+inline constexpr int kExitNotTaken = 1;    // a reader answered with other values than it was sent, or its change is not confirmed
 inline constexpr int kExitUsage = 2;       // bad usage, a bad plan, or a refused change
 inline constexpr int kExitNetwork = 3;     // no such adapter, socket or bind failure
 inline constexpr int kExitNotFound = 4;    // a reader asked for did not answer, or not completely

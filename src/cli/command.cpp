@@ -47,7 +47,8 @@ std::string ErrorJson(int status, const std::vector<std::string>& messages,
 const char* const kExitStatusTable = R"(
 Exit status:
   0    every reader ended as asked: changed, or unchanged (nothing sent)
-  1    a reader answered with other values than it was sent (not-taken)
+  1    a reader answered with other values than it was sent (not-taken), or
+       its MAC answers from several addresses after the change (not-confirmed)
   2    bad usage, a bad plan, or a change refused (questioned without
        --force, or not confirmed)
   3    the network could not be used (no such adapter, the port taken)

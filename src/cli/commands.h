@@ -74,7 +74,7 @@ class ApplyCommand final : public Command {
   void PrintReports(Run& run) const;
   int Summarize(Run& run) const;
 
-  void ReportErrors(Console& console, std::vector<PlanError> errors) const;
+  void ReportErrors(Console& console, std::vector<PlanError> errors, std::size_t more = 0) const;
 
   std::string planName_;
   Plan plan_;

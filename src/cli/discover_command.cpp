@@ -93,17 +93,27 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
     return status;
   }
   const int searched = session.Discover(expected_);
-  // A search that could not run has no records to print: the error is the result.
-  if (searched != kExitOk) return searched;
   const std::vector<FoundReader>& readers = session.Readers();
   const auto& adapters = session.Adapters();
-  if (args.Has("--json")) {
-    session.console.SetJsonRecords("readers", ReadersJson(readers, adapters));
-  } else if (args.Has("--csv")) {
-    session.console.Out(ReadersCsv(readers, adapters));
-  } else if (!readers.empty()) {
-    session.console.Out(ReadersTable(readers, adapters));
+  auto print = [&] {
+    if (args.Has("--json")) {
+      session.console.SetJsonRecords("readers", ReadersJson(readers, adapters));
+    } else if (args.Has("--csv")) {
+      session.console.Out(ReadersCsv(readers, adapters));
+    } else if (!readers.empty()) {
+      session.console.Out(ReadersTable(readers, adapters));
+    }
+  };
+  // Interrupted, or the adapter lost mid-search: what was found so far is
+  // printed (beside the error object with --json), and the status says it
+  // is not all.
+  if (searched == kExitInterrupted || (searched == kExitNetwork && session.AdapterLost())) {
+    print();
+    return searched;
   }
+  // A search that could not run has no records to print: the error is the result.
+  if (searched != kExitOk) return searched;
+  print();
   // The records are printed either way; a script learns that some are
   // missing or partial from the status, a person from standard error.
   int status = kExitOk;

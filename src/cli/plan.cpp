@@ -1,5 +1,7 @@
 #include "cli/plan.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -42,15 +44,33 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-// Splits the text into records; a quoted field may hold separators and line
-// ends. Stops at the first malformed record, which it reports.
-std::vector<Record> SplitRecords(std::string_view text, std::vector<PlanError>& errors) {
-  std::vector<Record> records;
-  std::size_t i = 0;
-  int line = 1;
-  while (i < text.size()) {
-    Record record;
+// Reads the text one record at a time, so that a large plan costs one
+// record's memory here; a quoted field may hold separators and line ends.
+// Stops at the first malformed record, which it reports.
+class RecordReader {
+ public:
+  explicit RecordReader(std::string_view text) : text_(text) {}
+
+  // The next record that is not blank; false at the end or after an error.
+  bool Next(Record& record, std::vector<PlanError>& errors) {
+    while (!failed_ && i_ < text_.size()) {
+      if (!Read(record, errors)) {
+        failed_ = true;
+        return false;
+      }
+      const bool blank = record.fields.size() == 1 && record.fields[0].empty();
+      if (!blank) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool Read(Record& record, std::vector<PlanError>& errors) {
+    const std::string_view text = text_;
+    std::size_t& i = i_;
+    int& line = line_;
     record.line = line;
+    record.fields.clear();
     std::string field;
     bool quoted = false;  // this field was quoted
     bool ended = false;
@@ -67,7 +87,7 @@ std::vector<Record> SplitRecords(std::string_view text, std::vector<PlanError>& 
         for (;;) {
           if (i >= text.size()) {
             errors.push_back({record.line, "a quoted field is not closed"});
-            return records;
+            return false;
           }
           if (text[i] == '"') {
             if (i + 1 < text.size() && text[i + 1] == '"') {
@@ -86,7 +106,7 @@ std::vector<Record> SplitRecords(std::string_view text, std::vector<PlanError>& 
         if (i < text.size() && text[i] != ',' && text[i] != '\n' &&
             !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
           errors.push_back({line, "text follows a closing quote"});
-          return records;
+          return false;
         }
         continue;
       }
@@ -105,11 +125,14 @@ std::vector<Record> SplitRecords(std::string_view text, std::vector<PlanError>& 
       }
     }
     record.fields.push_back(quoted ? field : Trimmed(field));
-    const bool blank = record.fields.size() == 1 && record.fields[0].empty();
-    if (!blank) records.push_back(std::move(record));
+    return true;
   }
-  return records;
-}
+
+  std::string_view text_;
+  std::size_t i_ = 0;
+  int line_ = 1;
+  bool failed_ = false;
+};
 
 std::string ColumnList() {
   std::string list;
@@ -122,7 +145,8 @@ std::string ColumnList() {
 
 // The column of each header field (-1: read past), or errors.
 std::optional<std::vector<int>> ReadHeader(const Record& header, std::vector<PlanError>& errors,
-                                           std::vector<std::string>& ignored) {
+                                           std::vector<std::string>& ignored,
+                                           std::size_t& ignoredMore) {
   std::vector<int> columns;
   bool good = true;
   std::vector<bool> seen(kColumns.size(), false);
@@ -135,7 +159,12 @@ std::optional<std::vector<int>> ReadHeader(const Record& header, std::vector<Pla
     if (found == kColumns.end()) {
       // The list's own columns say which reader it was; others a person added.
       if (std::find(kReaderCsvColumns.begin(), kReaderCsvColumns.end(), name) == kReaderCsvColumns.end()) {
-        ignored.push_back(Shown(raw));
+        // A header of millions of columns is named by its first few.
+        if (ignored.size() < kMaxIgnoredShown) {
+          ignored.push_back(Shown(raw));
+        } else {
+          ++ignoredMore;
+        }
       }
       columns.push_back(-1);
       continue;
@@ -195,8 +224,23 @@ Plan ParsePlan(std::string_view text) {
   Plan plan;
   // A byte order mark, as some spreadsheets write one.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<Record> records = SplitRecords(text, plan.errors);
-  if (records.empty()) {
+  RecordReader reader(text);
+  Record record;
+  // Errors past the first kMaxPlanErrors are counted, not kept: a file of
+  // junk has one on every line.
+  std::vector<PlanError> found;
+  auto keep = [&plan, &found] {
+    for (PlanError& error : found) {
+      if (plan.errors.size() < kMaxPlanErrors) {
+        plan.errors.push_back(std::move(error));
+      } else {
+        ++plan.moreErrors;
+      }
+    }
+    found.clear();
+  };
+  if (!reader.Next(record, found)) {
+    keep();
     if (plan.errors.empty()) {
       plan.errors.push_back(
           {1, "the plan is empty: its first line must be the header " + ColumnList()});
@@ -204,12 +248,16 @@ Plan ParsePlan(std::string_view text) {
     return InLineOrder(plan);
   }
   const std::optional<std::vector<int>> columns =
-      ReadHeader(records[0], plan.errors, plan.ignored);
+      ReadHeader(record, found, plan.ignored, plan.ignoredMore);
+  keep();
   if (!columns) return InLineOrder(plan);
 
-  std::map<std::string, int> firstLineOfMac;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const Record& record = records[r];
+  // By MAC (48 bits), the line that named it first.
+  std::unordered_map<std::uint64_t, int> firstLineOfMac;
+  bool anyRow = false;
+  while (reader.Next(record, found)) {
+    keep();
+    anyRow = true;
     PlanRow row;
     row.line = record.line;
     std::vector<std::string> problems;
@@ -219,12 +267,18 @@ Plan ParsePlan(std::string_view text) {
     } else {
       std::array<std::string, kColumns.size()> cells;
       for (std::size_t i = 0; i < columns->size(); ++i) {
-        if ((*columns)[i] >= 0) cells[static_cast<std::size_t>((*columns)[i])] = record.fields[i];
+        if ((*columns)[i] >= 0) {
+          cells[static_cast<std::size_t>((*columns)[i])] = std::move(record.fields[i]);
+        }
       }
       const std::string& macCell = cells[0];
       if (const auto mac = CanonicalMac(macCell)) {
         row.mac = *mac;
-        const auto [first, inserted] = firstLineOfMac.emplace(*mac, row.line);
+        std::uint64_t key = 0;
+        for (char c : *mac) {
+          if (c != '-') key = key << 4 | static_cast<std::uint64_t>(HexDigit(c));
+        }
+        const auto [first, inserted] = firstLineOfMac.emplace(key, row.line);
         if (!inserted) {
           problems.push_back("MAC " + *mac + " already appears on line " +
                              std::to_string(first->second));
@@ -259,11 +313,15 @@ Plan ParsePlan(std::string_view text) {
         }
       }
     }
-    for (std::string& problem : problems) plan.errors.push_back({row.line, std::move(problem)});
+    for (std::string& problem : problems) found.push_back({row.line, std::move(problem)});
+    keep();
     row.valid = problems.empty();
-    plan.rows.push_back(std::move(row));
+    // A row whose errors are no longer kept is not kept either: a plan with
+    // errors sends nothing, and a file of junk must not fill memory.
+    if (row.valid || plan.moreErrors == 0) plan.rows.push_back(std::move(row));
   }
-  if (plan.rows.empty() && plan.errors.empty()) {
+  keep();
+  if (!anyRow && plan.errors.empty()) {
     plan.errors.push_back({0, "the plan lists no readers"});
   }
   return InLineOrder(plan);

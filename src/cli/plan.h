@@ -62,10 +62,18 @@ struct PlanError {
   std::string message;
 };
 
+// A plan keeps its first errors and counts the rest; a row with an error
+// past those is not kept (a plan with errors sends nothing).
+inline constexpr std::size_t kMaxPlanErrors = 100;
+// The columns read past are named up to this many, then counted.
+inline constexpr std::size_t kMaxIgnoredShown = 10;
+
 struct Plan {
   std::vector<PlanRow> rows;
-  std::vector<PlanError> errors;    // in line order
-  std::vector<std::string> ignored;  // columns read past that the list does not have
+  std::vector<PlanError> errors;      // in line order, the first kMaxPlanErrors
+  std::size_t moreErrors = 0;         // errors past those
+  std::vector<std::string> ignored;   // columns read past that the list does not have
+  std::size_t ignoredMore = 0;        // more of them, not named
 };
 
 // Larger plans are refused before they are read whole.

@@ -87,8 +87,10 @@ bool Session::StartLog(const std::string& path) {
     return true;
   }
   const int error = errno;
+  std::string reason = log.FailureText();
+  if (reason.empty() && error != 0) reason = std::strerror(error);
   console.Error("cannot open the message log '" + Shown(path, 4096) + "'" +
-                (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+                (reason.empty() ? std::string() : ": " + reason));
   return false;
 }
 
@@ -222,6 +224,7 @@ int Session::Discover(const Expectation& expected) {
   }  // every search has ended here
   readers_.clear();
   incomplete_.clear();
+  adapterLost_ = false;
   int status = kExitOk;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const Discovery& discovery = results[i];
@@ -231,7 +234,10 @@ int Session::Discover(const Expectation& expected) {
       incomplete_ += (services_.size() > 1 ? adapters_[i].name + ": " : std::string()) +
                      discovery.incomplete;
     }
-    if (discovery.error) status = Failed(*discovery.error, adapters_[i].name);
+    if (discovery.error) {
+      status = Failed(*discovery.error, adapters_[i].name);
+      adapterLost_ = adapterLost_ || discovery.error->kind == ServiceError::Kind::AdapterLost;
+    }
   }
   if (std::any_of(results.begin(), results.end(), [](const Discovery& d) { return d.stopped; }) ||
       Interrupted()) {

@@ -75,6 +75,8 @@ class Session {
   // The readers of the last search: adapter by adapter, each in the order
   // they answered.
   const std::vector<FoundReader>& Readers() const { return readers_; }
+  // The last search ended because an adapter went down or lost its address.
+  bool AdapterLost() const { return adapterLost_; }
   // What the last search left unanswered ("" when nothing), over all adapters.
   const std::string& Incomplete() const { return incomplete_; }
   // Sends the requests, each on its adapter, and checks them: one result
@@ -125,6 +127,7 @@ class Session {
   std::vector<std::unique_ptr<Service>> services_;  // one per chosen adapter
   std::vector<FoundReader> readers_;
   std::string incomplete_;
+  bool adapterLost_ = false;
   std::stop_source stop_;
   bool interruptReported_ = false;
 

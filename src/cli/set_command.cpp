@@ -42,7 +42,7 @@ SetCommand::SetCommand()
           "(so that a second host claiming its MAC is seen). A reader that\n"
           "already holds what would be sent is sent nothing and reported unchanged. The\n"
           "outcome is one of changed, unchanged, not-taken (with the fields that differ),\n"
-          "not-found and refused.\n"
+          "not-confirmed (its MAC answers from several addresses), not-found and refused.\n"
           "\n"
           "Values not given are kept, taken from the reader's reported configuration.\n"
           "Each automatic mode is turned on (--autoip, --dhcp, --bootp) or off\n"
@@ -292,6 +292,11 @@ int SetRun::Send(const FoundReader& found, const NewNetworkParameters& params) {
     return Finish(kExitNetwork);
   }
   ReportOutcome(report_, outcome, params, reader_);
+  if (report_.outcome == "not-confirmed") {
+    session_.console.Error("the change to reader " + Who() + " is not confirmed: " +
+                           outcome.detail);
+    return Finish(kExitNotTaken);
+  }
   if (report_.outcome != "changed") {
     std::string differs;
     for (const std::string& field : report_.differs) differs += (differs.empty() ? "" : ", ") + field;

@@ -1,5 +1,8 @@
 #include "engine/address_range.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include <arpa/inet.h>
 
 #include <charconv>
@@ -160,6 +163,64 @@ std::vector<AddressSpan> SpansReachedFrom(std::string_view adapterAddress,
     }
   }
   return reached;
+}
+
+std::vector<AddressSpan> MergedSpans(std::vector<AddressSpan> spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const AddressSpan& a, const AddressSpan& b) { return a.first < b.first; });
+  std::vector<AddressSpan> merged;
+  for (const AddressSpan& span : spans) {
+    if (!merged.empty() && static_cast<std::uint64_t>(span.first) <=
+                               static_cast<std::uint64_t>(merged.back().last) + 1) {
+      merged.back().last = std::max(merged.back().last, span.last);
+    } else {
+      merged.push_back(span);
+    }
+  }
+  return merged;
+}
+
+RangeTargets RangeTargetsFrom(std::string_view adapterAddress,
+                              const std::vector<AddressSpan>& spans) {
+  RangeTargets targets;
+  if (spans.empty()) return targets;
+  // The network and broadcast address of every subnet of the adapter: a
+  // query to one reaches every host of that subnet, not one.
+  std::unordered_set<std::uint32_t> edges;
+  std::unordered_set<std::uint32_t> own;  // the adapter's own addresses
+  if (const auto adapter = ParseAddress(adapterAddress)) own.insert(*adapter);
+  for (const UdpEndpoint::Subnet& subnet : UdpEndpoint::SubnetsBeside(adapterAddress)) {
+    own.insert(subnet.address);
+    if (subnet.prefixLength <= 0 || subnet.prefixLength >= 31) continue;
+    const std::uint32_t mask = ~std::uint32_t{0} << (32 - subnet.prefixLength);
+    edges.insert(subnet.address & mask);
+    edges.insert(subnet.address | ~mask);
+  }
+  int probe = -1;
+  if (UdpEndpoint::Open(probe) != 0) return targets;  // nothing can be sent either
+  for (const AddressSpan& span : MergedSpans(spans)) {
+    std::optional<AddressSpan> run;
+    for (std::uint64_t a = span.first; a <= span.last; ++a) {
+      const auto address = static_cast<std::uint32_t>(a);
+      bool ask = true;
+      if (edges.count(address) != 0) {
+        ++targets.subnetEdges;
+        ask = false;
+      } else if (own.count(UdpEndpoint::RouteSourceVia(probe, address)) == 0) {
+        ++targets.elsewhere;
+        ask = false;
+      }
+      if (ask && run && run->last + 1 == address) {
+        run->last = address;
+      } else if (ask) {
+        if (run) targets.spans.push_back(*run);
+        run = AddressSpan{address, address};
+      }
+    }
+    if (run) targets.spans.push_back(*run);
+  }
+  UdpEndpoint::Close(probe);
+  return targets;
 }
 
 std::string UnreachedRangeError(const std::vector<std::string>& adapterAddresses,

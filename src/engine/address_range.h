@@ -2,6 +2,7 @@
 // no broadcast reaches, are asked one address at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,29 @@ std::optional<std::string> RouteSource(std::uint32_t address);
 // adapter's own addresses count as its own.
 std::vector<AddressSpan> SpansReachedFrom(std::string_view adapterAddress,
                                           const std::vector<AddressSpan>& spans);
+
+// The readers one search keeps at most on one adapter, beside the addresses
+// of its ranges: as many as a /16 subnet holds.
+inline constexpr std::size_t kMaxReadersPerSearch = 65536;
+
+// What a search on one adapter asks of its ranges: the spans merged (an
+// address is asked once however many ranges hold it), without the network
+// and broadcast addresses of the adapter's subnets and without the
+// addresses the system sends out of another interface.
+struct RangeTargets {
+  std::vector<AddressSpan> spans;  // ascending, disjoint
+  std::uint64_t subnetEdges = 0;   // network or broadcast addresses left out
+  std::uint64_t elsewhere = 0;     // addresses routed out of another interface, left out
+  std::uint64_t Addresses() const {
+    std::uint64_t n = 0;
+    for (const AddressSpan& span : spans) n += span.Size();
+    return n;
+  }
+};
+RangeTargets RangeTargetsFrom(std::string_view adapterAddress,
+                              const std::vector<AddressSpan>& spans);
+// Ascending, disjoint spans that hold the same addresses.
+std::vector<AddressSpan> MergedSpans(std::vector<AddressSpan> spans);
 
 // Empty when each span is reached from one of adapterAddresses; else the
 // message for the first that is not, naming it.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <mutex>
 #include <stop_token>
@@ -18,6 +19,8 @@
 #include "protocol/device_table.h"
 
 namespace qm {
+
+class AdapterWatch;
 
 struct CallState {
   CallState(DeviceTable& t, MessageLog& l, Progress& p, const ExchangeTiming& timing_,
@@ -56,6 +59,34 @@ struct CallState {
   std::stop_token stop;
 
   bool Stopped() const { return stop.stop_requested(); }
+
+  // Sends the system refused because the socket's send queue was full
+  // (datagrams waiting for address resolution): never waited on, asked again
+  // at the next repeat where there is one. The calling thread's alone.
+  std::uint64_t sendsQueueFull = 0;
+  // Sends the system refused for another reason, and the last such reason.
+  std::uint64_t sendsFailed = 0;
+  int lastSendError = 0;
+  // Counts a send's result (an errno, 0 when it went out).
+  void CountSend(int error) {
+    if (error == 0) return;
+    if (error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS) {
+      ++sendsQueueFull;
+    } else {
+      ++sendsFailed;
+      lastSendError = error;
+    }
+  }
+
+  // The adapter of the exchange running, watched for going down; null when
+  // none is watched. The calling thread's alone.
+  AdapterWatch* watch = nullptr;
+
+  // The readers a search keeps at most; past them it says so once and
+  // ignores the rest. The receive worker's alone while it runs.
+  std::size_t maxReaders = 0;  // 0: no limit
+  bool overLimitSaid = false;
+  std::uint64_t overLimit = 0;
 
  private:
   mutable std::mutex setMutex_;

@@ -64,6 +64,27 @@ std::vector<std::string> SetReplySenders(const ChangeRequest& request) {
 void CheckAgainst(CallState& call, const ChangeRequest& request,
                   const std::vector<DeviceEntry>& readers, ChangeOutcome& outcome) {
   const DeviceEntry& target = request.TargetDevice;
+  // A MAC that answers from several addresses proves nothing: a host that
+  // claims it can answer with whatever values the request set.
+  std::vector<std::string> claimants;
+  for (const DeviceEntry& reader : readers) {
+    if (reader.MacText == target.MacText &&
+        std::find(claimants.begin(), claimants.end(), reader.SenderIpText) == claimants.end()) {
+      claimants.push_back(reader.SenderIpText);
+    }
+  }
+  if (claimants.size() > 1) {
+    outcome.status = ChangeOutcome::Status::NotConfirmed;
+    outcome.claimants = claimants;
+    outcome.detail = "MAC address " + target.MacText + " now answers from " +
+                     JoinNames(claimants) +
+                     ", so whether the reader took the change cannot be told";
+    PostActivity(call.progress,
+                 "The change to reader %s is not confirmed: its MAC address now answers from "
+                 "%s, so whether the reader took it cannot be told",
+                 target.MacText.c_str(), JoinNames(claimants).c_str());
+    return;
+  }
   if (const auto row = FindChangedReader(request, readers)) {
     outcome.row = *row;
     outcome.now = readers[static_cast<std::size_t>(*row)];
@@ -187,11 +208,12 @@ std::optional<int> FindChangedReader(const ChangeRequest& request,
     if (!atNew && !newAddress.empty() && r.SenderIpText == newAddress) atNew = static_cast<int>(i);
     if (!atOld && r.SenderIpText == target.SenderIpText) atOld = static_cast<int>(i);
   }
+  // Another host with its MAC: neither address can be said to be the reader.
+  if (withMac > 1) return std::nullopt;
   if (atNew) return atNew;
   if (atOld) return atOld;
-  // Moved where nobody can say in advance (an automatic mode): only when no
-  // other host reports the MAC.
-  if (request.Automatic && withMac == 1) return only;
+  // Moved where nobody can say in advance (an automatic mode).
+  if (request.Automatic) return only;
   return std::nullopt;
 }
 
@@ -237,6 +259,13 @@ std::optional<ChangeQuestion> ChangeQuestionFor(const ChangeRequest& request,
       QuestionReaddressing(ReaddressRequestOf(request), request.TargetDevice, readers);
   if (questions.empty()) return std::nullopt;
   return QuestionBox(request, questions);
+}
+
+std::string NotConfirmedText(const ChangeRequest& request, const ChangeOutcome& outcome) {
+  return "The change to reader " + ReaderName(request.TargetDevice) +
+         " is not confirmed: its MAC address now answers from " + JoinNames(outcome.claimants) +
+         ", so whether the reader took it cannot be told. Take the device that answers for the "
+         "reader off the network and search again.";
 }
 
 std::string NotTakenText(const ChangeRequest& request, const ChangeOutcome& outcome) {

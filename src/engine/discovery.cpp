@@ -3,6 +3,8 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <string>
 #include <unordered_map>
@@ -19,21 +21,45 @@
 namespace qm {
 namespace {
 
+// Whether a failed send says the adapter itself is gone: then the watch
+// looks at once rather than at its next turn.
+bool AdapterError(int error) {
+  return error == ENETDOWN || error == ENETUNREACH || error == EADDRNOTAVAIL ||
+         error == ENODEV || error == EINVAL;
+}
+
+// Counts a send's result, and looks at the adapter when the send says it
+// may be gone.
+int Counted(CallState& call, int error) {
+  call.CountSend(error);
+  if (error != 0 && call.watch != nullptr && AdapterError(error)) call.watch->Lost(true);
+  return error;
+}
+
 // Sends one broadcast query, logging it first when the message log is on.
-void Broadcast(CallState& call, int fd, Bytes query) {
+// Never waits; the result is 0 or the errno.
+int Broadcast(CallState& call, int fd, Bytes query) {
   if (call.log.enabled()) {
     call.log.LogDatagram(LogDirection::Sent, DatagramLogText(query, kBroadcastSuffix));
   }
-  UdpEndpoint::SendTo(fd, query, kBroadcastAddress, ReaderPort);
+  return Counted(call, UdpEndpoint::SendTo(fd, query, kBroadcastAddress, ReaderPort));
 }
 
 // Sends one query to one reader's address, logged like a broadcast.
-void SendToReader(CallState& call, int fd, Bytes query, const std::string& address) {
+int SendToReader(CallState& call, int fd, Bytes query, const std::string& address) {
   if (call.log.enabled()) {
     call.log.LogDatagram(LogDirection::Sent, DatagramLogText(query, PeerSuffix(address)));
   }
-  UdpEndpoint::SendTo(fd, query, address, ReaderPort);
+  return Counted(call, UdpEndpoint::SendTo(fd, query, address, ReaderPort));
 }
+
+bool QueueFull(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS; }
+
+// The adapter went down or lost its address during the call.
+bool AdapterLost(CallState& call) { return call.watch != nullptr && !call.watch->Lost().empty(); }
+
+// Loops that send many datagrams look at the stop request this often.
+constexpr unsigned kSendsBetweenLooks = 256;
 
 constexpr int kSliceMs = 10;
 
@@ -75,7 +101,11 @@ class RangeSweep {
   bool Done() const { return !Active() || (pass_ == kPasses && Finished()); }
   std::chrono::steady_clock::time_point LastSend() const { return lastSend_; }
 
-  // Sends as many queries as the rate allows by now.
+  // Sends as many queries as the rate allows by now. A query the system
+  // cannot take now (its send queue is full of datagrams waiting for
+  // address resolution) is sent at the next step; a pass that the queue
+  // holds past twice its planned time plus a second leaves the rest of its
+  // addresses unasked, counted.
   void Step() {
     if (Done()) return;
     using namespace std::chrono;
@@ -85,29 +115,43 @@ class RangeSweep {
       ++pass_;
       spanIndex_ = 0;
       offset_ = 0;
-      passStart_ = now;
+      lastRefill_ = now;
+      tokens_ = 1;
       sentThisPass_ = 0;
+      passDeadline_ = now + seconds(1) +
+                      microseconds(2 * addresses_ * 1000000 / static_cast<std::uint64_t>(perSecond_));
     }
-    const auto elapsed = duration_cast<microseconds>(now - passStart_).count();
-    const std::uint64_t allowed =
-        1 + static_cast<std::uint64_t>(elapsed) * static_cast<std::uint64_t>(perSecond_) / 1000000;
+    if (now > passDeadline_) {
+      SkipRestOfPass();
+      return;
+    }
+    // At most a few slices' worth at once, so a queue that held the sweep
+    // up is not followed by a burst above the rate.
+    const double elapsed = duration_cast<duration<double>>(now - lastRefill_).count();
+    lastRefill_ = now;
+    tokens_ = std::min(tokens_ + elapsed * perSecond_, 1.0 + perSecond_ * 0.03);
     const auto queryBytes = BuildFirmwareQuery(0);
     const Bytes query(queryBytes);
-    while (!Finished() && sentThisPass_ < allowed) {
+    unsigned sends = 0;
+    while (!Finished() && tokens_ >= 1) {
+      if (++sends % kSendsBetweenLooks == 0 && call_.Stopped()) return;
       const std::uint32_t address =
           spans_[spanIndex_].first + static_cast<std::uint32_t>(offset_);
-      if (++offset_ == spans_[spanIndex_].Size()) {
-        ++spanIndex_;
-        offset_ = 0;
-      }
       const std::string text = AddressText(address);
-      if (call_.table.Contains(text)) continue;
-      SendToReader(call_, fd_, query, text);
-      ++sentTo_[text];
-      ++sentThisPass_;
-      lastSend_ = now;
+      if (!call_.table.Contains(text)) {
+        const int error = SendToReader(call_, fd_, query, text);
+        if (QueueFull(error)) return;  // this address again at the next step
+        if (error == 0) ++sentTo_[text];
+        tokens_ -= 1;
+        ++sentThisPass_;
+        lastSend_ = now;
+      }
+      Advance();
     }
   }
+
+  // Addresses the send queue left unasked in a pass.
+  std::uint64_t NotAsked() const { return notAsked_; }
 
   // How many queries went to this address.
   unsigned SentTo(const std::string& address) const {
@@ -118,6 +162,21 @@ class RangeSweep {
  private:
   static constexpr int kPasses = 2;
   bool Finished() const { return spanIndex_ >= spans_.size(); }
+  void Advance() {
+    if (++offset_ == spans_[spanIndex_].Size()) {
+      ++spanIndex_;
+      offset_ = 0;
+    }
+  }
+  void SkipRestOfPass() {
+    while (!Finished()) {
+      const AddressSpan& span = spans_[spanIndex_];
+      notAsked_ += span.Size() - offset_;
+      ++spanIndex_;
+      offset_ = 0;
+    }
+    lastSend_ = std::chrono::steady_clock::now();
+  }
 
   CallState& call_;
   int fd_;
@@ -128,9 +187,12 @@ class RangeSweep {
   int pass_ = 0;
   std::size_t spanIndex_ = 0;
   std::uint64_t offset_ = 0;
-  std::chrono::steady_clock::time_point passStart_{};
+  std::chrono::steady_clock::time_point lastRefill_{};
+  std::chrono::steady_clock::time_point passDeadline_{};
   std::chrono::steady_clock::time_point lastSend_{};
+  double tokens_ = 0;
   std::uint64_t sentThisPass_ = 0;
+  std::uint64_t notAsked_ = 0;
   std::unordered_map<std::string, unsigned> sentTo_;
 };
 
@@ -149,7 +211,8 @@ void MarkFoundByRange(CallState& call, const RangeSweep& sweep, bool broadcasts)
 // signal nothing; a configuration reply does, but one arriving now answers
 // an earlier search's query (a late reader's), and must not cut the wait
 // short: the readers still on their way would be missed. Returns 1 when the
-// call is stopped, 2 when every expected reader is listed, 0 otherwise.
+// call is stopped, 2 when every expected reader is listed, 3 when the
+// adapter went down, 0 otherwise.
 //
 // The expected readers being listed is told only at the end of this
 // query's wait, and the search then runs one more round (RunDiscovery): a
@@ -163,11 +226,14 @@ int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing, RangeS
   bool enough = false;
   for (;;) {
     sweep.Step();
+    if (call.Stopped()) return 1;
+    if (AdapterLost(call)) return 3;
     if (expecting && !enough) enough = ExpectedListed(call, timing);
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
     if (left <= 0) return enough ? 2 : 0;
     const bool slicing = (expecting && !enough) || !sweep.Done();
-    const long long slice = slicing ? std::min<long long>(left, kSliceMs) : left;
+    // The adapter is looked at every 200 ms whatever else the wait does.
+    const long long slice = std::min<long long>(left, slicing ? kSliceMs : 200);
     if (WaitFirst(call.stopped, nullptr, static_cast<int>(slice)) == 0) return 1;
   }
 }
@@ -198,9 +264,11 @@ constexpr int kRepeatPauseMs = 3 * kSliceMs;
 // for kQuietMs. Asking again waits while datagrams are still arriving: the
 // answers are on their way, and asking thousands of readers again would only
 // add to the queue. Readers that answer late or lose a reply are still
-// decoded; nobody waits for readers that already did. False when the front
-// end is closing.
-bool QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repeatMs,
+// decoded; nobody waits for readers that already did. Every send is
+// without waiting: one the full send queue refuses is made at the next
+// repeat.
+enum class Queried { Done, Stopped, AdapterLost };
+Queried QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repeatMs,
                       Answers answers, void (DeviceTable::*accept)()) {
   DeviceTable& table = call.table;
   auto allAnswered = [&] { return (table.*answers.count)() >= table.Count(); };
@@ -216,6 +284,8 @@ bool QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repea
   (table.*accept)();
   Broadcast(call, fd, query);
   for (;;) {
+    if (call.Stopped()) return Queried::Stopped;
+    if (AdapterLost(call)) return Queried::AdapterLost;
     const auto now = steady_clock::now();
     const std::uint64_t received = call.received.load(std::memory_order_relaxed);
     if (received != seen) {
@@ -223,7 +293,7 @@ bool QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repea
       lastArrival = now;
     }
     const auto end = std::min(hardDeadline, std::max(deadline, lastArrival + milliseconds(kQuietMs)));
-    if (now >= end) return true;
+    if (now >= end) return Queried::Done;
     if (now >= nextRepeat) {
       if (now - lastArrival < milliseconds(kRepeatPauseMs) || RepliesQueued(fd)) {
         // Answers are still coming in: asking again now would only add to
@@ -231,16 +301,23 @@ bool QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repea
         nextRepeat = now + milliseconds(kSliceMs);
       } else {
         const std::vector<std::string> waiting = unanswered();
-        if (waiting.empty()) return true;
-        for (const std::string& address : waiting) SendToReader(call, fd, query, address);
-        nextRepeat = now + milliseconds(repeatMs);
+        if (waiting.empty()) return Queried::Done;
+        unsigned sends = 0;
+        for (const std::string& address : waiting) {
+          if (++sends % kSendsBetweenLooks == 0 &&
+              (call.Stopped() || steady_clock::now() >= hardDeadline)) {
+            break;
+          }
+          if (QueueFull(SendToReader(call, fd, query, address))) break;  // the rest next time
+        }
+        nextRepeat = steady_clock::now() + milliseconds(repeatMs);
       }
     }
     const auto left = duration_cast<milliseconds>(std::min(end, nextRepeat) - now).count();
     const int result = WaitFirst(call.replies, &call.stopped,
                                  static_cast<int>(std::clamp<long long>(left, 1, kSliceMs)));
-    if (result == 1) return false;
-    if (allAnswered()) return true;
+    if (result == 1) return Queried::Stopped;
+    if (allAnswered()) return Queried::Done;
   }
 }
 
@@ -287,15 +364,43 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   }
   call.replies.Reset();
 
+  // The ranges as they will be asked: merged, on the adapter's own side,
+  // without the network and broadcast addresses of its subnets.
+  const RangeTargets targets = RangeTargetsFrom(local, timing.unicastRanges);
+  // Every reader a subnet can hold, and every address of the ranges: a
+  // host forging replies from made-up addresses and MACs fills no more.
+  call.maxReaders = kMaxReadersPerSearch + static_cast<std::size_t>(targets.Addresses());
+  call.overLimitSaid = false;
+  call.overLimit = 0;
+  call.sendsQueueFull = 0;
+  call.sendsFailed = 0;
+
   Exchange exchange(call);
   result.error =
       OpenFailure(exchange.Open(local), "Could not create worker thread for finding devices");
   if (result.error) return result;
   const int fd = exchange.Fd();
+  AdapterWatch watch(local);
+  AdapterWatch* const outerWatch = call.watch;
+  call.watch = &watch;
+  struct Restore {
+    CallState& call;
+    AdapterWatch* watch;
+    ~Restore() { call.watch = watch; }
+  } restore{call, outerWatch};
 
   PostActivity(call.progress, "Finding Reader Devices for %s...", local.c_str());
+  if (targets.subnetEdges > 0 || targets.elsewhere > 0) {
+    PostActivity(call.progress,
+                 "Not asking %llu addresses of the ranges: %llu are the network or broadcast "
+                 "address of a subnet of %s, %llu are sent out of another interface",
+                 static_cast<unsigned long long>(targets.subnetEdges + targets.elsewhere),
+                 static_cast<unsigned long long>(targets.subnetEdges), local.c_str(),
+                 static_cast<unsigned long long>(targets.elsewhere));
+  }
 
   bool closing = call.Stopped();
+  bool lost = false;
   // Once the expected readers are listed, one more round, waited out in
   // full, before the search ends: a reader 200-800 ms behind a host that
   // claims its MAC is still seen, and the MAC marked.
@@ -304,23 +409,26 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   lastRound.expectedReaders = 0;
   lastRound.expectedMacs.clear();
   bool enough = false;
-  RangeSweep sweep(call, fd, SpansReachedFrom(local, timing.unicastRanges),
-                   timing.unicastPerSecond, timing.firmwareWaitMs);
+  RangeSweep sweep(call, fd, targets.spans, timing.unicastPerSecond, timing.firmwareWaitMs);
   if (sweep.Active()) {
     PostActivity(call.progress, "Asking %llu addresses by unicast for readers behind a router...",
                  static_cast<unsigned long long>(sweep.Addresses()));
   }
+  auto waitedOut = [&](int waited) {
+    closing = waited == 1 || waited == 3;
+    lost = lost || waited == 3;
+    return waited;
+  };
   for (int n = 0; n < timing.firmwareQuerySends && !closing; ++n) {
     if (timing.broadcastSearch) Broadcast(call, fd, BuildFirmwareQuery(n));
-    const int waited = WaitAfterFirmwareQuery(call, enough ? lastRound : timing, sweep);
-    closing = waited == 1;
+    const int waited = waitedOut(WaitAfterFirmwareQuery(call, enough ? lastRound : timing, sweep));
     if (enough) break;
     enough = waited == 2;
   }
   // A range too large for the firmware phase's time is asked to its end,
   // and its last answers waited for.
   while (!closing && !enough && sweep.Active() && !sweep.FirstPassDone()) {
-    closing = WaitAfterFirmwareQuery(call, lastRound, sweep) == 1;
+    waitedOut(WaitAfterFirmwareQuery(call, lastRound, sweep));
   }
   if (!closing && !enough && sweep.Active()) {
     using namespace std::chrono;
@@ -332,16 +440,20 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   }
   MarkFoundByRange(call, sweep, timing.broadcastSearch);
 
+  auto queried = [&](Queried how) {
+    closing = how != Queried::Done;
+    lost = lost || how == Queried::AdapterLost;
+  };
   if (!closing && call.table.Count() > 0) {
     PostActivity(call.progress, "Getting Extended Version for devices...");
-    closing = !QueryEveryReader(call, fd, BuildExtendedVersionQuery(), timing.extendedVersionWaitMs,
-                                timing.repeatMs, kExtendedVersions,
-                                &DeviceTable::AcceptExtendedVersions);
+    queried(QueryEveryReader(call, fd, BuildExtendedVersionQuery(), timing.extendedVersionWaitMs,
+                             timing.repeatMs, kExtendedVersions,
+                             &DeviceTable::AcceptExtendedVersions));
     if (!closing) {
       PostActivity(call.progress, "Getting Configuration Version...");
-      closing = !QueryEveryReader(call, fd, BuildConfigurationQuery(), timing.configurationWaitMs,
-                                  timing.repeatMs, kConfigurations,
-                                  &DeviceTable::AcceptConfigurations);
+      queried(QueryEveryReader(call, fd, BuildConfigurationQuery(), timing.configurationWaitMs,
+                               timing.repeatMs, kConfigurations,
+                               &DeviceTable::AcceptConfigurations));
     }
   }
 
@@ -350,10 +462,26 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   MarkFoundByRange(call, sweep, timing.broadcastSearch);
   result.readers = call.table.Entries();
   result.incomplete = IncompleteText(call.table);
+  if (lost) {
+    result.error = ServiceError{ServiceError::Kind::AdapterLost, watch.Lost()};
+    return result;
+  }
   // Stopped: nobody waits for the summary.
   if (closing) {
     result.stopped = true;
     return result;
+  }
+  if (sweep.NotAsked() > 0) {
+    PostActivity(call.progress,
+                 "%llu addresses of the ranges were not asked: the system's send queue stayed "
+                 "full (addresses that no host answers hold it for seconds); narrow the ranges "
+                 "or lower the rate",
+                 static_cast<unsigned long long>(sweep.NotAsked()));
+  }
+  if (call.sendsFailed > 0) {
+    PostActivity(call.progress, "%llu queries could not be sent: %s",
+                 static_cast<unsigned long long>(call.sendsFailed),
+                 std::strerror(call.lastSendError));
   }
   const std::size_t count = result.readers.size();
   PostActivity(call.progress, "...Finished. Found %d %s\n", static_cast<int>(count),

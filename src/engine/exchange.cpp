@@ -19,6 +19,33 @@ std::atomic<bool> g_failThreadCreation{false};
 void SetThreadCreationFailsForTesting(bool fails) { g_failThreadCreation = fails; }
 bool ThreadCreationFailsForTesting() { return g_failThreadCreation; }
 
+AdapterWatch::AdapterWatch(std::string address) : address_(std::move(address)) {
+  watching_ = UdpEndpoint::StateOfAddress(address_) == LinkState::Up;
+  nextLook_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+}
+
+const std::string& AdapterWatch::Lost(bool now) {
+  if (!watching_ || !lost_.empty()) return lost_;
+  const auto time = std::chrono::steady_clock::now();
+  if (!now && time < nextLook_) return lost_;
+  nextLook_ = time + std::chrono::milliseconds(200);
+  switch (UdpEndpoint::StateOfAddress(address_)) {
+    case LinkState::Down:
+      lost_ = "The network adapter with address " + address_ +
+              " went down or lost its link (a cable unplugged?): nothing more was sent. "
+              "Connect it and try again";
+      break;
+    case LinkState::NoAddress:
+      lost_ = "The network adapter no longer has address " + address_ +
+              ": nothing more was sent. Find the network adapters again and choose one";
+      break;
+    case LinkState::Up:
+    case LinkState::Unknown:
+      break;
+  }
+  return lost_;
+}
+
 std::string BindFailedText() {
   char text[256];
   std::snprintf(text, sizeof text,

@@ -3,9 +3,10 @@
 // the scope on any path, stops the worker, joins it and closes the socket.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <thread>
 
 #include "engine/reader_service.h"
@@ -39,6 +40,24 @@ class Exchange {
   CallState& call_;
   int fd_ = -1;
   std::jthread worker_;
+};
+
+// Looks, at most every 200 ms, whether the adapter an exchange runs on is
+// still up and holds its address: a laptop unplugged mid-search ends the
+// search with a message instead of waiting out its time. An adapter that was
+// not up when the watch began is not watched (a search on it runs as ever).
+class AdapterWatch {
+ public:
+  explicit AdapterWatch(std::string address);
+  // The message once the adapter went down or lost its address; "" while it
+  // is as it was. now: look at once (a send just failed).
+  const std::string& Lost(bool now = false);
+
+ private:
+  std::string address_;
+  bool watching_ = false;
+  std::chrono::steady_clock::time_point nextLook_{};
+  std::string lost_;
 };
 
 // The bind failure's message with the tool's port.

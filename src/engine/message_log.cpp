@@ -1,5 +1,9 @@
 #include "engine/message_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -25,15 +29,48 @@ void MessageLog::StartLogging(std::string_view path) {
   // The file is the one asked for, whatever its length, or none: a path is
   // never cut to another name. One with a NUL byte names no file.
   fileName_.assign(path.data(), path.size());
+  failure_.clear();
+  enabled_ = false;
   if (fileName_.find('\0') != std::string::npos) {
-    enabled_ = false;
     errno = EINVAL;
+    failure_ = std::strerror(EINVAL);
     return;
   }
   // Append only; other programs may read the file meanwhile. Line ends are
   // written as CR LF by LogDatagram, as there is no text-mode translation here.
-  file_ = std::fopen(fileName_.c_str(), "ae");
-  enabled_ = file_ != nullptr;
+  // O_NONBLOCK: opening a FIFO for writing would otherwise wait for a reader.
+  const int fd = ::open(fileName_.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    failure_ = error == ENXIO ? "it is not a regular file (a FIFO, a device or a socket)"
+                              : std::strerror(error);
+    errno = error;
+    return;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    failure_ = "it is not a regular file (a FIFO, a device or a socket)";
+    errno = EINVAL;
+    return;
+  }
+  // A regular file never blocks; writes wait for the disk as ever.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file_ = ::fdopen(fd, "a");
+  if (file_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    failure_ = std::strerror(error);
+    errno = error;
+    return;
+  }
+  enabled_ = true;
+}
+
+std::string MessageLog::FailureText() const {
+  std::lock_guard lock(mutex_);
+  return failure_;
 }
 
 void MessageLog::StopLogging() {

@@ -20,8 +20,12 @@ class MessageLog {
   MessageLog& operator=(const MessageLog&) = delete;
 
   // Opens path for appending (created when missing); enabled() then tells
-  // whether lines will be written. The path is cut at 255 bytes.
+  // whether lines will be written, and FailureText() why not. Only a
+  // regular file is taken: a FIFO without a reader, a device or a socket
+  // could hold every write, and the open itself never waits.
   void StartLogging(std::string_view path);
+  // Why the last StartLogging opened nothing ("" when it did).
+  std::string FailureText() const;
   void StopLogging();
   // Writes "MM/DD hh:mm:ss.mmm:" + mark + text + CR LF and flushes, when enabled.
   // A direction other than Received or Sent writes no mark.
@@ -37,6 +41,7 @@ class MessageLog {
   mutable std::mutex mutex_;  // one whole line at a time; never closed under a writer
   std::FILE* file_ = nullptr;
   std::string fileName_;
+  std::string failure_;
   std::atomic<bool> enabled_{false};
 };
 

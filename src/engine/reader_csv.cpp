@@ -15,7 +15,10 @@ std::string CsvField(std::string_view text) {
   // A spreadsheet evaluates a cell that starts like a formula; a reader's
   // text must stay text there.
   if (SpreadsheetWouldEvaluate(valid)) valid.insert(0, 1, '\'');
-  if (valid.find_first_of(",\"\r\n") == std::string::npos) return valid;
+  // Quoted when it holds the separator of any common locale (a comma, a
+  // semicolon as German and many others split on, a tab), a quote or a line
+  // break: split on another separator, a bare cell could start a formula.
+  if (valid.find_first_of(",;\t\"\r\n") == std::string::npos) return valid;
   std::string field = "\"";
   for (char c : valid) {
     if (c == '"') field += '"';

@@ -22,7 +22,8 @@ inline constexpr std::array<std::string_view, 15> kReaderCsvColumns = {
     "ip",          "subnet_bits", "gateway", "autoip", "dhcp", "bootp",
     "shared_address", "shared_mac", "found_by"};
 
-// One CSV field: quoted when it holds a comma, a quote, CR or LF; ill-formed
+// One CSV field: quoted when it holds a comma, a semicolon, a tab, a quote,
+// CR or LF; ill-formed
 // UTF-8 replaced; a leading ' when a spreadsheet would evaluate it.
 std::string CsvField(std::string_view text);
 // The cell starts with = + - @, a tab or CR, which a spreadsheet reads as

@@ -73,6 +73,7 @@ struct ServiceError {
     Socket,         // the socket could not be created
     PortHeld,       // another program holds the tool's port on that address
     Thread,         // the receive worker could not be started
+    AdapterLost,    // the adapter went down or lost its address during the call
   };
   Kind kind;
   std::string text;
@@ -106,6 +107,9 @@ struct ChangeOutcome {
     Taken,         // the reader answers with the values it was sent
     NotTaken,      // it answers with other values, or shares its address now
     NotAnswering,  // it did not answer the search after the change
+    // Its MAC answers from more than one address after the change: a clone
+    // or a host claiming it could be answering for it (claimants names them).
+    NotConfirmed,
   };
   Status status = Status::NotSent;
   bool answered = false;              // it replied to the request itself
@@ -113,6 +117,7 @@ struct ChangeOutcome {
   std::optional<DeviceEntry> now;     // its record there
   bool shared = false;                // Taken, and now shares its address
   std::string sendFailure;            // SendFailed: the system's reason ("Network is unreachable")
+  std::vector<std::string> claimants;  // NotConfirmed: every address its MAC answers from
   // For the user: what it reports (Taken, NotTaken) or why nothing is known.
   std::string detail;
 };
@@ -213,7 +218,8 @@ std::optional<std::string> ChangeRefusal(const ChangeRequest& request,
 // The named reader (its MAC and address) among the readers a search after
 // its change found: the one with its MAC at its new static address, else at
 // its old address, else (automatic modes) the only one with its MAC; nullopt
-// when it is not there or cannot be told from another host with its MAC.
+// when it is not there or when another host answers with its MAC too (then
+// none of them can be told to be the reader).
 std::optional<int> FindChangedReader(const ChangeRequest& request,
                                      std::span<const DeviceEntry> readers);
 // The Yes/No question the address checks raise against the readers found,
@@ -224,6 +230,9 @@ std::optional<ChangeQuestion> ChangeQuestionFor(const ChangeRequest& request,
 // The window's box when a reader did not take its change: "Reader ... did
 // not take the change: ...".
 std::string NotTakenText(const ChangeRequest& request, const ChangeOutcome& outcome);
+// The window's box when its MAC answers from several addresses after the
+// change (NotConfirmed), naming them.
+std::string NotConfirmedText(const ChangeRequest& request, const ChangeOutcome& outcome);
 
 // Test seam: makes thread creation fail for the receive worker.
 void SetThreadCreationFailsForTesting(bool fails);

@@ -34,6 +34,19 @@ void ReportReceiveFailure(CallState& call, int error) {
 }
 
 void AddReaderRow(CallState& call, const DeviceEntry& entry) {
+  // A subnet holds no more readers than this: whatever answers past it is
+  // forged, or another network's, and would only fill memory.
+  if (call.maxReaders > 0 && call.table.Count() >= call.maxReaders) {
+    ++call.overLimit;
+    if (!call.overLimitSaid) {
+      call.overLimitSaid = true;
+      PostActivity(call.progress,
+                   "More readers answered than an adapter's subnet can hold (%llu): the "
+                   "others are not listed",
+                   static_cast<unsigned long long>(call.maxReaders));
+    }
+    return;
+  }
   // This worker is the table's only writer while it runs, so rows reach the
   // front end in the table's order.
   std::vector<int> sharing;
@@ -131,6 +144,13 @@ void HandleDatagram(CallState& call, Bytes datagram, const sockaddr_in& source) 
       // A reader that answers a repeated query twice is listed and reported
       // once; its datagrams are still traced and logged.
       bool repeated = false;
+      if (datagram.size() < kExtendedVersionResponseLength) {
+        TraceDebug("Worker: Received 0xF5: Len:%d From:%s Data:%s\n", n, from, data);
+        PostActivity(call.progress,
+                     "Extended Version Response from %s is %d bytes, shorter than %d: not read",
+                     from, n, static_cast<int>(kExtendedVersionResponseLength));
+        break;
+      }
       if (datagram.size() == kExtendedVersionResponseLength) {
         if (const auto updated = call.table.ApplyExtendedVersion(sender, datagram, &repeated)) {
           call.progress.ReaderUpdated(updated->first, updated->second, ReaderChange::ExtendedVersion);
@@ -144,6 +164,15 @@ void HandleDatagram(CallState& call, Bytes datagram, const sockaddr_in& source) 
       TraceDebug("Worker: Received 0xF8 Command: Len:%d From:%s Data:%s\n", n, from, data);
       break;
     case DatagramKind::Configuration: {
+      // A short one would read as zeros: address 0.0.0.0, every mode on,
+      // 0 subnet bits. The reader keeps "no configuration" instead.
+      if (datagram.size() < kConfigurationResponseLength) {
+        TraceDebug("Worker: Received 0xF9 Command: Len:%d From:%s Data:%s\n", n, from, data);
+        PostActivity(call.progress,
+                     "Configuration Response from %s is %d bytes, shorter than %d: not read", from,
+                     n, static_cast<int>(kConfigurationResponseLength));
+        break;
+      }
       bool repeated = false;
       if (const auto updated = call.table.ApplyConfiguration(sender, datagram, &repeated)) {
         call.progress.ReaderUpdated(updated->first, updated->second, ReaderChange::Configuration);

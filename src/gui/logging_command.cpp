@@ -93,10 +93,11 @@ void OnMessageLogging(MessageLog& log, QMenuBar* menuBar, QWidget* owner, QtFron
   log.StartLogging(path);
   if (!log.enabled()) {
     const int error = errno != 0 ? errno : EINVAL;
+    const std::string reason = log.FailureText();
     // Unmarked, so that the next choice asks for a file again.
     ui.ShowMessage("The message log file cannot be opened, so no datagram is logged:\n" +
                        QFile::decodeName(QByteArray::fromStdString(path)).toStdString() + "\n" +
-                       std::strerror(error),
+                       (reason.empty() ? std::string(std::strerror(error)) : reason),
                    "Message Logging", MessageIcon::Error);
     return;
   }

@@ -373,6 +373,10 @@ void MainWindow::OnSetConfig() {
                                    params.TargetDevice.SenderIpText + ") was not sent: " +
                                    outcome.sendFailure + ".",
                                "Error", MessageIcon::Error);
+      } else if (outcome.status == ChangeOutcome::Status::NotConfirmed) {
+        // Neither row is selected: neither can be said to be the reader.
+        frontEnd_->ShowMessage(NotConfirmedText(params, outcome), "Set Network Configuration",
+                               MessageIcon::Warning);
       } else if (outcome.status == ChangeOutcome::Status::NotTaken ||
                  outcome.status == ChangeOutcome::Status::NotAnswering) {
         frontEnd_->ShowMessage(NotTakenText(params, outcome), "Set Network Configuration",

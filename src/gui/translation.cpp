@@ -93,6 +93,20 @@ constexpr KnownText kActivity[] = {
    QT_TRANSLATE_NOOP("Activity", "Reader %1 took the new configuration: %2; it answers from %3")},
   {"Reader %s took the new configuration: %s",
    QT_TRANSLATE_NOOP("Activity", "Reader %1 took the new configuration: %2")},
+  {"Not asking %llu addresses of the ranges: %llu are the network or broadcast address of a subnet of %s, %llu are sent out of another interface",
+   QT_TRANSLATE_NOOP("Activity", "Not asking %1 addresses of the ranges: %2 are the network or broadcast address of a subnet of %3, %4 are sent out of another interface")},
+  {"%llu addresses of the ranges were not asked: the system's send queue stayed full (addresses that no host answers hold it for seconds); narrow the ranges or lower the rate",
+   QT_TRANSLATE_NOOP("Activity", "%1 addresses of the ranges were not asked: the system's send queue stayed full (addresses that no host answers hold it for seconds); narrow the ranges or lower the rate")},
+  {"%llu queries could not be sent: %s",
+   QT_TRANSLATE_NOOP("Activity", "%1 queries could not be sent: %2")},
+  {"More readers answered than an adapter's subnet can hold (%llu): the others are not listed",
+   QT_TRANSLATE_NOOP("Activity", "More readers answered than an adapter's subnet can hold (%1): the others are not listed")},
+  {"Extended Version Response from %s is %d bytes, shorter than %d: not read",
+   QT_TRANSLATE_NOOP("Activity", "Extended Version Response from %1 is %2 bytes, shorter than %3: not read")},
+  {"Configuration Response from %s is %d bytes, shorter than %d: not read",
+   QT_TRANSLATE_NOOP("Activity", "Configuration Response from %1 is %2 bytes, shorter than %3: not read")},
+  {"The change to reader %s is not confirmed: its MAC address now answers from %s, so whether the reader took it cannot be told",
+   QT_TRANSLATE_NOOP("Activity", "The change to reader %1 is not confirmed: its MAC address now answers from %2, so whether the reader took it cannot be told")},
 };
 
 // The message boxes' texts and captions.
@@ -159,6 +173,12 @@ constexpr KnownText kMessages[] = {
    QT_TRANSLATE_NOOP("Messages", "Reader %1 already uses address %2. Two readers with one address "
                      "cannot be told apart.\n\nSet reader %3 to %4 anyway?")},
   {"Check The New Configuration", QT_TRANSLATE_NOOP("Messages", "Check The New Configuration")},
+  {"The network adapter with address %s went down or lost its link (a cable unplugged?): nothing more was sent. Connect it and try again",
+   QT_TRANSLATE_NOOP("Messages", "The network adapter with address %1 went down or lost its link (a cable unplugged?): nothing more was sent. Connect it and try again")},
+  {"The network adapter no longer has address %s: nothing more was sent. Find the network adapters again and choose one",
+   QT_TRANSLATE_NOOP("Messages", "The network adapter no longer has address %1: nothing more was sent. Find the network adapters again and choose one")},
+  {"The change to reader %s is not confirmed: its MAC address now answers from %s, so whether the reader took it cannot be told. Take the device that answers for the reader off the network and search again.",
+   QT_TRANSLATE_NOOP("Messages", "The change to reader %1 is not confirmed: its MAC address now answers from %2, so whether the reader took it cannot be told. Take the device that answers for the reader off the network and search again.")},
   {"MAC address %s answers from %s, so it cannot be told which of them is the reader, and a "
    "change could reach the wrong one. Take the device that answers for the reader off the "
    "network, or give the clone its own MAC address, and search again.",

@@ -32,6 +32,9 @@ enum MessageType : std::uint8_t {
 inline constexpr std::size_t kFirmwareResponseLength = 30;
 inline constexpr std::size_t kExtendedVersionResponseLength = 33;
 inline constexpr std::size_t kSetConfigurationRequestLength = 124;
+// A ConfigurationResponse carries the header and the 120-byte record; a
+// shorter one is not decoded.
+inline constexpr std::size_t kConfigurationResponseLength = 124;
 inline constexpr std::size_t kIpSetupRequestLength = 20;
 inline constexpr std::size_t kConfigRecordLength = 120;
 
@@ -70,7 +73,7 @@ enum class DatagramKind {
   ExtendedVersionQueryEcho,  // 0xF4
   ExtendedVersion,           // 0xF5 (decoded only at exactly 33 bytes)
   ConfigurationQueryEcho,    // 0xF8
-  Configuration,             // 0xF9
+  Configuration,             // 0xF9 (decoded only at 124 bytes or more)
   SetConfigurationReply,     // 0xFB
   IpSetupEcho,               // 0xFC
   Other,                     // any other type

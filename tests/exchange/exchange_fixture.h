@@ -105,6 +105,8 @@ class ExchangeTest : public ::testing::Test {
   }
   // The readers the last search (or the lone worker) listed, as a copy.
   DeviceTable Table() const { return workerCall_ ? workerTable_ : service->TableSnapshot(); }
+  // Empties the table the worker fills, for a test that starts it again.
+  void ClearWorkerTable() { workerTable_.Clear(); }
 
   static bool Has(const Lines& lines, std::string_view line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -38,9 +38,11 @@ TEST_F(WorkerTest, ListedReaderIsUpdatedByItsReplies) {
   ByteVector extended33 = Typed(0xF5, 33);
   const std::uint8_t text[] = {0x56, 0x31, 0x2e, 0x30, 0x07, 0x41};
   std::copy(std::begin(text), std::end(text), extended33.begin() + 16);
-  // Address 0.0.6.0, 24 subnet bits, gateway 10.0.0.1.
-  const std::string configurationHex = "000000f90000060000001800000000000a000001";
-  const ByteVector configuration = FromHex(configurationHex);
+  // Address 0.0.6.0, 24 subnet bits, gateway 10.0.0.1, the rest of the
+  // 124 bytes zero.
+  ByteVector configuration = FromHex("000000f90000060000001800000000000a000001");
+  configuration.resize(124, 0);
+  const std::string configurationHex = HexText(configuration);
 
   ByteVector sameReaderAgain = FirmwareReply();
   sameReaderAgain[7] = 9;  // another version, the same address and MAC
@@ -72,12 +74,55 @@ TEST_F(WorkerTest, ListedReaderIsUpdatedByItsReplies) {
                    "Worker: Received 0xF7 Response: Len:30" + from + kFirmwareHex + "\n",
                    "Worker: Received 0xF5: Len:32" + from + HexText(extended32) + "\n",
                    "Worker: Received 0xF5: Len:33" + from + HexText(extended33) + "\n",
-                   "Worker: Received 0xF9 Command: Len:20" + from + configurationHex + "\n",
+                   "Worker: Received 0xF9 Command: Len:124" + from + configurationHex + "\n",
                    "Worker: Thread says bye, 0\n"}));
-  EXPECT_EQ(Activity(), (Lines{"Received Firmware Response from 127.0.0.2",
-                               "Received Extended Version Response from 127.0.0.2",
-                               "Received Extended Version Response from 127.0.0.2",
-                               "Received Configuration Response from 127.0.0.2"}));
+  EXPECT_EQ(Activity(),
+            (Lines{"Received Firmware Response from 127.0.0.2",
+                   "Extended Version Response from 127.0.0.2 is 32 bytes, shorter than 33: not read",
+                   "Received Extended Version Response from 127.0.0.2",
+                   "Received Configuration Response from 127.0.0.2"}));
+}
+
+// Each reply type at every length from 4 to one past its own, from a listed
+// reader: decoded only when it is as long as its type, never read as zeros.
+TEST_F(WorkerTest, ReplyIsDecodedOnlyAtItsTypesLength) {
+  struct Type {
+    std::uint8_t type;
+    std::size_t length;
+  };
+  for (const Type& t : {Type{0xF7, 30}, Type{0xF5, 33}, Type{0xF9, 124}, Type{0xFB, 4}}) {
+    for (std::size_t n = 4; n <= t.length + 1; ++n) {
+      SCOPED_TRACE(testing::Message() << std::hex << int(t.type) << std::dec << " of " << n);
+      ClearWorkerTable();
+      StartWorker();
+      if (t.type != 0xF7) SendFrom("127.0.0.2", FirmwareReply(0x02));
+      ByteVector reply = Typed(t.type, n);
+      if (t.type == 0xF7) {
+        reply = FirmwareReply(0x05, n);
+      } else if (t.type == 0xF5 && n > 16) {
+        reply[16] = 'V';
+      } else if (t.type == 0xF9 && n > 10) {
+        reply[4] = 10;   // address 10.0.0.5 from byte 4
+        reply[7] = 5;
+        reply[10] = 24;  // subnet bits
+      }
+      SendFrom("127.0.0.2", reply);
+      StopWorker();
+      const auto entry = Table().At(0);
+      if (t.type == 0xF7) {
+        EXPECT_EQ(Table().Count(), n == 30 ? 1u : 0u);
+        continue;
+      }
+      ASSERT_TRUE(entry);
+      EXPECT_EQ(entry->ExtendedVersionText, t.type == 0xF5 && n == 33 ? "V" : "");
+      const bool configured = t.type == 0xF9 && n >= 124;
+      EXPECT_EQ(HasConfiguration(*entry), configured);
+      EXPECT_EQ(entry->ConfigIpText, configured ? "10.0.0.5" : "");
+      if (t.type == 0xF9) {
+        EXPECT_EQ(Table().ConfiguredCount(), configured ? 1u : 0u);
+      }
+    }
+  }
 }
 
 // One odd or unlisted datagram from 127.0.0.2, followed by a reader's
@@ -186,11 +231,19 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 false},
         OddCase{"UnlistedConfiguration",
-                Typed(0xF9, 8),
-                {"Worker: Received 0xF9 Command: Len:8" + kFrom + "000000f900000000\n"},
+                Typed(0xF9, 124),
+                {"Worker: Received 0xF9 Command: Len:124" + kFrom + HexText(Typed(0xF9, 124)) +
+                 "\n"},
                 {"Received Configuration Response from 127.0.0.2"},
                 true,
                 true},
+        // Too short to be one: logged and traced as it came, never decoded.
+        OddCase{"ShortConfiguration",
+                Typed(0xF9, 8),
+                {"Worker: Received 0xF9 Command: Len:8" + kFrom + "000000f900000000\n"},
+                {"Configuration Response from 127.0.0.2 is 8 bytes, shorter than 124: not read"},
+                true,
+                false},
         OddCase{"UnlistedExtendedVersion",
                 Typed(0xF5, 33),
                 {"Worker: Received 0xF5: Len:33" + kFrom + HexText(Typed(0xF5, 33)) + "\n"},

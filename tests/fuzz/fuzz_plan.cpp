@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const qm::cli::PlanRow& row : plan.rows) {
     QM_FUZZ_CHECK(row.line > line);
     line = row.line;
+    // Every kept row's errors are kept: a row past the kept errors is dropped.
     QM_FUZZ_CHECK(row.valid == !errorLines.contains(row.line));
     QM_FUZZ_CHECK(row.mac.empty() || IsMacText(row.mac));
     if (row.valid) {
@@ -53,5 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Errors may also name lines that never became rows (a record cut short).
   if (plan.errors.empty()) QM_FUZZ_CHECK(!plan.rows.empty() && allValid);
+  QM_FUZZ_CHECK(plan.errors.size() <= qm::cli::kMaxPlanErrors);
+  if (plan.moreErrors > 0) QM_FUZZ_CHECK(plan.errors.size() == qm::cli::kMaxPlanErrors);
   return 0;
 }

@@ -83,8 +83,16 @@ TEST(FindChangedReader, JudgesOnlyTheNamedReader) {
     std::optional<int> row;
   };
   const Case cases[] = {
-      {"moved to its new address", {Reader("10.0.0.9", mac), Reader("10.0.0.50", mac)}, false, 1},
-      {"stayed at its old address", {Reader("10.0.0.9", mac), Reader("10.0.0.2", mac)}, false, 1},
+      {"moved to its new address", {Reader("10.0.0.9", {2, 0x51, 0x4D, 0, 0, 2}),
+                                    Reader("10.0.0.50", mac)}, false, 1},
+      {"stayed at its old address", {Reader("10.0.0.2", mac)}, false, 0},
+      // A claimant beside it: which is the reader cannot be told.
+      {"at its new address, a claimant at another",
+       {Reader("10.0.0.9", mac), Reader("10.0.0.50", mac)}, false, std::nullopt},
+      {"at its old address, a claimant at the new one",
+       {Reader("10.0.0.2", mac), Reader("10.0.0.50", mac)}, false, std::nullopt},
+      {"automatic, a claimant beside it", {Reader("10.0.0.77", mac), Reader("10.0.0.78", mac)},
+       true, std::nullopt},
       {"only another host has the MAC", {Reader("10.0.0.9", mac)}, false, std::nullopt},
       {"gone, a claimant and a third", {Reader("10.0.0.9", mac), Reader("10.0.0.8", mac)}, false,
        std::nullopt},
@@ -98,6 +106,8 @@ TEST(FindChangedReader, JudgesOnlyTheNamedReader) {
   }
 }
 
+// Split on a comma, a semicolon (as German and many other locales do) or a
+// tab, no cell starts a formula.
 TEST(CsvField, ACellASpreadsheetWouldEvaluateStaysText) {
   struct Case {
     const char* text;
@@ -108,10 +118,13 @@ TEST(CsvField, ACellASpreadsheetWouldEvaluateStaysText) {
       {"+1", "'+1"},
       {"-1", "'-1"},
       {"@SUM(A1)", "'@SUM(A1)"},
-      {"\tx", "'\tx"},
+      {"\tx", "\"'\tx\""},
       {"\rx", "\"'\rx\""},
       {"=a,b", "\"'=a,b\""},
       {"V1.0=4", "V1.0=4"},
+      {";=cmd|'/Ccalc'!A;", "\";=cmd|'/Ccalc'!A;\""},
+      {"a\t=1", "\"a\t=1\""},
+      {"say \"=1\"", "\"say \"\"=1\"\"\""},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;

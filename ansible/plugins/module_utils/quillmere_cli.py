@@ -18,7 +18,8 @@ import re
 
 # quillmere-cli's exit statuses, as its --help and man page give them.
 EXIT_MEANINGS = {
-    1: 'a reader answered with other values than it was sent (not-taken)',
+    1: 'a reader answered with other values than it was sent (not-taken), or its MAC '
+       'answers from several addresses after the change (not-confirmed)',
     2: 'bad usage, a bad plan, or a change refused',
     3: 'the network could not be used',
     4: 'a reader asked for did not answer (not-found)',
@@ -132,7 +133,7 @@ def failed_rows(results):
     """One line for each reader that did not end as asked."""
     lines = []
     for result in results or []:
-        if result.get('outcome') in ('not-taken', 'not-found'):
+        if result.get('outcome') in ('not-taken', 'not-confirmed', 'not-found'):
             line = 'reader %s %s: %s' % (result.get('mac'), result.get('outcome'),
                                          result.get('detail'))
             if result.get('differs'):
