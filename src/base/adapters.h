@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,5 +58,16 @@ std::optional<std::size_t> AutomaticAdapter(const std::vector<AdapterInfo>& adap
 std::optional<std::vector<AdapterInfo>> QuerySystemAdapters();
 
 using AdapterQuery = std::function<std::optional<std::vector<AdapterInfo>>()>;
+
+// The IPv4 neighbour table of one interface (host byte order addresses):
+// those whose link-layer address the system knows, and those it is still
+// resolving or failed to resolve (a datagram to one of these waits in the
+// sender's queue for seconds, or is dropped).
+struct NeighbourTable {
+  std::unordered_set<std::uint32_t> resolved;
+  std::unordered_set<std::uint32_t> unresolved;
+};
+// nullopt when the kernel cannot be asked.
+std::optional<NeighbourTable> QueryNeighbours(int interfaceIndex);
 
 }  // namespace qm

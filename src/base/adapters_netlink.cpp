@@ -6,6 +6,7 @@
 #include <linux/if_addr.h>
 #include <linux/if_arp.h>
 #include <linux/if_link.h>
+#include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
@@ -345,6 +346,39 @@ bool DumpWithRetry(std::uint16_t type, const Body& body, std::uint16_t answerTyp
 }
 
 }  // namespace
+
+std::optional<NeighbourTable> QueryNeighbours(int interfaceIndex) {
+  NeighbourTable table;
+  ndmsg request{};
+  request.ndm_family = AF_INET;
+  auto read = [&](std::string_view payload) {
+    if (payload.size() < NLMSG_ALIGN(sizeof(ndmsg))) return false;
+    ndmsg info;
+    std::memcpy(&info, payload.data(), sizeof info);
+    if (info.ndm_family != AF_INET || info.ndm_ifindex != interfaceIndex) return true;
+    auto attributes = ParseAttributes(payload.substr(NLMSG_ALIGN(sizeof(ndmsg))));
+    if (!attributes) return false;
+    auto destination = attributes->find(NDA_DST);
+    if (destination == attributes->end() || destination->second.size() != sizeof(in_addr)) {
+      return true;
+    }
+    in_addr raw;
+    std::memcpy(&raw, destination->second.data(), sizeof raw);
+    const std::uint32_t address = ntohl(raw.s_addr);
+    constexpr unsigned kResolved =
+        NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT | NUD_NOARP;
+    if ((info.ndm_state & kResolved) != 0) {
+      table.resolved.insert(address);
+    } else if ((info.ndm_state & (NUD_INCOMPLETE | NUD_FAILED)) != 0) {
+      table.unresolved.insert(address);
+    }
+    return true;
+  };
+  if (!DumpWithRetry(RTM_GETNEIGH, request, RTM_NEWNEIGH, read, [&] { table = {}; })) {
+    return std::nullopt;
+  }
+  return table;
+}
 
 std::optional<std::vector<AdapterInfo>> QuerySystemAdapters() {
   std::vector<Link> links;

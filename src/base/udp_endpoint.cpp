@@ -146,6 +146,20 @@ std::vector<UdpEndpoint::Subnet> UdpEndpoint::SubnetsBeside(std::string_view add
   return subnets;
 }
 
+unsigned UdpEndpoint::InterfaceFlags(std::string_view name) {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return 0;
+  unsigned flags = 0;
+  for (const ifaddrs* item = list; item != nullptr; item = item->ifa_next) {
+    if (item->ifa_name != nullptr && name == item->ifa_name) {
+      flags = item->ifa_flags;
+      break;
+    }
+  }
+  ::freeifaddrs(list);
+  return flags;
+}
+
 std::uint32_t UdpEndpoint::RouteSourceVia(int fd, std::uint32_t address) {
   sockaddr_in destination{};
   destination.sin_family = AF_INET;
@@ -156,8 +170,13 @@ std::uint32_t UdpEndpoint::RouteSourceVia(int fd, std::uint32_t address) {
   }
   sockaddr_in local{};
   socklen_t size = sizeof local;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) return 0;
-  return ntohl(local.sin_addr.s_addr);
+  const bool named = ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0;
+  // Dissolving the association unbinds the source it chose, so the next
+  // address gets its own route's source rather than this one's.
+  sockaddr none{};
+  none.sa_family = AF_UNSPEC;
+  ::connect(fd, &none, sizeof none);
+  return named ? ntohl(local.sin_addr.s_addr) : 0;
 }
 
 LinkState UdpEndpoint::StateOfAddress(std::string_view address) {

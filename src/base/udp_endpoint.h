@@ -40,6 +40,8 @@ class UdpEndpoint {
     int prefixLength = 32;
   };
   static std::vector<Subnet> SubnetsBeside(std::string_view address);
+  // The IFF_* flags of the interface named so; 0 when there is none.
+  static unsigned InterfaceFlags(std::string_view name);
   // The local address (host byte order) that fd, a socket of Open that
   // sends nothing, would send from to reach address (host byte order); 0
   // when there is no route. One connect per address: cheap for thousands.

@@ -227,8 +227,10 @@ std::string UnreachedRangeError(const std::vector<std::string>& adapterAddresses
                                 const std::vector<AddressSpan>& spans) {
   for (const AddressSpan& span : spans) {
     bool reached = false;
+    // Reached when any of its addresses goes out of an adapter's interface
+    // (the others are left out of the search, and it says so).
     for (const std::string& adapter : adapterAddresses) {
-      if (!SpansReachedFrom(adapter, {span}).empty()) {
+      if (!RangeTargetsFrom(adapter, {span}).spans.empty()) {
         reached = true;
         break;
       }

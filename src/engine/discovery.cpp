@@ -1,5 +1,7 @@
 #include "engine/discovery.h"
 
+#include <arpa/inet.h>
+#include <net/if.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/adapters.h"
 #include "engine/address_range.h"
 #include "engine/exchange.h"
 #include "base/text.h"
@@ -57,6 +60,65 @@ bool QueueFull(int error) { return error == EAGAIN || error == EWOULDBLOCK || er
 
 // The adapter went down or lost its address during the call.
 bool AdapterLost(CallState& call) { return call.watch != nullptr && !call.watch->Lost().empty(); }
+
+// Which listed readers a repeated query goes to by unicast. A datagram to an
+// address on the adapter's own link whose neighbour the system cannot
+// resolve waits in the socket's send queue for seconds, and a few hundred of
+// them fill it: then nothing goes out, not even the next broadcast. A host
+// forging replies from addresses nobody holds would do just that. So an
+// on-link reader is asked again only when the system knows its link-layer
+// address (a reader that answered has asked for ours, which puts it in the
+// table) or, a few a round, when it has no entry yet; never while its
+// resolution is pending or failed. Readers behind a router are asked as
+// ever: their datagrams wait for the router's address alone.
+class UnicastGate {
+ public:
+  explicit UnicastGate(const std::string& local) {
+    const std::string name = UdpEndpoint::InterfaceHolding(local);
+    const unsigned flags = name.empty() ? 0 : UdpEndpoint::InterfaceFlags(name);
+    index_ = name.empty() ? 0 : static_cast<int>(::if_nametoindex(name.c_str()));
+    // Loopback and other links without address resolution hold nothing.
+    filtering_ = index_ > 0 && (flags & (IFF_LOOPBACK | IFF_NOARP)) == 0;
+    if (filtering_) subnets_ = UdpEndpoint::SubnetsBeside(local);
+  }
+
+  // Reads the neighbour table again: once per round of repeats.
+  void Refresh() {
+    if (!filtering_) return;
+    table_ = QueryNeighbours(index_);
+    unknownLeft_ = kUnknownPerRound;
+  }
+
+  bool Allows(const std::string& text) {
+    if (!filtering_ || !table_) return true;
+    in_addr raw{};
+    if (::inet_pton(AF_INET, text.c_str(), &raw) != 1) return true;
+    const std::uint32_t address = ntohl(raw.s_addr);
+    if (!OnLink(address) || table_->resolved.count(address) != 0) return true;
+    if (table_->unresolved.count(address) != 0) return false;
+    if (unknownLeft_ == 0) return false;
+    --unknownLeft_;
+    return true;
+  }
+
+ private:
+  static constexpr int kUnknownPerRound = 8;
+  bool OnLink(std::uint32_t address) const {
+    for (const UdpEndpoint::Subnet& subnet : subnets_) {
+      if (subnet.prefixLength <= 0 || subnet.prefixLength > 32) continue;
+      const std::uint32_t mask =
+          subnet.prefixLength == 32 ? ~std::uint32_t{0} : ~(~std::uint32_t{0} >> subnet.prefixLength);
+      if ((address & mask) == (subnet.address & mask)) return true;
+    }
+    return false;
+  }
+
+  bool filtering_ = false;
+  int index_ = 0;
+  std::vector<UdpEndpoint::Subnet> subnets_;
+  std::optional<NeighbourTable> table_;
+  int unknownLeft_ = 0;
+};
 
 // Loops that send many datagrams look at the stop request this often.
 constexpr unsigned kSendsBetweenLooks = 256;
@@ -218,20 +280,23 @@ void MarkFoundByRange(CallState& call, const RangeSweep& sweep, bool broadcasts)
 // query's wait, and the search then runs one more round (RunDiscovery): a
 // second claimant of a named MAC (a clone, or a host answering before the
 // real reader) is seen and the MAC marked, never taken on one answer.
-int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing, RangeSweep& sweep) {
+int WaitAfterFirmwareQuery(CallState& call, const ExchangeTiming& timing, RangeSweep& sweep,
+                           int fd = -1, std::optional<Bytes> pending = std::nullopt) {
   const bool expecting =
       timing.listedEnough || timing.expectedReaders > 0 || !timing.expectedMacs.empty();
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + milliseconds(timing.firmwareWaitMs);
   bool enough = false;
   for (;;) {
+    // A broadcast the full send queue refused goes again each slice.
+    if (pending && !QueueFull(Broadcast(call, fd, *pending))) pending.reset();
     sweep.Step();
     if (call.Stopped()) return 1;
     if (AdapterLost(call)) return 3;
     if (expecting && !enough) enough = ExpectedListed(call, timing);
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
     if (left <= 0) return enough ? 2 : 0;
-    const bool slicing = (expecting && !enough) || !sweep.Done();
+    const bool slicing = (expecting && !enough) || !sweep.Done() || pending;
     // The adapter is looked at every 200 ms whatever else the wait does.
     const long long slice = std::min<long long>(left, slicing ? kSliceMs : 200);
     if (WaitFirst(call.stopped, nullptr, static_cast<int>(slice)) == 0) return 1;
@@ -269,24 +334,44 @@ constexpr int kRepeatPauseMs = 3 * kSliceMs;
 // repeat.
 enum class Queried { Done, Stopped, AdapterLost };
 Queried QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int repeatMs,
-                      Answers answers, void (DeviceTable::*accept)()) {
+                         Answers answers, void (DeviceTable::*accept)(), UnicastGate& gate) {
   DeviceTable& table = call.table;
   auto allAnswered = [&] { return (table.*answers.count)() >= table.Count(); };
   auto unanswered = [&] { return (table.*answers.missing)(); };
   using namespace std::chrono;
-  const auto sent = steady_clock::now();
-  const auto deadline = sent + milliseconds(maxMs);
-  const auto hardDeadline = sent + milliseconds(static_cast<long long>(maxMs) * kMaxStretch);
+  auto sent = steady_clock::now();
+  // However full the send queue, the query goes out or the call ends by this.
+  const auto lastChance = sent + milliseconds(static_cast<long long>(maxMs) * kMaxStretch);
+  auto deadline = sent + milliseconds(maxMs);
+  auto hardDeadline = lastChance;
   auto nextRepeat = repeatMs > 0 ? sent + milliseconds(repeatMs) : hardDeadline;
   std::uint64_t seen = call.received.load(std::memory_order_relaxed);
   auto lastArrival = sent;
   // From here on its answers count; none can come before the query leaves.
   (table.*accept)();
-  Broadcast(call, fd, query);
+  // A send queue full of datagrams for unresolved neighbours refuses the
+  // broadcast too: it is sent again each slice, and the waits count from
+  // when it went.
+  bool broadcastOut = !QueueFull(Broadcast(call, fd, query));
   for (;;) {
     if (call.Stopped()) return Queried::Stopped;
     if (AdapterLost(call)) return Queried::AdapterLost;
-    const auto now = steady_clock::now();
+    auto now = steady_clock::now();
+    if (!broadcastOut) {
+      if (now >= lastChance) return Queried::Done;
+      if (!QueueFull(Broadcast(call, fd, query))) {
+        broadcastOut = true;
+        sent = now;
+        deadline = sent + milliseconds(maxMs);
+        hardDeadline = std::min(lastChance + milliseconds(maxMs),
+                                sent + milliseconds(static_cast<long long>(maxMs) * kMaxStretch));
+        nextRepeat = repeatMs > 0 ? sent + milliseconds(repeatMs) : hardDeadline;
+        lastArrival = sent;
+      } else {
+        if (WaitFirst(call.stopped, nullptr, kSliceMs) == 0) return Queried::Stopped;
+        continue;
+      }
+    }
     const std::uint64_t received = call.received.load(std::memory_order_relaxed);
     if (received != seen) {
       seen = received;
@@ -302,17 +387,20 @@ Queried QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int re
       } else {
         const std::vector<std::string> waiting = unanswered();
         if (waiting.empty()) return Queried::Done;
+        gate.Refresh();
         unsigned sends = 0;
         for (const std::string& address : waiting) {
           if (++sends % kSendsBetweenLooks == 0 &&
               (call.Stopped() || steady_clock::now() >= hardDeadline)) {
             break;
           }
+          if (!gate.Allows(address)) continue;
           if (QueueFull(SendToReader(call, fd, query, address))) break;  // the rest next time
         }
         nextRepeat = steady_clock::now() + milliseconds(repeatMs);
       }
     }
+    now = steady_clock::now();
     const auto left = duration_cast<milliseconds>(std::min(end, nextRepeat) - now).count();
     const int result = WaitFirst(call.replies, &call.stopped,
                                  static_cast<int>(std::clamp<long long>(left, 1, kSliceMs)));
@@ -320,7 +408,6 @@ Queried QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int re
     if (allAnswered()) return Queried::Done;
   }
 }
-
 
 }  // namespace
 
@@ -420,8 +507,11 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
     return waited;
   };
   for (int n = 0; n < timing.firmwareQuerySends && !closing; ++n) {
-    if (timing.broadcastSearch) Broadcast(call, fd, BuildFirmwareQuery(n));
-    const int waited = waitedOut(WaitAfterFirmwareQuery(call, enough ? lastRound : timing, sweep));
+    const auto query = BuildFirmwareQuery(n);
+    std::optional<Bytes> pending;
+    if (timing.broadcastSearch && QueueFull(Broadcast(call, fd, query))) pending = Bytes(query);
+    const int waited =
+        waitedOut(WaitAfterFirmwareQuery(call, enough ? lastRound : timing, sweep, fd, pending));
     if (enough) break;
     enough = waited == 2;
   }
@@ -440,6 +530,7 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   }
   MarkFoundByRange(call, sweep, timing.broadcastSearch);
 
+  UnicastGate gate(local);
   auto queried = [&](Queried how) {
     closing = how != Queried::Done;
     lost = lost || how == Queried::AdapterLost;
@@ -448,12 +539,12 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
     PostActivity(call.progress, "Getting Extended Version for devices...");
     queried(QueryEveryReader(call, fd, BuildExtendedVersionQuery(), timing.extendedVersionWaitMs,
                              timing.repeatMs, kExtendedVersions,
-                             &DeviceTable::AcceptExtendedVersions));
+                             &DeviceTable::AcceptExtendedVersions, gate));
     if (!closing) {
       PostActivity(call.progress, "Getting Configuration Version...");
       queried(QueryEveryReader(call, fd, BuildConfigurationQuery(), timing.configurationWaitMs,
                                timing.repeatMs, kConfigurations,
-                               &DeviceTable::AcceptConfigurations));
+                               &DeviceTable::AcceptConfigurations, gate));
     }
   }
 

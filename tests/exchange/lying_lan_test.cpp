@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,63 @@ TEST_F(CliTest, EarlyEndStillSeesALateSecondClaimant) {
   EXPECT_TRUE(lines[1].ends_with(",0,1,broadcast\r") && lines[2].ends_with(",0,1,broadcast\r")) << result.out;
 }
 
+// A configuration reply shorter than its type is not read as zeros (address
+// 0.0.0.0, every mode on, 0 subnet bits): the reader keeps "no
+// configuration", and a change that would keep its values is refused.
+TEST_F(CliTest, ShortConfigurationReplyIsNotRead) {
+  auto readers = sim::MakeReaders(2);
+  readers[0].configurationLength = 11;
+  readers[1].configurationLength = 4;
+  StartSimulator(readers);
+  timing.configurationWaitMs = 300;
+
+  const CliResult found = Run({"discover", "--adapter", "lo", "--json"});
+  EXPECT_EQ(found.status, 4) << found.err;
+  EXPECT_NE(found.out.find("\"address\":\"127.0.0.3\""), std::string::npos) << found.out;
+  EXPECT_NE(found.out.find("\"configuration\":null"), std::string::npos) << found.out;
+  EXPECT_EQ(found.out.find("0.0.0.0"), std::string::npos) << found.out;
+  EXPECT_NE(found.err.find("2 of 2 sent no configuration"), std::string::npos) << found.err;
+
+  const CliResult set = Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--gateway",
+                             "127.0.0.254", "--yes"});
+  EXPECT_EQ(set.status, 2) << set.err;
+  EXPECT_NE(set.err.find("sent no configuration"), std::string::npos) << set.err;
+  ExpectNothingSet();
+}
+
+// After the change a host answers with the reader's MAC from another address:
+// which of them holds the new values cannot be told, so the change is "not
+// confirmed", named with both addresses, and the status is not 0.
+TEST_F(CliTest, ChangeAnsweredByAClaimantIsNotConfirmed) {
+  std::atomic<bool> sent{false};
+  StartSimulator(sim::MakeReaders(1), [&](sim::Options& o) {
+    o.onReceive = [&](const sim::Received& received) {
+      if (received.bytes.size() < 4) return;
+      const std::uint8_t type = received.bytes[3];
+      if (type == 0xFD || type == 0xFC) sent = true;
+      if (type != 0xF6 || !sent) return;
+      std::vector<std::uint8_t> claim(30, 0);
+      claim[3] = 0xF7;
+      claim[7] = 5;
+      claim[8] = 'Q';
+      claim[9] = 'M';
+      const std::uint8_t mac[] = {0x02, 0x51, 0x4D, 0x00, 0x00, 0x01};
+      std::copy(std::begin(mac), std::end(mac), claim.begin() + 24);
+      simulator->SendFrom("127.0.0.9", "127.0.0.1", 30719, claim);
+    };
+  });
+  const CliResult result =
+      Run({"set", "--adapter", "lo", "--mac", "02-51-4D-00-00-01", "--ip", "127.0.0.50",
+           "--subnet-bits", "8", "--clear-gateway", "--yes", "--json"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.out.find("\"outcome\":\"not-confirmed\""), std::string::npos) << result.out;
+  EXPECT_NE(result.err.find("is not confirmed: MAC address 02-51-4D-00-00-01 now answers from"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("127.0.0.9"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("127.0.0.50"), std::string::npos) << result.err;
+}
+
 // Reader texts reach the terminal, the JSON and the CSV inert: no control
 // character of any kind, and no cell a spreadsheet would evaluate.
 TEST_F(CliTest, ReaderTextIsInertInEveryOutput) {
@@ -158,7 +216,8 @@ TEST_F(CliTest, ReaderTextIsInertInEveryOutput) {
   }
   const CliResult csv = Run({"discover", "--adapter", "lo", "--csv"});
   EXPECT_NE(csv.out.find(",'=cmd|'/C calc'!A0,"), std::string::npos) << csv.out;
-  EXPECT_NE(csv.out.find(",.[1A..0;x.,"), std::string::npos) << csv.out;
+  // Quoted: split on the semicolon, as many locales do, it would shift the cells.
+  EXPECT_NE(csv.out.find(",\".[1A..0;x.\","), std::string::npos) << csv.out;
 }
 
 // The reader service alone: a set reply counts only from the reader asked,

@@ -576,8 +576,11 @@ void Simulator::Handle(std::span<const std::uint8_t> datagram, std::uint32_t fro
       forEachAddressed([&](std::size_t i) {
         const Reader& reader = readers_[i];
         if (!reader.config.answersConfiguration) return;
-        Reply(reader, reader.configuration.data(), reader.configuration.size(), from, fromPort,
-              true);
+        const std::size_t length = reader.config.configurationLength;
+        Reply(reader, reader.configuration.data(),
+              length > 0 ? std::min(length, reader.configuration.size())
+                         : reader.configuration.size(),
+              from, fromPort, true);
       });
       return;
     case kSetConfigurationRequest: {

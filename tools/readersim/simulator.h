@@ -48,6 +48,9 @@ struct ReaderConfig {
   // its own work answers late).
   int replyDelayMs = 0;
   bool answersConfiguration = true;
+  // Its configuration responses are cut to this many bytes (0: whole, 124),
+  // as a broken or forging host sends them.
+  std::size_t configurationLength = 0;
   // When set (e.g. "lo"), the reader answers broadcasts only when they came in
   // on this interface, as a reader on that adapter's network alone would see
   // them; a datagram sent to its own address reaches it whatever the route.
