@@ -7,9 +7,12 @@
 //
 // Parts: "discovery N" (one search, N readers), "late" (readers that answer
 // late, lose replies or send no configuration), "lines", "selectall",
-// "flood"; without arguments all of them, with 5,000 readers.
+// "flood"; without arguments all of them, with 5,000 readers. "external
+// ADDRESS" searches once on that address against readers outside the process.
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -310,10 +313,34 @@ void Flood(int perSecond, int seconds) {
       f.worstStallMs);
 }
 
+// One search on the adapter with this address against whatever answers
+// there: readersim in a process of its own, or a host forging replies. The
+// window's rows and this process's peak memory, no simulator in it.
+void External(const std::string& address) {
+  auto dlg = OpenWindow([address] {
+    return std::optional<std::vector<qm::AdapterInfo>>(
+        std::vector<qm::AdapterInfo>{{"bench (external)", address, false}});
+  });
+  QAbstractItemModel* readers = Model(*dlg, qm::IDC_DEVICE_LIST);
+  const auto start = Clock::now();
+  qobject_cast<QPushButton*>(dlg->control(qm::IDC_FIND_DEVICES))->click();
+  Spin([&] { return !dlg->RunningOperation(); }, std::chrono::seconds(120));
+  const auto done = Clock::now();
+  QApplication::processEvents();
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  std::printf("search on %s: %d rows, %zu with configuration, %.0f ms, peak memory %ld MB\n",
+              address.c_str(), readers->rowCount(),
+              dlg->service().TableSnapshot().ConfiguredCount(), Ms(done - start),
+              usage.ru_maxrss / 1024);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // As the program's main sets it.
+  ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   QApplication app(argc, argv);
   // In the desktop's language, as the window starts (LANG=de_DE.UTF-8 for
   // the German window).
@@ -335,5 +362,6 @@ int main(int argc, char** argv) {
   if (all || part == "lines") Lines();
   if (all || part == "selectall") SelectAll();
   if (all || part == "flood") Flood(20000, 8);
+  if (part == "external" && argc > 2) External(argv[2]);
   return 0;
 }

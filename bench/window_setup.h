@@ -29,8 +29,8 @@ inline AdapterQuery Loopback() {
   };
 }
 
-inline std::unique_ptr<MainWindow> OpenWindow() {
-  auto dlg = std::make_unique<MainWindow>(Loopback());
+inline std::unique_ptr<MainWindow> OpenWindow(AdapterQuery query = Loopback()) {
+  auto dlg = std::make_unique<MainWindow>(std::move(query));
   dlg->frontEnd().SetMessageBoxHandlerForTesting([](std::string text, std::string, MessageIcon) {
     std::printf("message box: %s\n", text.c_str());
   });

@@ -31,17 +31,26 @@ constexpr OptionInfo kCommonOptions[] = {
 
 std::string ErrorJson(int status, const std::vector<std::string>& messages,
                       const std::string& key, const std::string& records) {
+  std::string json = ErrorJsonHead(status, messages, key);
+  if (!key.empty()) json += ErrorJsonRecords(records);
+  return json + "}\n";
+}
+
+std::string ErrorJsonHead(int status, const std::vector<std::string>& messages,
+                          const std::string& key) {
   std::string message;
   for (const std::string& m : messages) message += (message.empty() ? "" : "\n") + m;
   if (message.empty()) message = status == kExitInterrupted ? "interrupted" : "failed";
   std::string json = "{\"error\":{\"code\":" + std::to_string(status) +
                      ",\"message\":" + JsonString(message) + "}";
-  if (!key.empty()) {
-    std::string array = records;
-    while (!array.empty() && array.back() == '\n') array.pop_back();
-    json += ",\n" + JsonString(key) + ":" + (array.empty() ? std::string("[]") : array);
-  }
-  return json + "}\n";
+  if (!key.empty()) json += ",\n" + JsonString(key) + ":";
+  return json;
+}
+
+std::string_view ErrorJsonRecords(const std::string& records) {
+  std::string_view array = records;
+  while (!array.empty() && array.back() == '\n') array.remove_suffix(1);
+  return array.empty() ? std::string_view("[]") : array;
 }
 
 const char* const kExitStatusTable = R"(
@@ -254,10 +263,13 @@ int Command::Run(const std::vector<std::string>& args, Console& console,
   // A failure prints the error object, with the records found beside it.
   auto finished = [&](int status) {
     if (json && status == kExitOk && !console.JsonRecordsKey().empty()) {
-      console.Out(console.JsonRecords());
+      console.WriteJsonRecords();
+      console.Out("\n");
     } else if (json && status != kExitOk && !console.WroteOut()) {
-      console.Out(ErrorJson(status, console.Errors(), console.JsonRecordsKey(),
-                            console.JsonRecords()));
+      // In pieces: the records of a /16 are tens of megabytes, not copied again.
+      console.Out(ErrorJsonHead(status, console.Errors(), console.JsonRecordsKey()));
+      if (!console.JsonRecordsKey().empty()) console.WriteJsonRecords();
+      console.Out("}\n");
     }
     return status;
   };

@@ -107,5 +107,11 @@ std::vector<std::unique_ptr<Command>> AllCommands();
 // names them.
 std::string ErrorJson(int status, const std::vector<std::string>& messages,
                       const std::string& key = {}, const std::string& records = {});
+// The same in pieces, for writing without copying the records: the head up
+// to the records' key and colon (or to the error object's end), and the
+// records as they are printed; "}\n" ends it.
+std::string ErrorJsonHead(int status, const std::vector<std::string>& messages,
+                          const std::string& key);
+std::string_view ErrorJsonRecords(const std::string& records);
 
 }  // namespace qm::cli

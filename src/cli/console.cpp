@@ -20,6 +20,16 @@ Console::~Console() {
   }
 }
 
+void Console::WriteJsonRecords() {
+  if (jsonWriter_) {
+    jsonWriter_(*this);
+    return;
+  }
+  std::string_view array = jsonRecords_;
+  while (!array.empty() && array.back() == '\n') array.remove_suffix(1);
+  Out(array.empty() ? std::string_view("[]") : array);
+}
+
 void Console::Out(std::string_view text) {
   std::lock_guard lock(outMutex_);
   wroteOut_ = true;

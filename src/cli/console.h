@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -46,8 +47,19 @@ class Console {
     jsonKey_ = std::move(key);
     jsonRecords_ = std::move(array);
   }
+  // The same, written when the command ends by writer (through Out, in
+  // pieces), which may own what it writes: a /16 of records is never held
+  // as one text. writer writes the array without a line end after it.
+  using JsonWriter = std::function<void(Console&)>;
+  void SetJsonRecords(std::string key, JsonWriter writer) {
+    jsonKey_ = std::move(key);
+    jsonRecords_.clear();
+    jsonWriter_ = std::move(writer);
+  }
   const std::string& JsonRecordsKey() const { return jsonKey_; }
   const std::string& JsonRecords() const { return jsonRecords_; }
+  // Writes the records as set: the array, without a line end after it.
+  void WriteJsonRecords();
   // Keeps a message for the JSON error document without printing it.
   void RecordError(std::string_view message);
   // The messages of Error() and RecordError(), in order.
@@ -65,6 +77,7 @@ class Console {
   std::vector<std::string> errors_;
   std::string jsonKey_;
   std::string jsonRecords_;
+  JsonWriter jsonWriter_;
   mutable std::mutex outMutex_;
   std::mutex errMutex_;
   std::mutex queueMutex_;

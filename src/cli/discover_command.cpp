@@ -97,7 +97,27 @@ int DiscoverCommand::Execute(const Arguments& args, Session& session) {
   const auto& adapters = session.Adapters();
   auto print = [&] {
     if (args.Has("--json")) {
-      session.console.SetJsonRecords("readers", ReadersJson(readers, adapters));
+      // Written when the command ends, a few hundred records at a time, from
+      // the records themselves: the writer keeps them past the session.
+      auto kept = std::make_shared<Session::KeptReaders>(session.KeepReaders());
+      session.console.SetJsonRecords("readers", [kept](Console& console) {
+        const std::vector<FoundReader>& all = kept->readers;
+        if (all.empty()) {
+          console.Out("[]");
+          return;
+        }
+        std::string chunk = "[\n";
+        for (std::size_t i = 0; i < all.size(); ++i) {
+          chunk += ReaderJson(all[i], kept->adapters);
+          if (i + 1 < all.size()) chunk += ",\n";
+          if (chunk.size() >= 64 * 1024) {
+            console.Out(chunk);
+            chunk.clear();
+          }
+        }
+        chunk += "\n]";
+        console.Out(chunk);
+      });
     } else if (args.Has("--csv")) {
       session.console.Out(ReadersCsv(readers, adapters));
     } else if (!readers.empty()) {

@@ -113,28 +113,34 @@ std::string ConfigurationJson(const DeviceEntry& entry) {
   return json;
 }
 
+std::string ReaderJson(const FoundReader& reader, const std::vector<ChosenAdapter>& adapters) {
+  const DeviceEntry& r = reader.entry;
+  std::string json = "{\"adapter\":" + JsonString(adapters.at(reader.adapter).name);
+  json += ",\"address\":" + JsonString(r.SenderIpText);
+  json += ",\"id\":" + JsonString(r.IdText);
+  // The byte the reader sends, as a number.
+  json += ",\"version\":" + (r.VersionText.empty() ? std::string("null") : r.VersionText);
+  json += ",\"extended_version\":" +
+          (r.ExtendedVersionText.empty() ? std::string("null") : JsonString(r.ExtendedVersionText));
+  json += ",\"mac\":" + JsonString(r.MacText);
+  json += ",\"configuration\":" + ConfigurationJson(r);
+  json += ",\"shared_address\":";
+  json += JsonBool(r.SharedAddress);
+  json += ",\"shared_mac\":";
+  json += JsonBool(r.SharedMac);
+  json += ",\"found_by\":";
+  json += JsonString(FoundByText(r));
+  json += "}";
+  return json;
+}
+
 std::string ReadersJson(const std::vector<FoundReader>& readers,
                         const std::vector<ChosenAdapter>& adapters) {
   if (readers.empty()) return "[]\n";
   std::string json = "[\n";
   for (std::size_t i = 0; i < readers.size(); ++i) {
-    const DeviceEntry& r = readers[i].entry;
-    json += "{\"adapter\":" + JsonString(adapters.at(readers[i].adapter).name);
-    json += ",\"address\":" + JsonString(r.SenderIpText);
-    json += ",\"id\":" + JsonString(r.IdText);
-    // The byte the reader sends, as a number.
-    json += ",\"version\":" + (r.VersionText.empty() ? std::string("null") : r.VersionText);
-    json += ",\"extended_version\":" +
-            (r.ExtendedVersionText.empty() ? std::string("null") : JsonString(r.ExtendedVersionText));
-    json += ",\"mac\":" + JsonString(r.MacText);
-    json += ",\"configuration\":" + ConfigurationJson(r);
-    json += ",\"shared_address\":";
-    json += JsonBool(r.SharedAddress);
-    json += ",\"shared_mac\":";
-    json += JsonBool(r.SharedMac);
-    json += ",\"found_by\":";
-    json += JsonString(FoundByText(r));
-    json += i + 1 < readers.size() ? "},\n" : "}\n";
+    json += ReaderJson(readers[i], adapters);
+    json += i + 1 < readers.size() ? ",\n" : "\n";
   }
   json += "]\n";
   return json;

@@ -12,9 +12,11 @@
 namespace qm::cli {
 
 // A reader as a search found it, and the adapter it answered on.
+// A reader of the last search: a view of the session's own record of it,
+// so that a /16 of readers is held once.
 struct FoundReader {
   std::size_t adapter = 0;  // index into the chosen adapters
-  DeviceEntry entry;
+  const DeviceEntry& entry;
 };
 
 struct ChosenAdapter {
@@ -39,6 +41,8 @@ std::string AdapterKind(const AdapterInfo& adapter);
 std::string ConfigurationJson(const DeviceEntry& entry);
 
 // The reader records; the CSV is the tool's one reader list (engine/reader_csv.h).
+// One reader's JSON object, as ReadersJson writes it (no separator).
+std::string ReaderJson(const FoundReader& reader, const std::vector<ChosenAdapter>& adapters);
 std::string ReadersJson(const std::vector<FoundReader>& readers,
                         const std::vector<ChosenAdapter>& adapters);
 std::string ReadersCsv(const std::vector<FoundReader>& readers,

@@ -115,6 +115,12 @@ class RecordReader {
         field.clear();
         quoted = false;
         ++i;
+        // A line of millions of empty fields would cost tens of bytes each.
+        if (record.fields.size() >= kMaxPlanFields) {
+          errors.push_back({record.line, "more than " + std::to_string(kMaxPlanFields) +
+                                             " fields on one line"});
+          return false;
+        }
       } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
         i += c == '\r' ? 2 : 1;
         ++line;
@@ -220,6 +226,19 @@ Plan& InLineOrder(Plan& plan) {
 
 }  // namespace
 
+namespace {
+
+// "65,536"
+std::string GroupedCount(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
+}  // namespace
+
 Plan ParsePlan(std::string_view text) {
   Plan plan;
   // A byte order mark, as some spreadsheets write one.
@@ -255,9 +274,16 @@ Plan ParsePlan(std::string_view text) {
   // By MAC (48 bits), the line that named it first.
   std::unordered_map<std::uint64_t, int> firstLineOfMac;
   bool anyRow = false;
+  std::size_t rows = 0;
   while (reader.Next(record, found)) {
     keep();
     anyRow = true;
+    if (++rows > kMaxPlanRows) {
+      found.push_back({record.line, "the plan lists more than " + GroupedCount(kMaxPlanRows) +
+                                        " readers, as many as a search of one adapter can "
+                                        "find: split it into several plans"});
+      break;
+    }
     PlanRow row;
     row.line = record.line;
     std::vector<std::string> problems;

@@ -65,6 +65,10 @@ struct PlanError {
 // A plan keeps its first errors and counts the rest; a row with an error
 // past those is not kept (a plan with errors sends nothing).
 inline constexpr std::size_t kMaxPlanErrors = 100;
+// A plan names at most as many readers as one search can list, and a line
+// holds at most this many fields.
+inline constexpr std::size_t kMaxPlanRows = 65536;
+inline constexpr std::size_t kMaxPlanFields = 1024;
 // The columns read past are named up to this many, then counted.
 inline constexpr std::size_t kMaxIgnoredShown = 10;
 

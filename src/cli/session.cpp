@@ -1,5 +1,6 @@
 #include "cli/session.h"
 
+#include <malloc.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -182,11 +183,17 @@ int Session::UseAdapters(const std::vector<std::string>& wanted) {
     ExchangeTiming timing = timing_;
     // The search after a change waits only for the changed readers.
     timing.checkChangedReadersOnly = true;
+    // The session keeps the readers (readers_); the services need none.
+    timing.keepReaders = false;
     service->service.SetTiming(timing);
     if (!logPath_.empty()) service->service.Log().StartLogging(logPath_);
     services_.push_back(std::move(service));
   }
   return kExitOk;
+}
+
+Session::KeptReaders Session::KeepReaders() {
+  return {readers_, adapters_, found_};
 }
 
 void Session::Found(const std::string& mac) {
@@ -223,12 +230,23 @@ int Session::Discover(const Expectation& expected) {
     }
   }  // every search has ended here
   readers_.clear();
+  // A writer may still hold the last records: those stay its own.
+  found_ = std::make_shared<std::vector<std::vector<DeviceEntry>>>();
   incomplete_.clear();
+  // The searches' tables were freed on their threads, whose heaps glibc
+  // keeps: handed back, a /16 of readers is not held twice over.
+  ::malloc_trim(0);
   adapterLost_ = false;
   int status = kExitOk;
+  std::size_t total = 0;
+  for (const Discovery& discovery : results) total += discovery.readers.size();
+  found_->reserve(results.size());
+  readers_.reserve(total);
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const Discovery& discovery = results[i];
-    for (const DeviceEntry& entry : discovery.readers) readers_.push_back({i, entry});
+    Discovery& discovery = results[i];
+    // Moved whole: no second copy of the records.
+    found_->push_back(std::move(discovery.readers));
+    for (const DeviceEntry& entry : found_->back()) readers_.push_back({i, entry});
     if (!discovery.incomplete.empty()) {
       if (!incomplete_.empty()) incomplete_ += "\n";
       incomplete_ += (services_.size() > 1 ? adapters_[i].name + ": " : std::string()) +

@@ -75,6 +75,14 @@ class Session {
   // The readers of the last search: adapter by adapter, each in the order
   // they answered.
   const std::vector<FoundReader>& Readers() const { return readers_; }
+  // The readers of the last search with what they need to be printed, for
+  // a writer that outlives the session. They stay the session's too.
+  struct KeptReaders {
+    std::vector<FoundReader> readers;
+    std::vector<ChosenAdapter> adapters;
+    std::shared_ptr<const std::vector<std::vector<DeviceEntry>>> records;
+  };
+  KeptReaders KeepReaders();
   // The last search ended because an adapter went down or lost its address.
   bool AdapterLost() const { return adapterLost_; }
   // What the last search left unanswered ("" when nothing), over all adapters.
@@ -125,7 +133,10 @@ class Session {
   std::string logPath_;
   std::vector<ChosenAdapter> adapters_;
   std::vector<std::unique_ptr<Service>> services_;  // one per chosen adapter
-  std::vector<FoundReader> readers_;
+  // Per adapter, as each search left them; shared with KeepReaders' writers.
+  std::shared_ptr<std::vector<std::vector<DeviceEntry>>> found_ =
+      std::make_shared<std::vector<std::vector<DeviceEntry>>>();
+  std::vector<FoundReader> readers_;              // views of found_, adapter by adapter
   std::string incomplete_;
   bool adapterLost_ = false;
   std::stop_source stop_;

@@ -297,6 +297,7 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
     Exchange exchange(call);
     result.error = OpenFailure(exchange.Open(local), "Could not create worker thread");
     if (result.error) return result;
+    AdapterWatch watch(local);
     for (std::size_t i = 0; i < requests.size() && !call.Stopped(); ++i) {
       const ChangeRequest& request = requests[i];
       ChangeOutcome& outcome = result.outcomes[i];
@@ -318,7 +319,23 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
       PostActivity(call.progress, "Setting Network Configuration to %s on reader %s (%s)",
                    request.Summary.c_str(), request.TargetDevice.SenderIpText.c_str(),
                    request.TargetDevice.MacText.c_str());
-      const int waited = WaitFirst(call.setReplies, &call.stopped, call.timing.setReplyWaitMs);
+      // Sliced, so that an adapter going down ends the change at once.
+      int waited = -1;
+      const auto until = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(call.timing.setReplyWaitMs);
+      for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              until - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) break;
+        waited = WaitFirst(call.setReplies, &call.stopped,
+                           static_cast<int>(std::min<long long>(left, 200)));
+        if (waited != -1 || !watch.Lost().empty()) break;
+      }
+      if (!watch.Lost().empty()) {
+        result.error = ServiceError{ServiceError::Kind::AdapterLost, watch.Lost()};
+        return result;
+      }
       if (waited == 1) break;
       outcome.answered = waited == 0;
       if (!outcome.answered) {

@@ -551,8 +551,8 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   // The worker's last lines come before the summary.
   exchange.Close();
   MarkFoundByRange(call, sweep, timing.broadcastSearch);
-  result.readers = call.table.Entries();
   result.incomplete = IncompleteText(call.table);
+  result.readers = timing.keepReaders ? call.table.Entries() : call.table.TakeEntries();
   if (lost) {
     result.error = ServiceError{ServiceError::Kind::AdapterLost, watch.Lost()};
     return result;

@@ -61,6 +61,10 @@ struct ExchangeTiming {
   int unicastPerSecond = 5000;
   // Off: the firmware phase asks the ranges alone.
   bool broadcastSearch = true;
+  // Off: a search's readers move into its result and the service keeps none
+  // (Readers() is then empty), for a caller that keeps them itself: a /16 of
+  // readers is then held once, not twice.
+  bool keepReaders = true;
 };
 
 // Why a call could not do its work. text is the message the user is shown

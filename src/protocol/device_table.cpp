@@ -41,14 +41,6 @@ std::string FoldAsciiCase(std::string_view text) {
   return folded;
 }
 
-// The exact-text key of one reader: its address and its MAC.
-std::string ReaderKey(std::string_view sender, const std::array<std::uint8_t, 6>& mac) {
-  std::string key(sender);
-  key.push_back('\0');
-  key.append(mac.begin(), mac.end());
-  return key;
-}
-
 // The table form of a MAC (00-1A-2B-3C-4D-5E), the key of the readers by MAC
 // for an entry that has no MacText (one not made by the decoder).
 std::string MacKey(const std::array<std::uint8_t, 6>& mac) {
@@ -181,7 +173,6 @@ DeviceTable::DeviceTable(const DeviceTable& other) {
   hasConfiguration_ = other.hasConfiguration_;
   extendedVersionCount_ = other.extendedVersionCount_;
   configuredCount_ = other.configuredCount_;
-  senders_ = other.senders_;
   readers_ = other.readers_;
   rowsByFoldedSender_ = other.rowsByFoldedSender_;
   rowsByMac_ = other.rowsByMac_;
@@ -192,15 +183,15 @@ DeviceTable::DeviceTable(const DeviceTable& other) {
 
 void DeviceTable::Clear() {
   std::lock_guard lock(mutex_);
-  entries_.clear();
-  hasExtendedVersion_.clear();
-  hasConfiguration_.clear();
+  // Swapped out, so that the memory of a large search goes back too.
+  std::vector<DeviceEntry>().swap(entries_);
+  std::vector<bool>().swap(hasExtendedVersion_);
+  std::vector<bool>().swap(hasConfiguration_);
   extendedVersionCount_ = 0;
   configuredCount_ = 0;
-  senders_.clear();
-  readers_.clear();
-  rowsByFoldedSender_.clear();
-  rowsByMac_.clear();
+  decltype(readers_)().swap(readers_);
+  decltype(rowsByFoldedSender_)().swap(rowsByFoldedSender_);
+  decltype(rowsByMac_)().swap(rowsByMac_);
   acceptExtendedVersions_ = false;
   acceptConfigurations_ = false;
   unaskedReplies_ = 0;
@@ -230,7 +221,8 @@ std::size_t DeviceTable::UnaskedReplies() const {
 std::vector<int> DeviceTable::RowsWithMac(std::string_view macText) const {
   std::lock_guard lock(mutex_);
   const auto found = rowsByMac_.find(std::string(macText));
-  return found == rowsByMac_.end() ? std::vector<int>() : found->second;
+  if (found == rowsByMac_.end()) return {};
+  return std::vector<int>(found->second.begin(), found->second.end());
 }
 
 std::size_t DeviceTable::Count() const {
@@ -245,12 +237,11 @@ std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry& entry, std::vecto
   if (sameMac != nullptr) sameMac->clear();
   if (entries_.size() >= static_cast<std::size_t>(INT_MAX)) return std::nullopt;
   const int row = static_cast<int>(entries_.size());
-  if (!readers_.emplace(ReaderKey(entry.SenderIpText, entry.MacBytes), row).second) {
+  if (!readers_.emplace(KeyOf(entry.SenderIpText, entry.MacBytes), row).second) {
     return std::nullopt;
   }
-  senders_.insert(entry.SenderIpText);
-  std::vector<int>& atAddress = rowsByFoldedSender_[FoldAsciiCase(entry.SenderIpText)];
-  std::vector<int>& withMac =
+  Rows& atAddress = rowsByFoldedSender_[FoldAsciiCase(entry.SenderIpText)];
+  Rows& withMac =
       rowsByMac_[entry.MacText.empty() ? MacKey(entry.MacBytes) : entry.MacText];
   entries_.push_back(entry);
   DeviceEntry& added = entries_.back();
@@ -287,8 +278,14 @@ std::optional<int> DeviceTable::AppendIfNew(const DeviceEntry& entry, std::vecto
   return row;
 }
 
-void DeviceTable::CountAnswered(const std::vector<int>& rows, std::vector<bool>& flags,
-                                std::size_t& count) {
+DeviceTable::ReaderKey DeviceTable::KeyOf(std::string_view sender,
+                                          const std::array<std::uint8_t, 6>& mac) {
+  std::uint64_t value = 0;
+  for (const std::uint8_t b : mac) value = value << 8 | b;
+  return {std::string(sender), value};
+}
+
+void DeviceTable::CountAnswered(const Rows& rows, std::vector<bool>& flags, std::size_t& count) {
   for (const int row : rows) {
     if (!flags[static_cast<std::size_t>(row)]) {
       flags[static_cast<std::size_t>(row)] = true;
@@ -369,19 +366,24 @@ std::vector<std::string> DeviceTable::WithoutConfiguration() const {
 
 bool DeviceTable::Contains(std::string_view senderIpText) const {
   std::lock_guard lock(mutex_);
-  return senders_.contains(std::string(senderIpText));
+  // Dotted addresses have no letters: the folded lookup finds the exact one.
+  const auto found = rowsByFoldedSender_.find(FoldAsciiCase(senderIpText));
+  if (found == rowsByFoldedSender_.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(), [&](int row) {
+    return entries_[static_cast<std::size_t>(row)].SenderIpText == senderIpText;
+  });
 }
 
 bool DeviceTable::Contains(std::string_view senderIpText,
                            const std::array<std::uint8_t, 6>& mac) const {
   std::lock_guard lock(mutex_);
-  return readers_.contains(ReaderKey(senderIpText, mac));
+  return readers_.contains(KeyOf(senderIpText, mac));
 }
 
 bool DeviceTable::CountFirmwareReply(std::string_view senderIpText,
                                      const std::array<std::uint8_t, 6>& mac) {
   std::lock_guard lock(mutex_);
-  const auto found = readers_.find(ReaderKey(senderIpText, mac));
+  const auto found = readers_.find(KeyOf(senderIpText, mac));
   if (found == readers_.end()) return false;
   std::uint32_t& replies = entries_[static_cast<std::size_t>(found->second)].FirmwareReplies;
   if (replies < UINT32_MAX) ++replies;
@@ -408,6 +410,16 @@ std::optional<DeviceEntry> DeviceTable::At(int position) const {
 std::vector<DeviceEntry> DeviceTable::Entries() const {
   std::lock_guard lock(mutex_);
   return entries_;
+}
+
+std::vector<DeviceEntry> DeviceTable::TakeEntries() {
+  std::vector<DeviceEntry> taken;
+  {
+    std::lock_guard lock(mutex_);
+    taken.swap(entries_);
+  }
+  Clear();
+  return taken;
 }
 
 }  // namespace qm

@@ -150,8 +150,45 @@ class DeviceTable {
   std::optional<DeviceEntry> At(int position) const;
   // Every entry, in table order.
   std::vector<DeviceEntry> Entries() const;
+  // The same, moved out: the table is left empty (as Clear leaves it),
+  // for a caller that keeps the readers itself and needs no second copy.
+  std::vector<DeviceEntry> TakeEntries();
 
  private:
+  // The rows at one address, or with one MAC: nearly always one, kept
+  // without an allocation of its own (a /16 of readers is 65,536 of each).
+  class Rows {
+   public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    int front() const { return size_ == 1 ? one_ : many_.front(); }
+    void push_back(int row) {
+      if (size_ == 0) {
+        one_ = row;
+      } else {
+        if (size_ == 1) many_.push_back(one_);
+        many_.push_back(row);
+      }
+      ++size_;
+    }
+    const int* begin() const { return size_ == 1 ? &one_ : many_.data(); }
+    const int* end() const { return begin() + size_; }
+
+   private:
+    int one_ = -1;
+    std::size_t size_ = 0;
+    std::vector<int> many_;  // every row once there are two or more
+  };
+  // A reader: its exact sender text (short enough to stay inside the
+  // string) and its MAC as a number.
+  using ReaderKey = std::pair<std::string, std::uint64_t>;
+  struct ReaderKeyHash {
+    std::size_t operator()(const ReaderKey& key) const {
+      return std::hash<std::string>()(key.first) ^ (std::hash<std::uint64_t>()(key.second) * 31);
+    }
+  };
+  static ReaderKey KeyOf(std::string_view sender, const std::array<std::uint8_t, 6>& mac);
+
   // A reply's lookup and count, and its decode where one entry answers
   // from the sender.
   template <typename Decode>
@@ -160,8 +197,7 @@ class DeviceTable {
                                                         std::size_t& count, bool* repeated,
                                                         Decode decode);
   // Marks every entry in rows answered in flags, counting each once.
-  static void CountAnswered(const std::vector<int>& rows, std::vector<bool>& flags,
-                            std::size_t& count);
+  static void CountAnswered(const Rows& rows, std::vector<bool>& flags, std::size_t& count);
   std::vector<std::string> Unanswered(const std::vector<bool>& answered) const;
 
   mutable std::mutex mutex_;
@@ -170,13 +206,12 @@ class DeviceTable {
   std::vector<bool> hasConfiguration_;    // by position
   std::size_t extendedVersionCount_ = 0;
   std::size_t configuredCount_ = 0;
-  std::unordered_set<std::string> senders_;  // SenderIpText of every entry
   // SenderIpText + MAC of every entry, for AppendIfNew, and its row.
-  std::unordered_map<std::string, int> readers_;
+  std::unordered_map<ReaderKey, int, ReaderKeyHash> readers_;
   // ASCII-lower-cased SenderIpText -> the positions with it, for the replies
-  std::unordered_map<std::string, std::vector<int>> rowsByFoldedSender_;
+  std::unordered_map<std::string, Rows> rowsByFoldedSender_;
   // MacText -> the positions with it
-  std::unordered_map<std::string, std::vector<int>> rowsByMac_;
+  std::unordered_map<std::string, Rows> rowsByMac_;
   bool acceptExtendedVersions_ = false;
   bool acceptConfigurations_ = false;
   std::size_t unaskedReplies_ = 0;

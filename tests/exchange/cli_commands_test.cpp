@@ -1045,5 +1045,49 @@ TEST_F(CliTest, JsonPrintsTheErrorObjectOnEveryFailingExit) {
   }
 }
 
+// A plan that would take unbounded memory or print without end is cut
+// short with a message: junk on every line, a header of thousands of
+// columns, many unknown columns, more readers than a search can list.
+TEST_F(CliTest, PlanIsReadInBoundedMemoryAndItsMessagesAreCapped) {
+  std::string junk = "mac\n";
+  for (int i = 0; i < 300; ++i) junk += "x\n";
+  std::string wideHeader = "mac";
+  for (int i = 0; i < 5000; ++i) wideHeader += ",";
+  std::string unknown = "mac";
+  for (int i = 0; i < 12; ++i) unknown += ",note" + std::to_string(i);
+  unknown += "\nzz" + std::string(12, ',') + "\n";
+  std::string many = "mac,ip\n";
+  for (int i = 0; i <= 65536; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "02-51-4D-%02X-%02X-%02X,10.0.0.9\n", (i >> 16) & 255,
+                  (i >> 8) & 255, i & 255);
+    many += line;
+  }
+  struct Case {
+    const char* name;
+    std::string plan;
+    std::string said;    // a line standard error holds
+    std::size_t lines;   // lines of standard error
+  };
+  const Case cases[] = {
+      {"junk", junk, ": and 200 more\n", 102},
+      {"wide", wideHeader, ":1: more than 1024 fields on one line\n", 2},
+      {"unknown", unknown, ":1: warning: and 2 more columns apply does not read: read past\n", 13},
+      {"many", many,
+       ":65538: the plan lists more than 65,536 readers, as many as a search of one adapter can "
+       "find: split it into several plans\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    const std::string path = File(std::string(c.name) + ".csv", c.plan);
+    const CliResult result = Run({"apply", "--adapter", "lo", path});
+    EXPECT_EQ(result.status, 2) << c.name;
+    EXPECT_NE(result.err.find(path + c.said), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(result.err.begin(), result.err.end(), '\n')),
+              c.lines)
+        << c.name << ": " << result.err.substr(0, 2000);
+  }
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -2,6 +2,8 @@
 // offscreen platform, with the Qt front end behind the commands.
 #include "gui/logging_command.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -181,6 +183,21 @@ class LoggingCommandTest : public QObject {
     QVERIFY(w.item->isChecked());
     QVERIFY(w.log.enabled());
     w.log.StopLogging();
+  }
+
+  // A FIFO (no reader on it) is refused at once: opening it for writing
+  // would hold the window's thread until a reader came.
+  void fifoIsRefusedWithoutWaiting() {
+    Window w;
+    const QString path = folder_.filePath(QStringLiteral("pipe.log"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    AnswerFileDialog(path);
+    qm::OnMessageLogging(w.log, &w.bar, nullptr, w.ui);
+    QVERIFY(!w.item->isChecked());
+    QVERIFY(!w.log.enabled());
+    QCOMPARE(w.boxes.size(), std::size_t{1});
+    QVERIFY(w.boxes[0].text.find(path.toStdString() + "\nit is not a regular file") !=
+            std::string::npos);
   }
 
   void extensionRule_data() {

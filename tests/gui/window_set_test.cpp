@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <arpa/inet.h>
 #include <fstream>
 #include <memory>
@@ -517,6 +518,42 @@ class WindowSetTest : public QObject {
     QVERIFY(boxes_[0].icon == MessageIcon::Warning);
     auto* readers = Get<ReportListView>(IDC_DEVICE_LIST);
     QCOMPARE(readers->SourceRow(readers->FirstSelectedRow()), 1);
+  }
+
+  // After the change a host answers with the reader's MAC from another
+  // address: the window says the change is not confirmed, naming both
+  // addresses, and selects neither row.
+  void aChangeAnsweredByAClaimantIsNotConfirmed() {
+    std::atomic<bool> sent{false};
+    sim::Options options = With(sim::MakeReaders(1));
+    options.onReceive = [this, &sent](const sim::Received& received) {
+      if (received.bytes.size() < 4) return;
+      const std::uint8_t type = received.bytes[3];
+      if (type == 0xFD || type == 0xFC) sent = true;
+      if (type != 0xF6 || !sent) return;
+      std::vector<std::uint8_t> claim(30, 0);
+      claim[3] = 0xF7;
+      claim[7] = 5;
+      const std::uint8_t mac[] = {0x02, 0x51, 0x4D, 0x00, 0x00, 0x01};
+      std::copy(std::begin(mac), std::end(mac), claim.begin() + 24);
+      simulator_->SendFrom("127.0.0.9", "127.0.0.1", 30719, claim);
+    };
+    Start(options);
+
+    Set("02-51-4D-00-00-01", {.ip = "127.0.0.50"});
+
+    QCOMPARE(boxes_.size(), std::size_t{1});
+    const std::string& text = boxes_[0].text;
+    QVERIFY2(text.starts_with("The change to reader 02-51-4D-00-00-01 (127.0.0.2) is not "
+                              "confirmed: its MAC address now answers from "),
+             text.c_str());
+    QVERIFY2(text.find("127.0.0.9") != std::string::npos &&
+                 text.find("127.0.0.50") != std::string::npos,
+             text.c_str());
+    QCOMPARE(boxes_[0].caption, std::string("Set Network Configuration"));
+    QVERIFY(boxes_[0].icon == MessageIcon::Warning);
+    QCOMPARE(Get<ReportListView>(IDC_DEVICE_LIST)->FirstSelectedRow(), -1);
+    QVERIFY(!SaysTaken(NewActivity(), "02-51-4D-00-00-01"));
   }
 
   // A static address another listed reader answers from (or is configured

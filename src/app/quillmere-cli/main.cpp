@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
   qm::OpenClosedStandardStreams();
   // A closed pipe on either output loses text; it never ends the program.
   ::signal(SIGPIPE, SIG_IGN);
+  // Large blocks (a /16 of readers is tens of megabytes) straight from the
+  // system and back to it when freed, rather than kept in the heap after a
+  // search: glibc would otherwise raise this threshold after the first free
+  // and keep every later copy.
+  ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
   g_interrupt = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (g_interrupt >= 0) {

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -174,6 +176,10 @@ int main(int argc, char** argv) {
   // Standard error may be a pipe that closes before the window does; a
   // write to it must lose its text, never end the program.
   std::signal(SIGPIPE, SIG_IGN);
+  // Large blocks (the readers of a /16 search) straight from the system and
+  // back to it when freed: glibc would otherwise raise this threshold after
+  // the first free and keep every later search's copies.
+  ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   bool platformGiven = false;
   if (const std::optional<int> status = ParseCommandLine(argc, argv, &platformGiven)) {
     return *status;
