@@ -60,7 +60,7 @@ import json,sys
 d=json.load(open(sys.argv[1])); r=d if isinstance(d,list) else d.get('readers',[])
 print(len(r), sum(x['configuration'] is not None for x in r))" "$out")
 echo "CLI, $forged forged replies: status $status, listed/configured $listed," \
-  "$(( (end - start) / 1000000 )) ms, peak memory $(( $(cat "$out.mem") / 1024 )) MB"
+  "$(( (end - start) / 1000000 )) ms, peak memory $(( $(tail -n 1 "$out.mem") / 1024 )) MB"
 
 "$cli" discover -a pc0 --json > "$out" 2> /dev/null &
 search=$!

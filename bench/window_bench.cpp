@@ -329,9 +329,14 @@ void External(const std::string& address) {
   QApplication::processEvents();
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
+  // Row by row, as the window reads them: a snapshot would copy them all.
+  std::size_t configured = 0;
+  for (int row = 0; row < readers->rowCount(); ++row) {
+    const auto entry = dlg->service().Reader(row);
+    configured += entry && qm::HasConfiguration(*entry);
+  }
   std::printf("search on %s: %d rows, %zu with configuration, %.0f ms, peak memory %ld MB\n",
-              address.c_str(), readers->rowCount(),
-              dlg->service().TableSnapshot().ConfiguredCount(), Ms(done - start),
+              address.c_str(), readers->rowCount(), configured, Ms(done - start),
               usage.ru_maxrss / 1024);
 }
 
@@ -339,8 +344,9 @@ void External(const std::string& address) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // As the program's main sets it.
+  // As the program's main sets them.
   ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  ::mallopt(M_ARENA_MAX, 1);
   QApplication app(argc, argv);
   // In the desktop's language, as the window starts (LANG=de_DE.UTF-8 for
   // the German window).

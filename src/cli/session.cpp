@@ -184,7 +184,7 @@ int Session::UseAdapters(const std::vector<std::string>& wanted) {
     // The search after a change waits only for the changed readers.
     timing.checkChangedReadersOnly = true;
     // The session keeps the readers (readers_); the services need none.
-    timing.keepReaders = false;
+    timing.resultReaders = ExchangeTiming::ResultReaders::Moved;
     service->service.SetTiming(timing);
     if (!logPath_.empty()) service->service.Log().StartLogging(logPath_);
     services_.push_back(std::move(service));

@@ -353,6 +353,10 @@ ChangeResult RunChange(CallState& call, std::span<const ChangeRequest> requests)
   // Show the readers as they are now, and what each request left.
   ExchangeTiming timing = call.timing;
   timing.listedEnough = nullptr;
+  // Each request is checked against the readers the search lists.
+  if (timing.resultReaders == ExchangeTiming::ResultReaders::Counted) {
+    timing.resultReaders = ExchangeTiming::ResultReaders::Copied;
+  }
   // A reader found by its address alone is asked at its new one too.
   for (const ChangeRequest& request : requests) {
     if (!request.TargetDevice.FoundByRange || request.Automatic) continue;

@@ -552,7 +552,18 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   exchange.Close();
   MarkFoundByRange(call, sweep, timing.broadcastSearch);
   result.incomplete = IncompleteText(call.table);
-  result.readers = timing.keepReaders ? call.table.Entries() : call.table.TakeEntries();
+  result.count = call.table.Count();
+  const std::size_t byRange = call.table.FoundByRangeCount();
+  switch (timing.resultReaders) {
+    case ExchangeTiming::ResultReaders::Copied:
+      result.readers = call.table.Entries();
+      break;
+    case ExchangeTiming::ResultReaders::Moved:
+      result.readers = call.table.TakeEntries();
+      break;
+    case ExchangeTiming::ResultReaders::Counted:
+      break;
+  }
   if (lost) {
     result.error = ServiceError{ServiceError::Kind::AdapterLost, watch.Lost()};
     return result;
@@ -574,7 +585,7 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
                  static_cast<unsigned long long>(call.sendsFailed),
                  std::strerror(call.lastSendError));
   }
-  const std::size_t count = result.readers.size();
+  const std::size_t count = result.count;
   PostActivity(call.progress, "...Finished. Found %d %s\n", static_cast<int>(count),
                count == 1 ? "device" : "devices");
   if (count == 0) {
@@ -584,8 +595,6 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
                  local.c_str(), static_cast<int>(LocalPort));
   }
   if (!result.incomplete.empty()) PostActivityText(call.progress, result.incomplete);
-  const auto byRange = std::count_if(result.readers.begin(), result.readers.end(),
-                                     [](const DeviceEntry& entry) { return entry.FoundByRange; });
   if (byRange > 0) {
     PostActivity(call.progress,
                  "%d of them answered only when asked by address (behind a router): change "

@@ -61,10 +61,13 @@ struct ExchangeTiming {
   int unicastPerSecond = 5000;
   // Off: the firmware phase asks the ranges alone.
   bool broadcastSearch = true;
-  // Off: a search's readers move into its result and the service keeps none
-  // (Readers() is then empty), for a caller that keeps them itself: a /16 of
-  // readers is then held once, not twice.
-  bool keepReaders = true;
+  // What a search's result holds of its readers: a copy (the service keeps
+  // them too, for Readers()); the readers themselves, the service keeping
+  // none (a caller that keeps them itself); or only their count (a caller
+  // that reads them from the service row by row). Either of the last two
+  // holds a /16 of readers once, not twice.
+  enum class ResultReaders { Copied, Moved, Counted };
+  ResultReaders resultReaders = ResultReaders::Copied;
 };
 
 // Why a call could not do its work. text is the message the user is shown
@@ -89,8 +92,10 @@ struct AdapterSearch {
 };
 
 struct Discovery {
-  // Every reader that answered, in the order they answered (row order).
+  // Every reader that answered, in the order they answered (row order);
+  // empty when the timing asked for the count alone.
   std::vector<DeviceEntry> readers;
+  std::size_t count = 0;  // how many answered
   // "Not every reader answered: ..." or "" (see IncompleteText).
   std::string incomplete;
   // The stop token cut the search short: the summary lines were not posted.

@@ -33,10 +33,14 @@ void ReportReceiveFailure(CallState& call, int error) {
   PostActivity(call.progress, "Worker: recvfrom() failed with error %d", error);
 }
 
+// A subnet holds no more readers than the search keeps: whatever answers
+// past them is forged, or another network's, and would only fill memory.
+bool OverReaderLimit(const CallState& call) {
+  return call.maxReaders > 0 && call.table.Count() >= call.maxReaders;
+}
+
 void AddReaderRow(CallState& call, const DeviceEntry& entry) {
-  // A subnet holds no more readers than this: whatever answers past it is
-  // forged, or another network's, and would only fill memory.
-  if (call.maxReaders > 0 && call.table.Count() >= call.maxReaders) {
+  if (OverReaderLimit(call)) {
     ++call.overLimit;
     if (!call.overLimitSaid) {
       call.overLimitSaid = true;
@@ -133,7 +137,11 @@ void HandleDatagram(CallState& call, Bytes datagram, const sockaddr_in& source) 
     case DatagramKind::NewReader: {
       const DeviceEntry entry = DecodeFirmwareResponse(datagram, sender);
       TraceDebug("Worker: Received 0xF7 Response: Len:%d From:%s Data:%s\n", n, from, data);
-      PostActivity(call.progress, "Received Firmware Response from %s", from);
+      // Past the limit a reply is counted, not reported one by one: a flood
+      // must not fill the activity list either.
+      if (!OverReaderLimit(call)) {
+        PostActivity(call.progress, "Received Firmware Response from %s", from);
+      }
       AddReaderRow(call, entry);
       break;
     }

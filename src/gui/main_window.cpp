@@ -87,6 +87,13 @@ MainWindow::MainWindow(AdapterQuery adapters) : QDialog(nullptr) {
 
   frontEnd_ = std::make_unique<QtFrontEnd>(this);
   service_ = std::make_unique<ReaderService>(*frontEnd_, std::move(adapters));
+  {
+    // The lists read the readers from the service row by row: a search's
+    // result need not hold a second copy of them.
+    ExchangeTiming timing = service_->Timing();
+    timing.resultReaders = ExchangeTiming::ResultReaders::Counted;
+    service_->SetTiming(timing);
+  }
   // The ranges the last run searched; a search checks them again, since the
   // file may have been edited.
   searchRanges_ = QSettings(QStringLiteral("quillmere"), QStringLiteral("quillmere"))
@@ -242,7 +249,7 @@ void MainWindow::OnFindDevices() {
       if (found->error) {
         frontEnd_->ShowMessage(window::BoxText(found->error->text), "Error", MessageIcon::Error);
       }
-      if (found->readers.empty() && !found->stopped && !found->error) {
+      if (found->count == 0 && !found->stopped && !found->error) {
         ShowSearchHint(NoReaderHint(address));
       }
       return FocusMode::DefaultButton;

@@ -395,6 +395,12 @@ void DeviceTable::MarkFoundByRange(const std::function<bool(const DeviceEntry&)>
   for (DeviceEntry& entry : entries_) entry.FoundByRange = foundByRange(entry);
 }
 
+std::size_t DeviceTable::FoundByRangeCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                [](const DeviceEntry& e) { return e.FoundByRange; }));
+}
+
 bool DeviceTable::ListsEveryMac(std::span<const std::string> macTexts) const {
   std::lock_guard lock(mutex_);
   return std::all_of(macTexts.begin(), macTexts.end(),

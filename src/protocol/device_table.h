@@ -120,6 +120,8 @@ class DeviceTable {
   bool Contains(std::string_view senderIpText, const std::array<std::uint8_t, 6>& mac) const;
   // The same, counting one more firmware reply from it when it is.
   bool CountFirmwareReply(std::string_view senderIpText, const std::array<std::uint8_t, 6>& mac);
+  // How many entries are marked FoundByRange.
+  std::size_t FoundByRangeCount() const;
   // Marks each entry for which foundByRange says so (and no other).
   void MarkFoundByRange(const std::function<bool(const DeviceEntry&)>& foundByRange);
   // Decodes a reply into the entry whose SenderIpText equals sender ignoring
