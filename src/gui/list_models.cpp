@@ -17,6 +17,17 @@ QString ToQString(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+constexpr QChar kCellSeparator(0x1F);
+
+QString JoinedCells(const QStringList& cells) {
+  QString joined;
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    if (i > 0) joined += kCellSeparator;
+    joined += cells[i];
+  }
+  return joined;
+}
+
 }  // namespace
 
 Qt::Alignment ToQtAlignment(TextAlign align) {
@@ -80,16 +91,23 @@ QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, 
 
 QString ReportTableModel::Text(int row, int column) const {
   if (row < 0 || row >= rowCount() || column < 0) return {};
-  const QStringList& cells = rows_[static_cast<std::size_t>(row)];
-  return column < cells.size() ? cells[column] : QString();
+  const QString& joined = rows_[static_cast<std::size_t>(row)];
+  qsizetype start = 0;
+  for (int c = 0; c < column; ++c) {
+    start = joined.indexOf(kCellSeparator, start);
+    if (start < 0) return QString();
+    ++start;
+  }
+  qsizetype end = joined.indexOf(kCellSeparator, start);
+  if (end < 0) end = joined.size();
+  return joined.mid(start, end - start);
 }
 
 void ReportTableModel::AppendRows(std::vector<QStringList> rows) {
   if (rows.empty()) return;
   const int first = rowCount();
   beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-               std::make_move_iterator(rows.end()));
+  for (const QStringList& cells : rows) rows_.push_back(JoinedCells(cells));
   marks_.resize(rows_.size(), 0);
   endInsertRows();
 }
@@ -100,9 +118,11 @@ void ReportTableModel::SetColumn(int column, std::span<const std::pair<int, QStr
   int bottom = -1;
   for (const auto& [row, text] : cells) {
     if (row < 0 || row >= rowCount()) continue;
-    QStringList& rowCells = rows_[static_cast<std::size_t>(row)];
+    QString& joined = rows_[static_cast<std::size_t>(row)];
+    QStringList rowCells = joined.split(kCellSeparator);
     while (rowCells.size() <= column) rowCells.append(QString());
     rowCells[column] = text;
+    joined = JoinedCells(rowCells);
     top = top < 0 ? row : std::min(top, row);
     bottom = std::max(bottom, row);
   }

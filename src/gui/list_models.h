@@ -61,7 +61,11 @@ class ReportTableModel : public QAbstractTableModel {
   QString MarkText(int row) const;
 
   std::span<const ColumnTemplate> columns_;
-  std::vector<QStringList> rows_;
+  // Each row's cells in one text, joined by U+001F (no cell holds a control
+  // character: reader texts are made inert where they are decoded): a row of
+  // four cells is one allocation, not five, which at a /16 of readers is
+  // tens of megabytes.
+  std::vector<QString> rows_;
   std::vector<unsigned> marks_;  // by row
   std::vector<QString> markTexts_;
 };

@@ -300,7 +300,7 @@ void QtFrontEnd::Apply(std::vector<Event>& batch) {
       ApplyOne(event);
     } else if (auto* e = std::get_if<Line>(&event)) {
       // In the user's language, here on the window's thread.
-      lines.push_back(LocalText(e->text));
+      lines.push_back(LocalText(ToQString(e->text)));
     } else {
       // A clear empties its list: what was gathered for it would go anyway.
       if (std::holds_alternative<AdaptersClearedEvent>(event)) adapterRows.clear();
@@ -371,9 +371,9 @@ void QtFrontEnd::ApplyOne(Event& event) {
       list->Table()->SetColumn(ReaderTableModel::kVersionColumn, {&cell, 1});
     }
   } else if (auto* e = std::get_if<Parameters>(&event)) {
-    ShowCurrentParameters(e->shown);
+    ShowCurrentParameters(e->shown ? std::optional<CurrentParameters>(*e->shown) : std::nullopt);
   } else if (auto* e = std::get_if<Line>(&event)) {
-    if (ActivityListBox* list = ActivityList()) list->AddLines({LocalText(e->text)});
+    if (ActivityListBox* list = ActivityList()) list->AddLines({LocalText(ToQString(e->text))});
   }
 }
 
@@ -410,7 +410,7 @@ void QtFrontEnd::ShowCurrentParameters(const std::optional<CurrentParameters>& r
   SetEnabled(controls_.NewParameterControls(), reader.has_value());
 }
 
-void QtFrontEnd::ActivityLine(std::string line) { Post(Line{ToQString(line)}); }
+void QtFrontEnd::ActivityLine(std::string line) { Post(Line{std::move(line)}); }
 
 void QtFrontEnd::ReadersCleared() { Post(ReadersClearedEvent{}); }
 
@@ -456,11 +456,11 @@ void QtFrontEnd::AdapterListed(const AdapterInfo& adapter, const Ipv4Address* ad
 }
 
 void QtFrontEnd::CurrentParametersShown(const std::optional<CurrentParameters>& shown) {
-  ApplyNow(Parameters{shown});
+  ApplyNow(Parameters{shown ? std::make_shared<const CurrentParameters>(*shown) : nullptr});
 }
 
 void QtFrontEnd::SelectReader(int row, const CurrentParameters& shown) {
-  ApplyNow(ReaderSelected{row, shown});
+  ApplyNow(ReaderSelected{row, std::make_shared<const CurrentParameters>(shown)});
 }
 
 void QtFrontEnd::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) {

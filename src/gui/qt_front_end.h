@@ -179,19 +179,23 @@ class QtFrontEnd final : public Progress {
     std::optional<QString> version;
   };
   // Selects the row and shows its reader in the group, when the view shows it.
+  // The parameters are held apart: every queued event is as large as the
+  // largest kind, and a /16 of readers queues tens of thousands of events.
   struct ReaderSelected {
     int row;
-    CurrentParameters shown;
+    std::shared_ptr<const CurrentParameters> shown;
   };
   struct ReaderVersion {
     int row;
     QString text;
   };
   struct Parameters {
-    std::optional<CurrentParameters> shown;
+    std::shared_ptr<const CurrentParameters> shown;  // null: no reader
   };
+  // As the engine wrote it (UTF-8, half the size of a QString while it waits
+  // in the queue); made a QString on the window's thread.
   struct Line {
-    QString text;
+    std::string text;
   };
   // An operation's end: never part of a batch.
   struct Completion {
