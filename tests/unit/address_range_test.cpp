@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -58,6 +59,23 @@ TEST(AddressRange, SeveralRangesHoldASixteenAtMostInAll) {
   EXPECT_NE(tooMany.error.find("--range 10.1.0.0/29: the ranges hold more than 65,536"),
             std::string::npos)
       << tooMany.error;
+}
+
+// Overlapping and adjacent ranges are asked as one: each address once.
+TEST(AddressRange, OverlappingRangesAreMerged) {
+  struct Case {
+    std::vector<AddressSpan> given;
+    std::vector<AddressSpan> merged;
+  };
+  const Case cases[] = {
+      {{{10, 20}, {15, 30}}, {{10, 30}}},
+      {{{15, 30}, {10, 20}}, {{10, 30}}},
+      {{{10, 20}, {21, 22}}, {{10, 22}}},
+      {{{10, 20}, {22, 23}}, {{10, 20}, {22, 23}}},
+      {{{10, 20}, {12, 13}, {5, 5}}, {{5, 5}, {10, 20}}},
+      {{{0xFFFFFFF0u, 0xFFFFFFFFu}, {0xFFFFFFFEu, 0xFFFFFFFFu}}, {{0xFFFFFFF0u, 0xFFFFFFFFu}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MergedSpans(c.given), c.merged);
 }
 
 }  // namespace
