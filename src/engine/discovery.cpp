@@ -343,7 +343,7 @@ Queried QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int re
   // However full the send queue, the query goes out or the call ends by this.
   const auto lastChance = sent + milliseconds(static_cast<long long>(maxMs) * kMaxStretch);
   auto deadline = sent + milliseconds(maxMs);
-  auto hardDeadline = lastChance;
+  const auto hardDeadline = lastChance;
   auto nextRepeat = repeatMs > 0 ? sent + milliseconds(repeatMs) : hardDeadline;
   std::uint64_t seen = call.received.load(std::memory_order_relaxed);
   auto lastArrival = sent;
@@ -360,11 +360,11 @@ Queried QueryEveryReader(CallState& call, int fd, Bytes query, int maxMs, int re
     if (!broadcastOut) {
       if (now >= lastChance) return Queried::Done;
       if (!QueueFull(Broadcast(call, fd, query))) {
+        // Its waits count from now, within the same outer bound: the
+        // search's time stays bounded whatever held the queue.
         broadcastOut = true;
         sent = now;
-        deadline = sent + milliseconds(maxMs);
-        hardDeadline = std::min(lastChance + milliseconds(maxMs),
-                                sent + milliseconds(static_cast<long long>(maxMs) * kMaxStretch));
+        deadline = std::min(sent + milliseconds(maxMs), lastChance);
         nextRepeat = repeatMs > 0 ? sent + milliseconds(repeatMs) : hardDeadline;
         lastArrival = sent;
       } else {
