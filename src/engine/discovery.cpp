@@ -573,6 +573,10 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
     result.stopped = true;
     return result;
   }
+  if (call.sendsQueueFull > 0) {
+    TraceDebug("%llu sends found the send queue full and went again later\n",
+               static_cast<unsigned long long>(call.sendsQueueFull));
+  }
   if (sweep.NotAsked() > 0) {
     PostActivity(call.progress,
                  "%llu addresses of the ranges were not asked: the system's send queue stayed "
