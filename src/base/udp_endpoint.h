@@ -38,6 +38,13 @@ class UdpEndpoint {
   struct Subnet {
     std::uint32_t address = 0;
     int prefixLength = 32;
+    // Whether address (host byte order) lies in this subnet.
+    bool Contains(std::uint32_t other) const {
+      if (prefixLength <= 0) return true;
+      const std::uint32_t mask = prefixLength >= 32 ? ~std::uint32_t{0}
+                                                    : ~(~std::uint32_t{0} >> prefixLength);
+      return (other & mask) == (address & mask);
+    }
   };
   static std::vector<Subnet> SubnetsBeside(std::string_view address);
   // The IFF_* flags of the interface named so; 0 when there is none.

@@ -29,11 +29,8 @@ constexpr OptionInfo kCommonOptions[] = {
 
 }  // namespace
 
-std::string ErrorJson(int status, const std::vector<std::string>& messages,
-                      const std::string& key, const std::string& records) {
-  std::string json = ErrorJsonHead(status, messages, key);
-  if (!key.empty()) json += ErrorJsonRecords(records);
-  return json + "}\n";
+std::string ErrorJson(int status, const std::vector<std::string>& messages) {
+  return ErrorJsonHead(status, messages, {}) + "}\n";
 }
 
 std::string ErrorJsonHead(int status, const std::vector<std::string>& messages,
@@ -45,12 +42,6 @@ std::string ErrorJsonHead(int status, const std::vector<std::string>& messages,
                      ",\"message\":" + JsonString(message) + "}";
   if (!key.empty()) json += ",\n" + JsonString(key) + ":";
   return json;
-}
-
-std::string_view ErrorJsonRecords(const std::string& records) {
-  std::string_view array = records;
-  while (!array.empty() && array.back() == '\n') array.remove_suffix(1);
-  return array.empty() ? std::string_view("[]") : array;
 }
 
 const char* const kExitStatusTable = R"(

@@ -102,16 +102,12 @@ inline constexpr OptionInfo kNoBroadcastOption{"--no-broadcast", "",
 
 std::vector<std::unique_ptr<Command>> AllCommands();
 
-// The JSON document of a failure: {"error":{"code":STATUS,"message":...}},
-// and the records the command found beside it ("readers":[...]) when key
-// names them.
-std::string ErrorJson(int status, const std::vector<std::string>& messages,
-                      const std::string& key = {}, const std::string& records = {});
-// The same in pieces, for writing without copying the records: the head up
-// to the records' key and colon (or to the error object's end), and the
-// records as they are printed; "}\n" ends it.
+// The JSON document of a failure: {"error":{"code":STATUS,"message":...}}.
+std::string ErrorJson(int status, const std::vector<std::string>& messages);
+// Its head when the records the command found stand beside it: up to the
+// records' key and colon ("readers":), or to the error object's end when
+// key is empty. The records (Console::WriteJsonRecords) and "}\n" follow.
 std::string ErrorJsonHead(int status, const std::vector<std::string>& messages,
                           const std::string& key);
-std::string_view ErrorJsonRecords(const std::string& records);
 
 }  // namespace qm::cli

@@ -138,33 +138,6 @@ std::optional<std::string> RouteSource(std::uint32_t address) {
   return source;
 }
 
-namespace {
-
-// Whether the system sends to address out of the interface that holds
-// adapterAddress.
-bool Reaches(std::string_view adapterAddress, const std::string& adapterInterface,
-             std::uint32_t address) {
-  const auto source = RouteSource(address);
-  if (!source) return false;
-  if (*source == adapterAddress) return true;
-  return !adapterInterface.empty() && UdpEndpoint::InterfaceHolding(*source) == adapterInterface;
-}
-
-}  // namespace
-
-std::vector<AddressSpan> SpansReachedFrom(std::string_view adapterAddress,
-                                          const std::vector<AddressSpan>& spans) {
-  const std::string adapterInterface = UdpEndpoint::InterfaceHolding(adapterAddress);
-  std::vector<AddressSpan> reached;
-  for (const AddressSpan& span : spans) {
-    if (Reaches(adapterAddress, adapterInterface, span.first) &&
-        Reaches(adapterAddress, adapterInterface, span.last)) {
-      reached.push_back(span);
-    }
-  }
-  return reached;
-}
-
 std::vector<AddressSpan> MergedSpans(std::vector<AddressSpan> spans) {
   std::sort(spans.begin(), spans.end(),
             [](const AddressSpan& a, const AddressSpan& b) { return a.first < b.first; });

@@ -48,12 +48,6 @@ std::string SpanText(const AddressSpan& span);
 // route's source); nullopt with no route. Sends nothing.
 std::optional<std::string> RouteSource(std::uint32_t address);
 
-// Of spans, those the adapter at adapterAddress reaches (the system routes
-// their first and last address out of that adapter's interface). An
-// adapter's own addresses count as its own.
-std::vector<AddressSpan> SpansReachedFrom(std::string_view adapterAddress,
-                                          const std::vector<AddressSpan>& spans);
-
 // The readers one search keeps at most on one adapter, beside the addresses
 // of its ranges: as many as a /16 subnet holds.
 inline constexpr std::size_t kMaxReadersPerSearch = 65536;

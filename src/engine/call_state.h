@@ -86,7 +86,6 @@ struct CallState {
   // ignores the rest. The receive worker's alone while it runs.
   std::size_t maxReaders = 0;  // 0: no limit
   bool overLimitSaid = false;
-  std::uint64_t overLimit = 0;
 
  private:
   mutable std::mutex setMutex_;

@@ -29,6 +29,21 @@ std::string ReaderName(const DeviceEntry& reader) {
   return reader.MacText + " (" + reader.SenderIpText + ")";
 }
 
+// Every address that reports this MAC, each once, first (when given) first.
+std::vector<std::string> AddressesWithMac(const std::string& mac,
+                                          std::span<const DeviceEntry> readers,
+                                          std::string first = {}) {
+  std::vector<std::string> addresses;
+  if (!first.empty()) addresses.push_back(std::move(first));
+  for (const DeviceEntry& reader : readers) {
+    if (reader.MacText == mac &&
+        std::find(addresses.begin(), addresses.end(), reader.SenderIpText) == addresses.end()) {
+      addresses.push_back(reader.SenderIpText);
+    }
+  }
+  return addresses;
+}
+
 // The reason as a sentence of its own.
 std::string Sentence(std::string text) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
@@ -66,13 +81,7 @@ void CheckAgainst(CallState& call, const ChangeRequest& request,
   const DeviceEntry& target = request.TargetDevice;
   // A MAC that answers from several addresses proves nothing: a host that
   // claims it can answer with whatever values the request set.
-  std::vector<std::string> claimants;
-  for (const DeviceEntry& reader : readers) {
-    if (reader.MacText == target.MacText &&
-        std::find(claimants.begin(), claimants.end(), reader.SenderIpText) == claimants.end()) {
-      claimants.push_back(reader.SenderIpText);
-    }
-  }
+  const std::vector<std::string> claimants = AddressesWithMac(target.MacText, readers);
   if (claimants.size() > 1) {
     outcome.status = ChangeOutcome::Status::NotConfirmed;
     outcome.claimants = claimants;
@@ -147,16 +156,14 @@ std::optional<std::string> ChangeRefusal(const ChangeRequest& request,
                                          std::span<const DeviceEntry> readers) {
   const DeviceEntry& target = request.TargetDevice;
   // Every address that reports the reader's MAC, its own first.
-  std::vector<std::string> claimants{target.SenderIpText};
+  const std::vector<std::string> claimants =
+      AddressesWithMac(target.MacText, readers, target.SenderIpText);
   // The other readers whose MAC ends like this one's: the broadcast form
   // would reach them too.
   std::vector<std::string> alike;
   for (const DeviceEntry& other : readers) {
-    if (other.MacText == target.MacText) {
-      if (std::find(claimants.begin(), claimants.end(), other.SenderIpText) == claimants.end()) {
-        claimants.push_back(other.SenderIpText);
-      }
-    } else if (other.MacBytes[4] == target.MacBytes[4] && other.MacBytes[5] == target.MacBytes[5]) {
+    if (other.MacText != target.MacText && other.MacBytes[4] == target.MacBytes[4] &&
+        other.MacBytes[5] == target.MacBytes[5]) {
       alike.push_back(ReaderName(other));
     }
   }

@@ -104,13 +104,8 @@ class UnicastGate {
  private:
   static constexpr int kUnknownPerRound = 8;
   bool OnLink(std::uint32_t address) const {
-    for (const UdpEndpoint::Subnet& subnet : subnets_) {
-      if (subnet.prefixLength <= 0 || subnet.prefixLength > 32) continue;
-      const std::uint32_t mask =
-          subnet.prefixLength == 32 ? ~std::uint32_t{0} : ~(~std::uint32_t{0} >> subnet.prefixLength);
-      if ((address & mask) == (subnet.address & mask)) return true;
-    }
-    return false;
+    return std::any_of(subnets_.begin(), subnets_.end(),
+                       [address](const UdpEndpoint::Subnet& s) { return s.Contains(address); });
   }
 
   bool filtering_ = false;
@@ -458,7 +453,6 @@ Discovery RunDiscovery(CallState& call, std::string_view adapterAddress,
   // host forging replies from made-up addresses and MACs fills no more.
   call.maxReaders = kMaxReadersPerSearch + static_cast<std::size_t>(targets.Addresses());
   call.overLimitSaid = false;
-  call.overLimit = 0;
   call.sendsQueueFull = 0;
   call.sendsFailed = 0;
 

@@ -41,7 +41,6 @@ bool OverReaderLimit(const CallState& call) {
 
 void AddReaderRow(CallState& call, const DeviceEntry& entry) {
   if (OverReaderLimit(call)) {
-    ++call.overLimit;
     if (!call.overLimitSaid) {
       call.overLimitSaid = true;
       PostActivity(call.progress,
